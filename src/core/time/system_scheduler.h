@@ -1,0 +1,11 @@
+#pragma once
+
+#include "time/scheduler.h"
+
+// The real clock and Qt timers, for the running kiosk.
+class SystemScheduler final : public Scheduler {
+public:
+    QDateTime now() const override;
+    TimerHandle singleShot(qint64 ms, std::function<void()> fn) override;
+    TimerHandle periodic(qint64 ms, std::function<void()> fn) override;
+};
