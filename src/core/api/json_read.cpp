@@ -1,5 +1,6 @@
 #include "api/json_read.h"
 
+#include <cmath>
 #include <limits>
 
 namespace JsonRead {
@@ -138,6 +139,24 @@ double number(const Json &obj, const char *key, double fallback)
     if (!value->is_number())
         wrongType(key, "a number");
     return value->get<double>();
+}
+
+qint64 truncatedNumber(const Json &obj, const char *key, qint64 fallback)
+{
+    const Json *value = find(obj, key);
+    if (!value)
+        return fallback;
+    if (!value->is_number())
+        wrongType(key, "a number");
+    if (!value->is_number_float())
+        return asInteger(*value, key);
+    const double whole = std::trunc(value->get<double>());
+    // 2^63 is exactly representable; anything at or beyond it (or below -2^63)
+    // would overflow the conversion.
+    constexpr double limit = 9223372036854775808.0;
+    if (!(whole >= -limit && whole < limit))
+        wrongType(key, "a number that fits 64 bits");
+    return qint64(whole);
 }
 
 bool boolean(const Json &obj, const char *key, bool fallback)

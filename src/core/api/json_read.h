@@ -48,6 +48,9 @@ qint64 requireInteger(const Json &obj, const char *key);
 
 // "number": integers and reals.
 double number(const Json &obj, const char *key, double fallback);
+// A "number" cut to its whole part (120.9 gives 120); a value whose whole part
+// does not fit 64 signed bits fails like an integer that does not.
+qint64 truncatedNumber(const Json &obj, const char *key, qint64 fallback);
 
 bool boolean(const Json &obj, const char *key, bool fallback);
 

@@ -1,0 +1,7 @@
+list(APPEND KIOSK_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/control_client.h
+  ${CMAKE_CURRENT_LIST_DIR}/control_health.h ${CMAKE_CURRENT_LIST_DIR}/control_health.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/code_check.h ${CMAKE_CURRENT_LIST_DIR}/code_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/secret_redaction.h ${CMAKE_CURRENT_LIST_DIR}/secret_redaction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reply_decoding.h ${CMAKE_CURRENT_LIST_DIR}/reply_decoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/live_control_client.h ${CMAKE_CURRENT_LIST_DIR}/live_control_client.cpp)

@@ -1,0 +1,2 @@
+list(APPEND KIOSK_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/appearance.h ${CMAKE_CURRENT_LIST_DIR}/appearance.cpp)

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "api/cart.h"
+#include "api/catalog.h"
+#include "api/control_client.h"
+#include "api/control_health.h"
+#include "api/failure_text.h"
+#include "api/member.h"
+#include "api/order.h"
+#include "api/profile.h"
+#include "config/appearance.h"
+#include "config/kiosk_settings.h"
+#include "l10n/strings.h"
+#include "state/appearance_value.h"
+#include "state/kiosk_step.h"
+#include "state/service_state.h"
+#include "time/scheduler.h"
+
+#include <QCoro/QCoroTask>
+#include <QDebug>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class TokenStore;
+
+// The one object every screen reads and calls: service state, the sale's flow,
+// cart and order, the member profile flow and the timers. It emits changed()
+// after every change a screen must show.
+class KioskController : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Where the token lives; the system credential store when null.
+        TokenStore *tokenStore = nullptr;
+        // The cloud portal's preview endpoint; tests point it at a local server.
+        QUrl previewEndpoint;
+    };
+
+    explicit KioskController(Scheduler &scheduler, QObject *parent = nullptr);
+    KioskController(Scheduler &scheduler, Options options, QObject *parent = nullptr);
+    ~KioskController() override;
+
+    // Service lifecycle.
+    QCoro::Task<void> boot();
+    QCoro::Task<void> connect();
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> saveSettings(KioskSettings settings);
+    void dispose();
+
+    Strings t() const;
+    bool demo() const;
+    QString assetUrl(const QString &name) const;
+    QMap<QString, QString> assetHeaders() const;
+
+    // Runs one service call that the kiosk can do without: a failure becomes a
+    // "control: " debug line and an absent result.
+    template <typename T>
+    static QCoro::Task<std::optional<T>> _safe(QCoro::Task<T> call)
+    {
+        try {
+            co_return co_await std::move(call);
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("control: ") + failureText(std::current_exception());
+        }
+        co_return std::nullopt;
+    }
+
+    // Sale basics used by the service lifecycle.
+    void touch();
+    void finish();
+
+    // Fields, read by screens.
+    const KioskSettings &settings() const { return m_settings; }
+    std::shared_ptr<ControlClient> client() const { return m_client; }
+    ServiceState serviceState() const { return m_serviceState; }
+    const QString &serviceMessage() const { return m_serviceMessage; }
+    const std::optional<ControlHealth> &health() const { return m_health; }
+    const Appearance &appearance() const { return m_appearance; }
+    AppearanceValue &styledAppearance() { return m_styledAppearance; }
+    const AppearanceValue &styledAppearance() const { return m_styledAppearance; }
+    const Catalog &catalog() const { return m_catalog; }
+    KioskStep step() const { return m_step; }
+    const Cart &cart() const { return m_cart; }
+    const MemberInput &member() const { return m_member; }
+    const std::optional<MemberMatch> &memberMatch() const { return m_memberMatch; }
+    bool newMember() const { return m_newMember; }
+    bool fromProfile() const { return m_fromProfile; }
+    const std::optional<MemberProfile> &profile() const { return m_profile; }
+    const std::optional<ProfileStart> &profileStart() const { return m_profileStart; }
+    const QString &profileEmail() const { return m_profileEmail; }
+    const std::optional<QString> &profileError() const { return m_profileError; }
+    bool profileBusy() const { return m_profileBusy; }
+    const std::optional<Order> &order() const { return m_order; }
+    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<QString> &codeError() const { return m_codeError; }
+    bool checkingCode() const { return m_checkingCode; }
+    const std::optional<Membership> &chosenMembership() const { return m_chosenMembership; }
+    bool idleTimerRunning() const { return m_idleTimer.isActive(); }
+    bool refreshTimerRunning() const { return m_refreshTimer.isActive(); }
+    int idleSecondsLeft() const { return m_idleSecondsLeft; }
+    bool settingsLoaded() const { return m_settingsLoaded; }
+    quint64 pollGeneration() const { return m_pollGeneration; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::shared_ptr<ControlClient> makeClient() const;
+    Appearance _styled() const;
+    void notify();
+    void setServiceState(ServiceState state, QString message);
+
+    void _go(KioskStep step);
+    void _resetFlow();
+    void _armIdle();
+    int _idleFor(KioskStep step) const;
+    void idleTick();
+    QCoro::Task<void> _startPolling();
+    void _onOrderEvent(const Order &order);
+
+    Scheduler &m_scheduler;
+    Options m_options;
+    bool m_disposed = false;
+    quint64 m_connectGeneration = 0;
+
+    KioskSettings m_settings;
+    std::shared_ptr<ControlClient> m_client;
+    ServiceState m_serviceState = ServiceState::booting;
+    QString m_serviceMessage;
+    std::optional<ControlHealth> m_health;
+    Appearance m_appearance;
+    AppearanceValue m_styledAppearance;
+    Catalog m_catalog;
+    KioskStep m_step = KioskStep::attract;
+    Cart m_cart;
+    MemberInput m_member;
+    std::optional<MemberMatch> m_memberMatch;
+    bool m_newMember = false;
+    bool m_fromProfile = false;
+    std::optional<MemberProfile> m_profile;
+    std::optional<ProfileStart> m_profileStart;
+    QString m_profileEmail;
+    std::optional<QString> m_profileError;
+    bool m_profileBusy = false;
+    std::optional<Order> m_order;
+    std::optional<QString> m_error;
+    std::optional<QString> m_codeError;
+    bool m_checkingCode = false;
+    std::optional<Membership> m_chosenMembership;
+    TimerHandle m_idleTimer;
+    bool m_idleEverStarted = false;
+    TimerHandle m_refreshTimer;
+    QMetaObject::Connection m_orderSubscription;
+    int m_idleSecondsLeft = 0;
+    bool m_settingsLoaded = false;
+    quint64 m_pollGeneration = 0;
+};

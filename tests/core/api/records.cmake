@@ -1,0 +1,5 @@
+kiosk_add_test(test_money LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_money.cpp)
+kiosk_add_test(test_catalog LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_catalog.cpp)
+kiosk_add_test(test_cart_order LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cart_order.cpp)
+kiosk_add_test(test_profile_records LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_profile_records.cpp)
+kiosk_add_test(test_record_bad_input LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_record_bad_input.cpp)

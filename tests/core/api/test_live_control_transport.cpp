@@ -1,0 +1,189 @@
+// Requests that get no usable answer: time-outs, nothing listening, a closed
+// client; and that no failure text gives the token away.
+
+#include "api/live_control_client.h"
+
+#include "client_calls.h"
+#include "client_failure.h"
+#include "fake_http_server.h"
+#include "task_helpers.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kToken = QStringLiteral("kiosk-token-7f3a");
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeReply)
+Q_DECLARE_METATYPE(ControlTimeouts)
+
+class TestLiveControlTransport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_server = std::make_unique<FakeHttpServer>(); }
+    void cleanup() { m_server.reset(); }
+
+    // Each kind of request has its own limit. Replies that come after a
+    // shorter limit of another kind show which limit applies.
+    void timeLimits_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<ControlTimeouts>("timeouts");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("kind");
+
+        const FakeReply order = FakeReply::json(200, R"({"id":"A1","state":"PAYMENT_PENDING"})");
+
+        QTest::newRow("GET with the standard 5 s") << "health" << ControlTimeouts{} << FakeReply::never()
+                                                 << "timeout";
+        QTest::newRow("POST past its limit")
+            << "pay" << ControlTimeouts{.get = 5s, .post = 300ms} << FakeReply::never() << "timeout";
+        QTest::newRow("long poll past its limit")
+            << "order" << ControlTimeouts{.get = 5s, .post = 5s, .longPoll = 300ms} << FakeReply::never()
+            << "timeout";
+        QTest::newRow("POST is not held to the GET limit")
+            << "pay" << ControlTimeouts{.get = 100ms, .post = 5s} << order.after(600) << "none";
+        QTest::newRow("long poll is not held to the GET limit")
+            << "order" << ControlTimeouts{.get = 100ms, .post = 100ms, .longPoll = 5s} << order.after(600)
+            << "none";
+    }
+
+    void timeLimits()
+    {
+        QFETCH(QString, operation);
+        QFETCH(ControlTimeouts, timeouts);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, kind);
+
+        m_server->enqueue(reply);
+        LiveControlClient client(m_server->url(), kToken, timeouts);
+        const ClientFailure failure = ClientFailure::of(taskFailure(callOperation(&client, operation)));
+        QCOMPARE(failure.kind, kind);
+        QCOMPARE(failure.status, std::nullopt);
+    }
+
+    void nothingListening()
+    {
+        const quint16 port = FakeHttpServer::closedPort();
+        QVERIFY(port != 0);
+        LiveControlClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), kToken);
+
+        const ClientFailure failure = ClientFailure::of(taskFailure(client.health()));
+        QCOMPARE(failure.kind, QStringLiteral("network"));
+        QVERIFY(!failure.text.isEmpty());
+    }
+
+    void connectionDroppedWithoutReply()
+    {
+        // A raw listener that closes every connection before answering.
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        connect(&listener, &QTcpServer::newConnection, &listener, [&listener] {
+            while (QTcpSocket *socket = listener.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->close();
+                    socket->deleteLater();
+                });
+            }
+        });
+        LiveControlClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort())),
+                                 kToken);
+
+        const ClientFailure failure = ClientFailure::of(taskFailure(client.health()));
+        QCOMPARE(failure.kind, QStringLiteral("network"));
+    }
+
+    void tokenNeverInFailureTexts_data()
+    {
+        QTest::addColumn<QUrl>("base");
+        QTest::addColumn<FakeReply>("reply");
+
+        const QByteArray echo = R"({"message":"Token kiosk-token-7f3a is not known here"})";
+        const QByteArray query = R"({"message":"Bad request: /kiosk/health?x=1&token=abc123&y=2"})";
+        QTest::newRow("Control echoes the token") << QUrl() << FakeReply::json(401, echo);
+        QTest::newRow("Control echoes an address with token=")
+            << QUrl() << FakeReply::json(400, query);
+        QTest::newRow("unknown host named like the token")
+            << QUrl(QStringLiteral("http://kiosk-token-7f3a.invalid/")) << FakeReply();
+        QTest::newRow("refused, address with token=")
+            << QUrl(QStringLiteral("http://127.0.0.1:%1/?token=kiosk-token-7f3a")
+                        .arg(FakeHttpServer::closedPort()))
+            << FakeReply();
+    }
+
+    void tokenNeverInFailureTexts()
+    {
+        QFETCH(QUrl, base);
+        QFETCH(FakeReply, reply);
+
+        m_server->enqueue(reply);
+        LiveControlClient client(base.isEmpty() ? m_server->url(QStringLiteral("/kiosk/")) : base, kToken);
+        const std::exception_ptr failure = taskFailure(client.health());
+        QVERIFY(failure);
+
+        const ClientFailure described = ClientFailure::of(failure);
+        QVERIFY2(!described.text.contains(kToken), qPrintable(described.text));
+        QVERIFY2(!described.text.contains(QLatin1String("abc123")), qPrintable(described.text));
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &e) {
+            QVERIFY2(!QString::fromUtf8(e.what()).contains(kToken), e.what());
+        }
+    }
+
+    void disposedClientRefusesNewCalls()
+    {
+        LiveControlClient client(m_server->url(), kToken);
+        client.dispose();
+
+        const ClientFailure failure = ClientFailure::of(taskFailure(client.health()));
+        QCOMPARE(failure.kind, QStringLiteral("network"));
+        QCOMPARE(failure.text, QStringLiteral("client closed"));
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // The controller disposes a client on reconnect while a long poll may
+    // still be running; that call still ends with Control's answer.
+    void callUnderWayFinishesAfterDispose()
+    {
+        m_server->enqueue(FakeReply::json(200, R"({"id":"A1","state":"COMPLETED","version":8})").after(300));
+        auto client = std::make_shared<LiveControlClient>(m_server->url(), kToken);
+        QCoro::Task<Order> poll = client->order(QStringLiteral("A1"), 7);
+        QVERIFY(m_server->waitForRequests(1));
+        client->dispose();
+
+        QCOMPARE(runTask(std::move(poll)).version, 8);
+        QCOMPARE(ClientFailure::of(taskFailure(client->health())).text, QStringLiteral("client closed"));
+    }
+
+    // A long poll held by Control does not hold up other requests.
+    void requestsOverlap()
+    {
+        m_server->route("GET", QStringLiteral("/orders/A1"),
+                        FakeReply::json(200, R"({"id":"A1","state":"PAYMENT_PENDING","version":2})").after(1500));
+        m_server->route("GET", QStringLiteral("/health"), FakeReply::json(200, R"({"version":"2"})"));
+        LiveControlClient client(m_server->url(), kToken);
+
+        QCoro::Task<Order> poll = client.order(QStringLiteral("A1"), 1);
+        QVERIFY(m_server->waitForRequests(1));
+        QCOMPARE(runTask(client.health()).version, QStringLiteral("2"));
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(runTask(std::move(poll)).version, 2);
+    }
+
+private:
+    std::unique_ptr<FakeHttpServer> m_server;
+};
+
+QTEST_GUILESS_MAIN(TestLiveControlTransport)
+#include "test_live_control_transport.moc"

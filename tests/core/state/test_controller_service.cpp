@@ -1,0 +1,531 @@
+#include "api/demo_control_client.h"
+#include "api/live_control_client.h"
+#include "api/preview_control_client.h"
+#include "fake_http_server.h"
+#include "fake_token_store.h"
+#include "state/kiosk_controller.h"
+#include "task_helpers.h"
+#include "temp_settings.h"
+#include "time/manual_scheduler.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QByteArray healthy = R"({"version":"3.1","kiosk_enabled":true,"terminal":"online","printer":"ready"})";
+const QByteArray oneMembership =
+    R"({"memberships":[{"id":1,"name":"Monthly","amount":150000},{"id":2,"name":"Yearly","amount":1200000}]})";
+const QByteArray lightConfig = R"({"gym_name":"Iron Temple","language":"en"})";
+
+// A Control on 127.0.0.1 that answers the refresh calls and has no order in
+// progress unless a test says otherwise.
+struct ControlFixture {
+    FakeHttpServer server;
+
+    ControlFixture()
+    {
+        setHealth(FakeReply::json(200, healthy));
+        setConfig(FakeReply::json(200, lightConfig));
+        setCatalog(FakeReply::json(200, oneMembership));
+        server.route("GET", "/orders/current", FakeReply::noContent());
+    }
+    void setHealth(const FakeReply &r) { server.route("GET", "/health", r); }
+    void setConfig(const FakeReply &r) { server.route("GET", "/config", r); }
+    void setCatalog(const FakeReply &r) { server.route("GET", "/catalog", r); }
+
+    int count(const QString &target) const
+    {
+        int n = 0;
+        for (const RecordedRequest &r : server.requests())
+            n += r.target == target;
+        return n;
+    }
+};
+
+void storeSettings(const QList<QPair<QString, QVariant>> &values)
+{
+    QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
+    store.clear();
+    for (const auto &[key, value] : values)
+        store.setValue(key, value);
+    store.sync();
+}
+
+} // namespace
+
+class TestControllerService : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+    FakeTokenStore m_tokens;
+
+    // A controller booted against `control` with the token "secret".
+    std::unique_ptr<KioskController> bootLive(ManualScheduler &clock, ControlFixture &control,
+                                              QList<QPair<QString, QVariant>> extra = {})
+    {
+        QList<QPair<QString, QVariant>> values{{"control_url", control.server.url().toString()},
+                                               {"setup_done", true}};
+        values += extra;
+        storeSettings(values);
+        m_tokens.reachable = true;
+        m_tokens.token = QStringLiteral("secret");
+        auto controller = std::make_unique<KioskController>(clock, KioskController::Options{&m_tokens, {}});
+        runTask(controller->boot());
+        return controller;
+    }
+
+private slots:
+    void init()
+    {
+        m_settingsFolder.clear();
+        m_tokens.reachable = true;
+        m_tokens.token.reset();
+    }
+
+    void emptyStoreIsNotConfigured()
+    {
+        ManualScheduler clock;
+        m_tokens.token.reset();
+        KioskController controller(clock, {&m_tokens, {}});
+        QSignalSpy changed(&controller, &KioskController::changed);
+
+        runTask(controller.boot());
+
+        QVERIFY(controller.settingsLoaded());
+        QVERIFY(!controller.settings().setupDone);
+        QCOMPARE(controller.serviceState(), ServiceState::notConfigured);
+        QCOMPARE(controller.serviceMessage(),
+                 QStringLiteral("Open setup (touch the top-left corner five times)."));
+        QVERIFY(!controller.client());
+        QVERIFY(!controller.refreshTimerRunning());
+        // Once for booting, once for not configured.
+        QCOMPARE(changed.count(), 2);
+        clock.advance(60'000);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void clientFollowsTheSettings_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("preview wins over demo") << true << true << "t" << "preview";
+        QTest::newRow("demo wins over a token") << false << true << "t" << "demo";
+        QTest::newRow("token alone is live") << false << false << "t" << "live";
+    }
+
+    void clientFollowsTheSettings()
+    {
+        QFETCH(bool, preview);
+        QFETCH(bool, demo);
+        QFETCH(QString, token);
+        QFETCH(QString, expected);
+
+        ManualScheduler clock;
+        ControlFixture control;
+        const QUrl endpoint(QStringLiteral("http://127.0.0.1:9/api/kiosk/preview"));
+        KioskController controller(clock, {&m_tokens, endpoint});
+        KioskSettings settings;
+        settings.controlUrl = control.server.url().toString();
+        settings.preview = preview;
+        settings.demo = demo;
+        settings.token = token;
+        settings.setupDone = true;
+        runTask(controller.saveSettings(settings));
+
+        ControlClient *client = controller.client().get();
+        QVERIFY(client);
+        if (expected == u"preview") {
+            auto *previewClient = qobject_cast<PreviewControlClient *>(client);
+            QVERIFY(previewClient);
+            QCOMPARE(previewClient->endpoint(), endpoint);
+        } else if (expected == u"demo") {
+            QVERIFY(qobject_cast<DemoControlClient *>(client));
+            QVERIFY(!qobject_cast<PreviewControlClient *>(client));
+        } else {
+            QVERIFY(qobject_cast<LiveControlClient *>(client));
+            QCOMPARE(controller.serviceState(), ServiceState::ready);
+            QCOMPARE(control.server.requests().first().header("Authorization"), QByteArray("Bearer t"));
+        }
+    }
+
+    void defaultPreviewEndpointIsTheCloudPortal()
+    {
+        ManualScheduler clock;
+        KioskController controller(clock, {&m_tokens, {}});
+        KioskSettings settings;
+        settings.preview = true;
+        runTask(controller.saveSettings(settings));
+        auto *client = qobject_cast<PreviewControlClient *>(controller.client().get());
+        QVERIFY(client);
+        QCOMPARE(client->endpoint().scheme(), QStringLiteral("https"));
+        QCOMPARE(client->endpoint().host(), QString::fromUtf8(BuildConfig::cloudHost));
+        QCOMPARE(client->endpoint().path(), QStringLiteral("/api/kiosk/preview"));
+    }
+
+    void refreshDerivesTheServiceState_data()
+    {
+        QTest::addColumn<QByteArray>("health");
+        QTest::addColumn<QByteArray>("catalog");
+        QTest::addColumn<ServiceState>("state");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("switched off wins over an offline terminal")
+            << QByteArray(R"({"kiosk_enabled":false,"terminal":"offline"})") << oneMembership
+            << ServiceState::outOfService << "Kiosk is switched off in Korvane Control.";
+        QTest::newRow("offline terminal")
+            << QByteArray(R"({"kiosk_enabled":true,"terminal":"offline"})") << oneMembership
+            << ServiceState::outOfService << "Card terminal: offline.";
+        QTest::newRow("no terminal word")
+            << QByteArray(R"({"kiosk_enabled":true})") << oneMembership << ServiceState::outOfService
+            << "Card terminal: not_configured.";
+        QTest::newRow("busy terminal can sell")
+            << QByteArray(R"({"kiosk_enabled":true,"terminal":"busy"})") << oneMembership
+            << ServiceState::ready << "";
+        QTest::newRow("empty catalogue")
+            << healthy << QByteArray("{}") << ServiceState::outOfService << "No memberships to sell yet.";
+        QTest::newRow("gift cards alone are something to sell")
+            << healthy << QByteArray(R"({"gift_cards":{"enabled":true,"amounts":[100000]}})")
+            << ServiceState::ready << "";
+    }
+
+    void refreshDerivesTheServiceState()
+    {
+        QFETCH(QByteArray, health);
+        QFETCH(QByteArray, catalog);
+        QFETCH(ServiceState, state);
+        QFETCH(QString, message);
+
+        ManualScheduler clock;
+        ControlFixture control;
+        control.setHealth(FakeReply::json(200, health));
+        control.setCatalog(FakeReply::json(200, catalog));
+        auto controller = bootLive(clock, control);
+
+        QCOMPARE(controller->serviceState(), state);
+        QCOMPARE(controller->serviceMessage(), message);
+    }
+
+    void failedRefreshNamesTheFailure_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("Control's message") << "/health" << FakeReply::json(500, R"({"message":"database down"})")
+                                           << "Cannot reach Korvane Control on this PC. (database down)";
+        QTest::newRow("status only") << "/config" << FakeReply::json(503, "{}")
+                                     << "Cannot reach Korvane Control on this PC. (HTTP 503)";
+        QTest::newRow("unreadable reply") << "/catalog" << FakeReply::raw(200, "text/html", "<html>oops</html>")
+                                          << "Cannot reach Korvane Control on this PC. (Unexpected reply from "
+                                             "Control (HTTP 200))";
+    }
+
+    void failedRefreshNamesTheFailure()
+    {
+        QFETCH(QString, route);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, message);
+
+        ManualScheduler clock;
+        ControlFixture control;
+        control.server.route("GET", route, reply);
+        auto controller = bootLive(clock, control);
+
+        QCOMPARE(controller->serviceState(), ServiceState::outOfService);
+        QCOMPARE(controller->serviceMessage(), message);
+        QVERIFY(!controller->health());
+    }
+
+    void refusedConnectionAndBadCatalogueAreOutOfService()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        control.setCatalog(FakeReply::json(200, R"({"memberships":[{"id":1,"amount":100}]})"));
+        auto controller = bootLive(clock, control);
+        QCOMPARE(controller->serviceState(), ServiceState::outOfService);
+        QVERIFY(controller->serviceMessage().startsWith(
+            QStringLiteral("Cannot reach Korvane Control on this PC. (")));
+        QVERIFY(controller->serviceMessage().contains(QStringLiteral("name")));
+
+        KioskSettings settings = controller->settings();
+        settings.controlUrl = QStringLiteral("http://127.0.0.1:%1/").arg(FakeHttpServer::closedPort());
+        runTask(controller->saveSettings(settings));
+        QCOMPARE(controller->serviceState(), ServiceState::outOfService);
+        QVERIFY(controller->serviceMessage().startsWith(
+            QStringLiteral("Cannot reach Korvane Control on this PC. (")));
+        QVERIFY(!controller->serviceMessage().contains(QStringLiteral("secret")));
+    }
+
+    void failedRefreshKeepsWhatWasKnownAndRecovers()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        auto controller = bootLive(clock, control);
+        QCOMPARE(controller->serviceState(), ServiceState::ready);
+        const Appearance appearance = controller->appearance();
+
+        control.setHealth(FakeReply::json(500, "{}"));
+        runTask(controller->refresh());
+        QCOMPARE(controller->serviceState(), ServiceState::outOfService);
+        QVERIFY(controller->health());
+        QCOMPARE(controller->health()->version, QStringLiteral("3.1"));
+        QCOMPARE(controller->appearance(), appearance);
+        QCOMPARE(controller->catalog().memberships.size(), 2);
+
+        // The refresh timer keeps running, so the kiosk heals by itself.
+        control.setHealth(FakeReply::json(200, healthy));
+        const int before = control.count("/catalog");
+        clock.advance(15'000);
+        QVERIFY(processEventsUntil([&] { return controller->serviceState() == ServiceState::ready; }));
+        QCOMPARE(control.count("/catalog"), before + 1);
+    }
+
+    void refreshRunsEveryFifteenSeconds()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        auto controller = bootLive(clock, control);
+        QCOMPARE(control.count("/health"), 1);
+        clock.advance(14'999);
+        QCoreApplication::processEvents();
+        QCOMPARE(control.count("/health"), 1);
+        clock.advance(1);
+        QVERIFY(control.server.waitForRequests(control.server.requests().size() + 3));
+        clock.advance(15'000);
+        QVERIFY(processEventsUntil([&] { return control.count("/catalog") == 3; }));
+        // Health, appearance and catalogue, strictly one after the other.
+        QStringList order;
+        for (const RecordedRequest &r : control.server.requests())
+            order << r.target;
+        QCOMPARE(order.mid(order.size() - 3),
+                 (QStringList{"/health", "/config", "/catalog"}));
+    }
+
+    void refreshNotifiesEveryTimeButRestylesOnlyOnChange()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        auto controller = bootLive(clock, control);
+        QSignalSpy changed(controller.get(), &KioskController::changed);
+        QSignalSpy restyled(&controller->styledAppearance(), &AppearanceValue::changed);
+
+        runTask(controller->refresh());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(restyled.count(), 0);
+
+        control.setConfig(FakeReply::json(200, R"({"gym_name":"Iron Temple","primary":"\u0023FF0000"})"));
+        runTask(controller->refresh());
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(restyled.count(), 1);
+        QCOMPARE(controller->styledAppearance().value().primary, QColor(255, 0, 0));
+    }
+
+    void themeOverrideStylesTheAppearance()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        control.setConfig(FakeReply::json(200, R"({"theme":"midnight","background":"\u0023101010"})"));
+        auto controller = bootLive(clock, control, {{"theme_mode", "light"}});
+        QCOMPARE(controller->appearance().brightness, Brightness::dark);
+        QCOMPARE(controller->styledAppearance().value().brightness, Brightness::light);
+        QVERIFY(!controller->styledAppearance().value().background);
+    }
+
+    void orderInProgressIsResumedOnThePaymentPage()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        control.server.route("GET", "/orders/current", FakeReply::json(200, R"({
+            "id":"A1","state":"PAYMENT_PENDING","version":3,"amount":140000,"discount":10000,
+            "code":"SPRING","code_kind":"coupon",
+            "payment":{"state":"WAITING_FOR_CARD"},
+            "items":[{"type":"membership","id":2,"name":"Yearly","total":120000},
+                     {"type":"product","id":7,"name":"Towel","total":30000}]})"));
+        control.server.route("GET", "/orders/A1", FakeReply::never());
+        auto controller = bootLive(clock, control);
+
+        QCOMPARE(controller->step(), KioskStep::payment);
+        QVERIFY(controller->order());
+        QCOMPARE(controller->order()->id, QStringLiteral("A1"));
+        QVERIFY(controller->cart().mainItem);
+        QCOMPARE(controller->cart().mainItem->id, 2);
+        QCOMPARE(controller->cart().addons.size(), 1);
+        QCOMPARE(controller->cart().code, QStringLiteral("SPRING"));
+        QCOMPARE(controller->cart().discountMinor, 10000);
+        QVERIFY(controller->chosenMembership());
+        QCOMPARE(controller->chosenMembership()->name, QStringLiteral("Yearly"));
+        // A payment that is under way is never cut short by the idle countdown.
+        QVERIFY(!controller->idleTimerRunning());
+        QVERIFY(processEventsUntil([&] { return control.count("/orders/A1?wait=25&version=3") == 1; }));
+
+        // Control going away meanwhile does not drop the customer's sale.
+        control.setHealth(FakeReply::json(500, "{}"));
+        runTask(controller->refresh());
+        QCOMPARE(controller->serviceState(), ServiceState::outOfService);
+        QCOMPARE(controller->step(), KioskStep::payment);
+        QVERIFY(controller->order());
+        QVERIFY(controller->cart().mainItem);
+    }
+
+    void failedCurrentOrderIsLoggedAndIgnored()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        control.server.route("GET", "/orders/current", FakeReply::json(500, R"({"message":"orders offline"})"));
+        QTest::ignoreMessage(QtDebugMsg, "control: orders offline");
+        auto controller = bootLive(clock, control);
+        QCOMPARE(controller->step(), KioskStep::attract);
+        QCOMPARE(controller->serviceState(), ServiceState::ready);
+        QVERIFY(!controller->order());
+    }
+
+    void languageOfTheTexts()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        control.setConfig(FakeReply::json(200, R"({"language":"mk"})"));
+        auto controller = bootLive(clock, control);
+        QCOMPARE(controller->t().language(), QStringLiteral("mk"));
+        control.setHealth(FakeReply::json(500, "{}"));
+        runTask(controller->refresh());
+        QVERIFY(controller->serviceMessage().startsWith(
+            QStringLiteral("Нема врска со Korvane Control на овој компјутер. (")));
+
+        auto overridden = bootLive(clock, control, {{"language", "en"}});
+        QCOMPARE(overridden->t().language(), QStringLiteral("en"));
+    }
+
+    void demoFollowsSettingsOrASimulatedTerminal()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        auto controller = bootLive(clock, control);
+        QVERIFY(!controller->demo());
+        control.setHealth(FakeReply::json(
+            200, R"({"kiosk_enabled":true,"terminal":"online","terminal_provider":"simulator"})"));
+        runTask(controller->refresh());
+        QVERIFY(controller->demo());
+    }
+
+    void assetAddresses_data()
+    {
+        QTest::addColumn<QString>("controlUrl");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("url");
+
+        QTest::newRow("file under assets")
+            << "http://127.0.0.1:7420/" << "abc" << false << "hall.jpg"
+            << "http://127.0.0.1:7420/assets/hall.jpg?token=abc";
+        QTest::newRow("space in name and token")
+            << "http://10.0.0.5:7420/kiosk/" << "a b+c" << false << "main hall.mp4"
+            << "http://10.0.0.5:7420/kiosk/assets/main%20hall.mp4?token=a+b%2Bc";
+        QTest::newRow("address without closing slash gets exactly one")
+            << "http://10.0.0.5:7420" << "t" << false << "x/y.png"
+            << "http://10.0.0.5:7420/assets/x%2Fy.png?token=t";
+        QTest::newRow("absolute https kept") << "http://127.0.0.1:7420/" << "t" << false
+                                             << "https://cdn.example.com/a b.jpg"
+                                             << "https://cdn.example.com/a b.jpg";
+        QTest::newRow("absolute http kept in preview") << "http://127.0.0.1:7420/" << "t" << true
+                                                       << "http://cdn.example.com/v.mp4"
+                                                       << "http://cdn.example.com/v.mp4";
+        QTest::newRow("preview builds the same address")
+            << "http://127.0.0.1:7420/" << "t" << true << "p.jpg"
+            << "http://127.0.0.1:7420/assets/p.jpg?token=t";
+    }
+
+    void assetAddresses()
+    {
+        QFETCH(QString, controlUrl);
+        QFETCH(QString, token);
+        QFETCH(bool, preview);
+        QFETCH(QString, name);
+        QFETCH(QString, url);
+
+        storeSettings({{"control_url", controlUrl}, {"preview", preview}, {"setup_done", true}});
+        m_tokens.token = token;
+        ManualScheduler clock;
+        KioskController controller(clock, {&m_tokens, QUrl("http://127.0.0.1:9/api/kiosk/preview")});
+        runTask(controller.boot());
+
+        QCOMPARE(controller.assetUrl(name), url);
+        const QMap<QString, QString> headers = controller.assetHeaders();
+        if (preview) {
+            QVERIFY(headers.isEmpty());
+        } else {
+            QCOMPARE(headers.size(), 1);
+            QCOMPARE(headers.value("Authorization"), QStringLiteral("Bearer ") + token);
+        }
+    }
+
+    void saveSettingsStoresAndReconnects()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        KioskController controller(clock, {&m_tokens, {}});
+        runTask(controller.boot());
+        QCOMPARE(controller.serviceState(), ServiceState::notConfigured);
+
+        KioskSettings settings = controller.settings();
+        settings.controlUrl = control.server.url().toString().chopped(1); // no closing slash
+        settings.token = QStringLiteral("fresh-token");
+        settings.setupDone = true;
+        QSignalSpy changed(&controller, &KioskController::changed);
+        runTask(controller.saveSettings(settings));
+
+        QCOMPARE(controller.serviceState(), ServiceState::ready);
+        QVERIFY(controller.refreshTimerRunning());
+        // Booting, then the refresh's own notification.
+        QCOMPARE(changed.count(), 2);
+        QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
+        QCOMPARE(store.value("control_url").toString(), control.server.url().toString());
+        QCOMPARE(m_tokens.token, QStringLiteral("fresh-token"));
+    }
+
+    void reconnectDropsTheOldClientAndTimer()
+    {
+        ManualScheduler clock;
+        ControlFixture first;
+        ControlFixture second;
+        auto controller = bootLive(clock, first);
+        std::weak_ptr<ControlClient> old = controller->client();
+
+        KioskSettings settings = controller->settings();
+        settings.controlUrl = second.server.url().toString();
+        runTask(controller->saveSettings(settings));
+        QVERIFY(old.expired());
+
+        const int firstHealth = first.count("/health");
+        clock.advance(15'000);
+        QVERIFY(processEventsUntil([&] { return second.count("/health") == 2; }));
+        QCOMPARE(first.count("/health"), firstHealth);
+    }
+
+    void disposeStopsTimersAndNotifications()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        auto controller = bootLive(clock, control);
+        QSignalSpy changed(controller.get(), &KioskController::changed);
+        QSignalSpy restyled(&controller->styledAppearance(), &AppearanceValue::changed);
+        const int requests = control.server.requests().size();
+
+        controller->dispose();
+        QVERIFY(!controller->refreshTimerRunning());
+        clock.advance(60'000);
+        QCoreApplication::processEvents();
+        QCOMPARE(control.server.requests().size(), requests);
+        runTask(controller->refresh());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(restyled.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestControllerService)
+#include "test_controller_service.moc"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "config/token_store.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+#include <optional>
+
+// A credential store held in memory. It answers from the event loop, as a
+// real store does, so callers really wait on it.
+class FakeTokenStore final : public TokenStore {
+public:
+    bool reachable = true;
+    std::optional<QString> token;
+
+    QCoro::Task<Result> read() override
+    {
+        co_await answerLater();
+        if (!reachable)
+            co_return unreachable();
+        if (!token)
+            co_return Result{Status::notFound, {}, {}};
+        co_return Result{Status::ok, *token, {}};
+    }
+
+    QCoro::Task<Result> write(QString value) override
+    {
+        co_await answerLater();
+        if (!reachable)
+            co_return unreachable();
+        token = value;
+        co_return Result{Status::ok, {}, {}};
+    }
+
+    QCoro::Task<Result> remove() override
+    {
+        co_await answerLater();
+        if (!reachable)
+            co_return unreachable();
+        const bool had = token.has_value();
+        token.reset();
+        co_return Result{had ? Status::ok : Status::notFound, {}, {}};
+    }
+
+private:
+    static QCoro::Task<> answerLater() { return QCoro::sleepFor(std::chrono::milliseconds(0)); }
+    static Result unreachable() { return {Status::unreachable, {}, QStringLiteral("fake store offline")}; }
+};
