@@ -21,7 +21,8 @@ template <typename T>
 QCoro::Task<Outcome> capture(QCoro::Task<T> task, std::optional<T> *value)
 {
     try {
-        value->emplace(co_await std::move(task));
+        T result = co_await std::move(task);
+        value->emplace(std::move(result));
     } catch (...) {
         co_return Outcome{std::current_exception()};
     }

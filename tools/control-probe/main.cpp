@@ -69,32 +69,54 @@ Json jsonOf(const std::optional<T> &value)
     return value ? value->toJson() : Json(nullptr);
 }
 
+// Every awaited value goes into a named local first: g++ 12 mishandles
+// temporaries that live across a co_await inside a larger expression.
 QCoro::Task<Json> run(LiveControlClient &client, QString command, QStringList args)
 {
-    if (command == u"health")
-        co_return (co_await client.health()).toJson();
-    if (command == u"config")
-        co_return (co_await client.appearance()).toJson();
-    if (command == u"catalog")
-        co_return (co_await client.catalog()).toJson();
-    if (command == u"find")
-        co_return jsonOf(co_await client.findMember(args[0]));
-    if (command == u"profile-scan")
-        co_return (co_await client.profile(args[0], {.email = std::nullopt, .scan = args[1]})).toJson();
-    if (command == u"profile-email")
-        co_return (co_await client.profile(args[0], {.email = args[1], .scan = std::nullopt})).toJson();
-    if (command == u"verify")
-        co_return (co_await client.verifyProfile(args[0], args[1].trimmed())).toJson();
-    if (command == u"check-code")
-        co_return (co_await client.checkCode(args[0], parseCartLines(args[1]))).toJson();
+    if (command == u"health") {
+        const ControlHealth health = co_await client.health();
+        co_return health.toJson();
+    }
+    if (command == u"config") {
+        const Appearance appearance = co_await client.appearance();
+        co_return appearance.toJson();
+    }
+    if (command == u"catalog") {
+        const Catalog catalog = co_await client.catalog();
+        co_return catalog.toJson();
+    }
+    if (command == u"find") {
+        const std::optional<MemberMatch> match = co_await client.findMember(args[0]);
+        co_return jsonOf(match);
+    }
+    if (command == u"profile-scan" || command == u"profile-email") {
+        ControlClient::ProfileQuery query;
+        if (command == u"profile-scan")
+            query.scan = args[1];
+        else
+            query.email = args[1];
+        const ProfileStart start = co_await client.profile(args[0], query);
+        co_return start.toJson();
+    }
+    if (command == u"verify") {
+        const MemberProfile profile = co_await client.verifyProfile(args[0], args[1].trimmed());
+        co_return profile.toJson();
+    }
+    if (command == u"check-code") {
+        const QList<CartItem> items = parseCartLines(args[1]);
+        const CodeCheck check = co_await client.checkCode(args[0], items);
+        co_return check.toJson();
+    }
     if (command == u"create-order") {
         const OrderRequest request = parseOrderRequest(args[0]);
-        co_return (co_await client.createOrder(request.items, request.member, request.code,
-                                               request.emailInvoiceTo))
-            .toJson();
+        const Order order = co_await client.createOrder(request.items, request.member, request.code,
+                                                        request.emailInvoiceTo);
+        co_return order.toJson();
     }
-    if (command == u"pay")
-        co_return (co_await client.pay(args[0])).toJson();
+    if (command == u"pay") {
+        const Order order = co_await client.pay(args[0]);
+        co_return order.toJson();
+    }
     if (command == u"cancel") {
         co_await client.cancelPayment(args[0]);
         co_return Json(nullptr);
@@ -104,9 +126,28 @@ QCoro::Task<Json> run(LiveControlClient &client, QString command, QStringList ar
         const qint64 version = args[1].toLongLong(&ok);
         if (!ok)
             throw JsonTypeError("VERSION must be a whole number");
-        co_return (co_await client.order(args[0], version)).toJson();
+        const Order order = co_await client.order(args[0], version);
+        co_return order.toJson();
     }
-    co_return jsonOf(co_await client.currentOrder());
+    const std::optional<Order> current = co_await client.currentOrder();
+    co_return jsonOf(current);
+}
+
+struct Outcome {
+    Json value;
+    std::exception_ptr failure;
+};
+
+// QCoro's waitFor does not come back from a task that throws, so the failure
+// is caught inside and carried out as a value.
+QCoro::Task<Outcome> runCaught(LiveControlClient &client, QString command, QStringList args)
+{
+    try {
+        Json value = co_await run(client, command, args);
+        co_return Outcome{std::move(value), nullptr};
+    } catch (...) {
+        co_return Outcome{Json(), std::current_exception()};
+    }
 }
 
 QString failureLine(std::exception_ptr failure)
@@ -186,11 +227,12 @@ int main(int argc, char *argv[])
 
     LiveControlClient client(base, token);
     int exitCode = 0;
-    try {
-        print(QCoro::waitFor(run(client, command, positional)));
-    } catch (...) {
-        QTextStream(stderr) << redactSecret(failureLine(std::current_exception()), token) << '\n';
+    const Outcome outcome = QCoro::waitFor(runCaught(client, command, positional));
+    if (outcome.failure) {
+        QTextStream(stderr) << redactSecret(failureLine(outcome.failure), token) << '\n';
         exitCode = 1;
+    } else {
+        print(outcome.value);
     }
     client.dispose();
     return exitCode;

@@ -1,68 +1,423 @@
 #include "api/demo_control_client.h"
 
 #include "api/control_errors.h"
+#include "api/demo_codes.h"
+#include "api/demo_data.h"
+#include "api/demo_profiles.h"
+
+#include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
-[[noreturn]] void notYetBuilt()
+// Answer delays: long enough for a busy state to show, short enough not to
+// bore anyone watching a demonstration.
+constexpr qint64 findMemberDelayMs = 500;
+constexpr qint64 profileDelayMs = 500;
+constexpr qint64 verifyProfileDelayMs = 400;
+constexpr qint64 checkCodeDelayMs = 300;
+
+// The code the demo "e-mails"; the code screen shows it.
+const QString demoProfileCode = QStringLiteral("480715");
+const QString challengePrefix = QStringLiteral("demo:");
+constexpr qint64 triesLeftAfterWrongCode = 4;
+// A sold membership always runs this long in the simulation.
+constexpr qint64 simulatedMembershipDays = 30;
+
+bool isSixDigits(const QString &code)
 {
-    throw ControlException(QStringLiteral("The demo service is not built yet"));
+    return code.size() == 6
+        && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace
 
 DemoControlClient::DemoControlClient(Scheduler &scheduler, QObject *parent)
-    : ControlClient(parent), m_scheduler(scheduler)
+    : ControlClient(parent), m_scheduler(scheduler), m_members(DemoData::members()),
+      m_coupons(DemoData::coupons()), m_giftCardCodes(DemoData::giftCardCodes()),
+      m_catalog(DemoData::catalog())
 {
 }
 
-QCoro::Task<ControlHealth> DemoControlClient::health() { notYetBuilt(); co_return ControlHealth{}; }
-QCoro::Task<Appearance> DemoControlClient::appearance() { notYetBuilt(); co_return Appearance{}; }
-QCoro::Task<Catalog> DemoControlClient::catalog() { notYetBuilt(); co_return Catalog{}; }
+DemoControlClient::~DemoControlClient() = default;
 
-QCoro::Task<std::optional<MemberMatch>> DemoControlClient::findMember(QString)
+// Data -----------------------------------------------------------------------
+
+MemberTable DemoControlClient::memberTable() const
 {
-    notYetBuilt();
-    co_return std::nullopt;
+    return m_members;
 }
 
-QCoro::Task<ProfileStart> DemoControlClient::profile(QString, ProfileQuery)
+CodeTable DemoControlClient::couponTable() const
 {
-    notYetBuilt();
-    co_return ProfileStart{};
+    return m_coupons;
 }
 
-QCoro::Task<MemberProfile> DemoControlClient::verifyProfile(QString, QString)
+CodeTable DemoControlClient::giftCardTable() const
 {
-    notYetBuilt();
-    co_return MemberProfile{};
+    return m_giftCardCodes;
 }
 
-QCoro::Task<CodeCheck> DemoControlClient::checkCode(QString, QList<CartItem>)
+Catalog DemoControlClient::profileCatalog() const
 {
-    notYetBuilt();
-    co_return CodeCheck{};
+    return m_catalog;
 }
 
-QCoro::Task<Order> DemoControlClient::createOrder(QList<CartItem>, std::optional<MemberInput>,
-                                                  std::optional<QString>, std::optional<QString>)
+std::optional<MemberMatch> DemoControlClient::lookupMember(const QString &key) const
 {
-    notYetBuilt();
-    co_return Order{};
+    // A demonstration should never stall on a typo.
+    return memberOrFirst(key);
 }
 
-QCoro::Task<Order> DemoControlClient::pay(QString) { notYetBuilt(); co_return Order{}; }
-QCoro::Task<void> DemoControlClient::cancelPayment(QString) { notYetBuilt(); co_return; }
-
-QCoro::Task<Order> DemoControlClient::order(QString, qint64, int)
+MemberMatch DemoControlClient::memberOrFirst(const QString &key) const
 {
-    notYetBuilt();
-    co_return Order{};
+    const MemberTable table = memberTable();
+    if (std::optional<MemberMatch> found = table.find(key))
+        return *found;
+    return table.first().value_or(DemoData::fallbackMember());
+}
+
+QCoro::Task<void> DemoControlClient::answerAfter(qint64 ms)
+{
+    QPointer<DemoControlClient> self(this);
+    co_await m_scheduler.sleep(ms);
+    if (!self)
+        throw ControlException(QStringLiteral("The demo service has closed"));
+}
+
+QDate DemoControlClient::today() const
+{
+    return m_scheduler.now().toLocalTime().date();
+}
+
+QString DemoControlClient::validUntil() const
+{
+    return today().addDays(simulatedMembershipDays).toString(Qt::ISODate);
+}
+
+MemberProfile DemoControlClient::profileOf(const MemberMatch &member) const
+{
+    return demoProfileOf(member, profileCatalog(), today());
+}
+
+// Operations -----------------------------------------------------------------
+
+QCoro::Task<ControlHealth> DemoControlClient::health()
+{
+    co_return DemoData::health();
+}
+
+QCoro::Task<Appearance> DemoControlClient::appearance()
+{
+    co_return DemoData::appearance();
+}
+
+QCoro::Task<Catalog> DemoControlClient::catalog()
+{
+    // A copy: QCoro 0.8 moves from a non-const lvalue handed to co_return.
+    Catalog catalog = m_catalog;
+    co_return catalog;
+}
+
+QCoro::Task<std::optional<MemberMatch>> DemoControlClient::findMember(QString query)
+{
+    co_await answerAfter(findMemberDelayMs);
+    co_return lookupMember(query.trimmed().toLower());
+}
+
+QCoro::Task<ProfileStart> DemoControlClient::profile(QString language, ProfileQuery query)
+{
+    Q_UNUSED(language)
+    co_await answerAfter(profileDelayMs);
+    ProfileStart start;
+    if (query.scan) {
+        const QString scan = *query.scan;
+        const std::optional<MemberMatch> member = co_await findMember(scan);
+        if (member)
+            start.member = profileOf(*member);
+        co_return start;
+    }
+    if (query.email) {
+        const QString address = query.email->trimmed().toLower();
+        start.challenge = challengePrefix + address;
+        start.email = maskEmail(address);
+        start.code = demoProfileCode;
+    }
+    co_return start;
+}
+
+QCoro::Task<MemberProfile> DemoControlClient::verifyProfile(QString challenge, QString code)
+{
+    co_await answerAfter(verifyProfileDelayMs);
+    if (!isSixDigits(code.trimmed()))
+        throw ProfileRejected(QStringLiteral("wrong"), triesLeftAfterWrongCode);
+    const QString address = challenge.startsWith(challengePrefix) ? challenge.mid(challengePrefix.size())
+                                                                 : challenge;
+    co_return profileOf(memberOrFirst(address));
+}
+
+QCoro::Task<CodeCheck> DemoControlClient::checkCode(QString code, QList<CartItem> items)
+{
+    co_await answerAfter(checkCodeDelayMs);
+    co_return checkDemoCode(code, items, couponTable(), giftCardTable());
+}
+
+QCoro::Task<Order> DemoControlClient::createOrder(QList<CartItem> items, std::optional<MemberInput> member,
+                                                  std::optional<QString> code,
+                                                  std::optional<QString> emailInvoiceTo)
+{
+    // Control knows who buys; the simulation has no use for it.
+    Q_UNUSED(member)
+    const int number = ++m_orderCounter;
+
+    qint64 subtotal = 0;
+    for (const CartItem &item : items)
+        subtotal += item.amount;
+
+    std::optional<CodeCheck> accepted;
+    if (code) {
+        const QString typed = *code;
+        const QList<CartItem> lines = items;
+        CodeCheck check = co_await checkCode(typed, lines);
+        if (check.ok)
+            accepted = std::move(check);
+    }
+    // A portal coupon above 100 % or below 0 must not make the order pay out
+    // or cost more than its lines.
+    const qint64 discount = accepted ? std::clamp<qint64>(accepted->discount, 0, std::max<qint64>(subtotal, 0)) : 0;
+
+    Order order;
+    order.id = QStringLiteral("KIOSK-%1").arg(number, 6, 10, QLatin1Char('0'));
+    order.amount = subtotal - discount;
+    order.currency = items.isEmpty() ? QStringLiteral("MKD") : items.first().currency;
+    order.state = OrderState::created;
+    order.payment = PaymentState::none;
+    order.fiscalMode = emailInvoiceTo ? QStringLiteral("email") : QStringLiteral("printer");
+    order.version = 0;
+    for (const CartItem &item : items) {
+        OrderItem line;
+        line.type = item.type;
+        line.id = item.id;
+        line.name = item.name.isEmpty() ? QStringLiteral("Gift card") : item.name;
+        line.total = item.amount;
+        order.items.append(line);
+        if (item.isGiftCard()) {
+            IssuedGiftCard card;
+            card.code = m_random.giftCardCode();
+            card.amount = item.amount;
+            if (item.recipient)
+                card.recipientEmail = item.recipient->email;
+            order.giftCards.append(card);
+        }
+    }
+    order.subtotal = subtotal;
+    order.discount = discount;
+    if (accepted) {
+        order.code = accepted->code;
+        order.codeKind = accepted->kind;
+    }
+
+    // A payment still simulated for the order being replaced must not move
+    // the new one, which nobody has paid yet.
+    stopChain();
+    m_order = order;
+    co_return order;
+}
+
+QCoro::Task<Order> DemoControlClient::pay(QString orderId)
+{
+    const Order current = currentWithId(orderId);
+    if (current.amount <= 0) {
+        // Fully covered by a code: nothing goes to the terminal or the printer.
+        stopChain();
+        Order::Changes done;
+        done.state = OrderState::completed;
+        done.payment = PaymentState::approved;
+        done.fiscalMode = QStringLiteral("none");
+        done.fiscalState = QStringLiteral("skipped");
+        done.membershipState = QStringLiteral("active");
+        done.validUntil = validUntil();
+        const Order completed = current.copyWith(done);
+        m_order = completed;
+        publish(completed);
+        co_return completed;
+    }
+
+    Order::Changes sent;
+    sent.state = OrderState::paymentPending;
+    sent.payment = PaymentState::sentToTerminal;
+    const Order pending = current.copyWith(sent);
+    m_order = pending;
+    const QString outcome = m_nextOutcome;
+    m_nextOutcome = DemoOutcome::approved;
+    startChain(outcome);
+    publish(pending);
+    co_return pending;
+}
+
+QCoro::Task<void> DemoControlClient::cancelPayment(QString orderId)
+{
+    const Order current = currentWithId(orderId);
+    // Once the card is on the reader the terminal no longer lets go.
+    if (!canCancel(current.payment))
+        co_return;
+    stopChain();
+    Order::Changes cancelled;
+    cancelled.state = OrderState::paymentDeclined;
+    cancelled.payment = PaymentState::cancelled;
+    const Order declined = current.copyWith(cancelled);
+    m_order = declined;
+    publish(declined);
+}
+
+QCoro::Task<Order> DemoControlClient::order(QString orderId, qint64 version, int waitSeconds)
+{
+    // Every change is published as it happens, so there is nothing to wait for.
+    Q_UNUSED(version)
+    Q_UNUSED(waitSeconds)
+    co_return currentWithId(orderId);
 }
 
 QCoro::Task<std::optional<Order>> DemoControlClient::currentOrder()
 {
-    co_return std::nullopt;
+    std::optional<Order> unfinished;
+    if (m_order && !isFinal(m_order->state))
+        unfinished = m_order;
+    co_return unfinished;
 }
 
-void DemoControlClient::dispose() {}
+void DemoControlClient::dispose()
+{
+    m_disposed = true;
+    stopChain();
+}
+
+Order DemoControlClient::currentWithId(const QString &orderId) const
+{
+    if (!m_order || m_order->id != orderId)
+        throw ControlException(QStringLiteral("Unknown order"), 404);
+    return *m_order;
+}
+
+void DemoControlClient::publish(const Order &order)
+{
+    if (!m_disposed)
+        Q_EMIT orderEvent(order);
+}
+
+// Payment simulation -----------------------------------------------------------
+
+void DemoControlClient::startChain(const QString &outcome)
+{
+    stopChain();
+    m_chain = demoPaymentSteps(outcome);
+    m_chainIndex = 0;
+    m_chainOutcome = outcome;
+    scheduleNextStep();
+}
+
+void DemoControlClient::stopChain()
+{
+    ++m_chainGeneration;
+    m_chain.clear();
+    m_chainIndex = 0;
+    m_stepTimer.cancel();
+}
+
+void DemoControlClient::scheduleNextStep()
+{
+    if (m_chainIndex >= m_chain.size()) {
+        m_stepTimer.cancel();
+        return;
+    }
+    m_stepTimer = m_scheduler.singleShot(m_chain.at(m_chainIndex).delayMs, [this] { runStep(); });
+}
+
+void DemoControlClient::runStep()
+{
+    const quint64 generation = m_chainGeneration;
+    if (!m_order || m_chainIndex >= m_chain.size())
+        return;
+    // An order in a final state never changes again, so the rest of its
+    // chain has nothing left to do.
+    if (isFinal(m_order->state))
+        return;
+    const DemoStep step = m_chain.at(m_chainIndex++).step;
+    if (const std::optional<Order::Changes> changes = changesFor(step, *m_order)) {
+        const Order next = m_order->copyWith(*changes);
+        Order unchanged = next;
+        unchanged.version = m_order->version;
+        if (unchanged != *m_order) {
+            m_order = next;
+            publish(next);
+        }
+    }
+    // A listener may have cancelled or restarted the payment meanwhile.
+    if (generation != m_chainGeneration || !m_order || isFinal(m_order->state))
+        return;
+    scheduleNextStep();
+}
+
+std::optional<Order::Changes> DemoControlClient::changesFor(DemoStep step, const Order &current)
+{
+    Order::Changes c;
+    switch (step) {
+    case DemoStep::waitForCard:
+        c.payment = PaymentState::waitingForCard;
+        return c;
+    case DemoStep::presentCard:
+        c.payment = PaymentState::cardPresented;
+        return c;
+    case DemoStep::process:
+        c.payment = PaymentState::processing;
+        return c;
+    case DemoStep::decide:
+        if (m_chainOutcome == DemoOutcome::declined) {
+            c.state = OrderState::paymentDeclined;
+            c.payment = PaymentState::declined;
+        } else if (m_chainOutcome == DemoOutcome::unknown) {
+            c.state = OrderState::paymentUnknown;
+            c.payment = PaymentState::communicationLost;
+        } else {
+            c.state = OrderState::paymentApproved;
+            c.payment = PaymentState::approved;
+            c.authCode = m_random.authCode();
+        }
+        return c;
+    case DemoStep::startFiscal:
+        c.state = OrderState::fiscalPending;
+        c.fiscalState = QStringLiteral("printing");
+        return c;
+    case DemoStep::finishFiscal:
+        if (m_chainOutcome == DemoOutcome::fiscalFailed) {
+            c.state = OrderState::fiscalFailed;
+            c.fiscalState = QStringLiteral("failed");
+            c.error = QStringLiteral("no paper");
+        } else {
+            c.state = OrderState::completed;
+            c.fiscalState = QStringLiteral("completed");
+            c.receiptNumber = m_random.receiptNumber();
+            c.membershipState = QStringLiteral("active");
+            c.validUntil = validUntil();
+            c.account = m_pendingAccount;
+        }
+        return c;
+    case DemoStep::reverse:
+        if (current.state != OrderState::fiscalFailed)
+            return std::nullopt;
+        c.state = OrderState::reversing;
+        return c;
+    case DemoStep::fail:
+        if (current.state != OrderState::reversing)
+            return std::nullopt;
+        c.state = OrderState::failed;
+        c.error = QStringLiteral("reversed: no paper");
+        return c;
+    case DemoStep::giveUp:
+        c.state = OrderState::paymentDeclined;
+        c.payment = PaymentState::timeout;
+        return c;
+    }
+    return std::nullopt;
+}

@@ -1,23 +1,40 @@
 #pragma once
 
 #include "api/control_client.h"
+#include "api/demo_payment.h"
+#include "api/demo_random.h"
+#include "api/member_table.h"
 #include "time/scheduler.h"
 
-// The built-in stand-in for Control, its card terminal and its printer.
-// Its simulation arrives with the sale engine; until then every call fails
-// with a ControlException that says so, which the kiosk shows as out of
-// service.
+#include <QRandomGenerator>
+
+#include <optional>
+
+// The built-in stand-in for Control, its card terminal and its printer: a
+// fixed catalogue and members, and orders whose payment runs through timed
+// steps, each change published on `orderEvent` and answered by `order`.
+// Staff choose how the next payment ends (`nextOutcome`), so that declines,
+// time-outs and printer failures can be shown without real hardware.
+//
+// One order exists at a time; each `createOrder` replaces it. Answers are
+// delayed a little, as a real Control's would be, so screens show their
+// busy states. Every delay runs on the given Scheduler.
 class DemoControlClient : public ControlClient {
     Q_OBJECT
 
 public:
     explicit DemoControlClient(Scheduler &scheduler, QObject *parent = nullptr);
+    ~DemoControlClient() override;
 
     QCoro::Task<ControlHealth> health() override;
     QCoro::Task<Appearance> appearance() override;
     QCoro::Task<Catalog> catalog() override;
+    // Always finds somebody: an unknown text finds the first demo member.
     QCoro::Task<std::optional<MemberMatch>> findMember(QString query) override;
+    // An e-mail gets a challenge at once, with its code in `code` for the
+    // screen to show; nothing is sent.
     QCoro::Task<ProfileStart> profile(QString language, ProfileQuery query) override;
+    // Any six digits open the profile.
     QCoro::Task<MemberProfile> verifyProfile(QString challenge, QString code) override;
     QCoro::Task<CodeCheck> checkCode(QString code, QList<CartItem> items) override;
     QCoro::Task<Order> createOrder(QList<CartItem> items, std::optional<MemberInput> member,
@@ -25,13 +42,76 @@ public:
                                    std::optional<QString> emailInvoiceTo) override;
     QCoro::Task<Order> pay(QString orderId) override;
     QCoro::Task<void> cancelPayment(QString orderId) override;
-    QCoro::Task<Order> order(QString orderId, qint64 version, int waitSeconds) override;
+    // Answers at once: the order as it is now, whatever version the caller holds.
+    QCoro::Task<Order> order(QString orderId, qint64 version, int waitSeconds = 25) override;
     QCoro::Task<std::optional<Order>> currentOrder() override;
+    // Stops the payment simulation; nothing is published afterwards.
     void dispose() override;
+
+    // How the next payment ends: one of DemoOutcome::all(). The choice holds
+    // for one payment, then it is "approved" again.
+    const QString &nextOutcome() const { return m_nextOutcome; }
+    void setNextOutcome(QString outcome) { m_nextOutcome = std::move(outcome); }
+
+    // Put on the order when its payment completes; the controller sets it
+    // just before it creates an order.
+    const std::optional<AccountSetup> &pendingAccount() const { return m_pendingAccount; }
+    void setPendingAccount(std::optional<AccountSetup> account) { m_pendingAccount = std::move(account); }
+
+    // The source of authorisation codes, receipt numbers and gift card codes.
+    // A seeded generator makes a run repeatable.
+    void setRandomGenerator(QRandomGenerator generator) { m_random = DemoRandom(std::move(generator)); }
 
 protected:
     Scheduler &scheduler() const { return m_scheduler; }
+    bool isDisposed() const { return m_disposed; }
+
+    // Where the answers come from. The preview service answers from the
+    // cloud portal's data instead.
+    virtual MemberTable memberTable() const;
+    virtual CodeTable couponTable() const;
+    virtual CodeTable giftCardTable() const;
+    // The catalogue whose memberships demo profiles show.
+    virtual Catalog profileCatalog() const;
+    // The member a lookup text (trimmed, lower case) finds.
+    virtual std::optional<MemberMatch> lookupMember(const QString &key) const;
+
+    // The member of `key`, else the first of the table, else "Demo".
+    MemberMatch memberOrFirst(const QString &key) const;
+    // Waits on the scheduler before an answer; fails if the client is
+    // destroyed meanwhile rather than touching it.
+    QCoro::Task<void> answerAfter(qint64 ms);
 
 private:
+    Order currentWithId(const QString &orderId) const;
+    void publish(const Order &order);
+    QDate today() const;
+    QString validUntil() const;
+    MemberProfile profileOf(const MemberMatch &member) const;
+
+    void startChain(const QString &outcome);
+    void stopChain();
+    void scheduleNextStep();
+    void runStep();
+    std::optional<Order::Changes> changesFor(DemoStep step, const Order &current);
+
     Scheduler &m_scheduler;
+    DemoRandom m_random;
+    const MemberTable m_members;
+    const CodeTable m_coupons;
+    const CodeTable m_giftCardCodes;
+    const Catalog m_catalog;
+
+    std::optional<Order> m_order;
+    int m_orderCounter = 180;
+    QString m_nextOutcome = DemoOutcome::approved;
+    std::optional<AccountSetup> m_pendingAccount;
+    bool m_disposed = false;
+
+    // The payment simulation: one chain at a time, one pending step.
+    QList<TimedDemoStep> m_chain;
+    qsizetype m_chainIndex = 0;
+    QString m_chainOutcome;
+    quint64 m_chainGeneration = 0;
+    TimerHandle m_stepTimer;
 };

@@ -43,6 +43,19 @@ bool isTimeout(QNetworkReply::NetworkError error)
     return error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
 }
 
+// The token as a header value. Line breaks and other control characters
+// cannot be part of a header and would start new ones, so they are left out.
+QByteArray bearer(const QString &token)
+{
+    QByteArray value = "Bearer ";
+    for (const char c : token.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f)
+            value.append(c);
+    }
+    return value;
+}
+
 Json itemsJson(const QList<CartItem> &items)
 {
     Json array = Json::array();
@@ -87,7 +100,7 @@ QCoro::Task<LiveControlClient::Reply> LiveControlClient::exchange(QString relati
         throw TransportError(TransportError::Kind::network, QStringLiteral("client closed"));
 
     QNetworkRequest request(m_baseUrl.resolved(QUrl(relative)));
-    request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+    request.setRawHeader("Authorization", bearer(m_token));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(int(timeout.count()));
     // A redirect is an answer of its own; following it would also carry the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/control_client.h"
+#include "api/control_errors.h"
 
 #include <QByteArray>
 #include <QPointer>

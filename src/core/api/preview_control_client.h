@@ -1,23 +1,78 @@
 #pragma once
 
 #include "api/demo_control_client.h"
+#include "api/preview_data.h"
 
+#include <QDateTime>
+#include <QPointer>
 #include <QUrl>
 
-// Shows a gym's design and catalogue from the cloud portal; everything about
-// orders is the demo simulation. Its fetching arrives with the sale engine;
-// until then it fails like the demo service.
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Shows a gym's design and catalogue as the vendor's cloud portal publishes
+// it, for presentations: look, catalogue, members and codes come from the
+// portal's preview endpoint; orders and payments are the demo simulation,
+// so nothing is really sold.
+//
+// Every failure is a ControlException. When the portal cannot be reached the
+// last preview is used, held or stored, so a presentation survives a lost
+// connection and a restart; only the portal saying the preview is switched
+// off (404) empties the kiosk.
 class PreviewControlClient : public DemoControlClient {
     Q_OBJECT
 
 public:
-    PreviewControlClient(Scheduler &scheduler, QUrl endpoint, QObject *parent = nullptr)
-        : DemoControlClient(scheduler, parent), m_endpoint(std::move(endpoint))
-    {
-    }
+    // `endpoint` is normally cloudEndpoint().
+    PreviewControlClient(Scheduler &scheduler, QUrl endpoint, QObject *parent = nullptr);
+    ~PreviewControlClient() override;
+
+    // HTTPS on the cloud portal's host (a build setting), "/api/kiosk/preview".
+    static QUrl cloudEndpoint();
 
     const QUrl &endpoint() const { return m_endpoint; }
 
+    // How long one request may take; 8 seconds unless changed.
+    void setRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
+
+    // The current preview. Calls within 5 seconds of a successful load share
+    // it (a refresh asks for health, look and catalogue one after the other).
+    QCoro::Task<PreviewData> load();
+
+    // A simulated terminal and printer that are always ready, once the
+    // preview loads.
+    QCoro::Task<ControlHealth> health() override;
+    QCoro::Task<Appearance> appearance() override;
+    QCoro::Task<Catalog> catalog() override;
+    // Closes the HTTP client, then stops the simulation.
+    void dispose() override;
+
+protected:
+    // Only the portal's members are found; an unknown text finds nobody.
+    std::optional<MemberMatch> lookupMember(const QString &key) const override;
+    MemberTable memberTable() const override;
+    CodeTable couponTable() const override;
+    CodeTable giftCardTable() const override;
+    Catalog profileCatalog() const override;
+
 private:
-    QUrl m_endpoint;
+    struct Fetched {
+        QString text;
+        PreviewData data;
+    };
+
+    QCoro::Task<Fetched> fetch();
+    QString host() const { return m_endpoint.host(); }
+    void releaseNetworkWhenIdle();
+
+    const QUrl m_endpoint;
+    std::chrono::milliseconds m_requestTimeout{8000};
+    QPointer<QNetworkAccessManager> m_network;
+    int m_inFlight = 0;
+    bool m_closed = false;
+
+    std::optional<PreviewData> m_data;
+    std::optional<QDateTime> m_loadedAt;
 };

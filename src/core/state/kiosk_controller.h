@@ -64,16 +64,65 @@ public:
     static QCoro::Task<std::optional<T>> _safe(QCoro::Task<T> call)
     {
         try {
-            co_return co_await std::move(call);
+            // A named local: g++ 12 mishandles a co_await inside co_return.
+            T value = co_await std::move(call);
+            co_return std::optional<T>(std::move(value));
         } catch (...) {
             qDebug().noquote() << QStringLiteral("control: ") + failureText(std::current_exception());
         }
         co_return std::nullopt;
     }
 
-    // Sale basics used by the service lifecycle.
-    void touch();
+    // _safe for a call without a value: true when it succeeded.
+    static QCoro::Task<bool> _safeVoid(QCoro::Task<void> call)
+    {
+        try {
+            co_await std::move(call);
+            co_return true;
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("control: ") + failureText(std::current_exception());
+        }
+        co_return false;
+    }
+
+    // The sale (purchase flow).
+    QList<KioskStep> flow() const;
+    std::optional<int> stepIndexOf(KioskStep step) const;
+    int stepCount() const { return int(flow().size()); }
+    bool needsInvoiceEmail() const;
+    QString firstName() const;
+    bool hasAddon(const Product &product) const;
+
+    void start();
+    void choose(const Membership &membership);
+    void chooseProduct(const Product &product);
+    void startGiftCard();
+    void chooseGiftCard(qint64 amount, std::optional<GiftCardRecipient> recipient);
+    QCoro::Task<bool> lookup(QString text);
+    void chooseNew();
+    void submitDetails(const MemberInput &input);
+    void submitPhoto(std::optional<QString> photo);
+    void toggleAddon(const Product &product);
+    void submitAddons();
+    void submitEmail(const QString &email);
+    QCoro::Task<bool> applyCode(QString text);
+    void removeCode();
+    QCoro::Task<void> pay();
+    QCoro::Task<void> retryPayment();
+    QCoro::Task<void> cancelPayment();
+    void back();
     void finish();
+    void touch();
+
+    // The member's own profile.
+    void openProfile();
+    QCoro::Task<void> profileByEmail(QString email);
+    QCoro::Task<void> profileScan(QString text);
+    QCoro::Task<bool> verifyProfileCode(QString code);
+    QCoro::Task<void> resendProfileCode();
+    void renewFromProfile();
+    void buyFromProfile(const Product &product);
+    void giftCardFromProfile();
 
     // Fields, read by screens.
     const KioskSettings &settings() const { return m_settings; }
@@ -117,6 +166,11 @@ private:
     void setServiceState(ServiceState state, QString message);
 
     void _go(KioskStep step);
+    void _next(KioskStep from);
+    QString currencyOfMain() const;
+    std::optional<AccountSetup> demoAccountFor() const;
+    QCoro::Task<void> _profileStart(ControlClient::ProfileQuery query);
+    void _asProfileMember();
     void _resetFlow();
     void _armIdle();
     int _idleFor(KioskStep step) const;
@@ -160,4 +214,7 @@ private:
     int m_idleSecondsLeft = 0;
     bool m_settingsLoaded = false;
     quint64 m_pollGeneration = 0;
+    // Raised by every _resetFlow(): an answer that arrives for a sale the
+    // customer has left is dropped instead of reviving it.
+    quint64 m_saleGeneration = 0;
 };

@@ -34,6 +34,7 @@ void KioskController::_resetFlow()
     m_profileBusy = false;
 
     ++m_pollGeneration;
+    ++m_saleGeneration;
 
     m_cart = Cart();
     m_codeError.reset();
@@ -82,6 +83,61 @@ void KioskController::idleTick()
     }
     if (m_idleSecondsLeft <= 10 || m_step == KioskStep::done)
         notify();
+}
+
+QList<KioskStep> KioskController::flow() const
+{
+    QList<KioskStep> steps{KioskStep::catalog};
+    if (m_cart.hasGiftCard())
+        steps << KioskStep::giftcard;
+    if (!m_fromProfile)
+        steps << KioskStep::member;
+    if (m_newMember) {
+        steps << KioskStep::details;
+        if (m_appearance.cameraEnabled)
+            steps << KioskStep::photo;
+    }
+    if (!m_catalog.addons.isEmpty())
+        steps << KioskStep::addons;
+    if (needsInvoiceEmail() && !m_member.id && m_member.email.isEmpty())
+        steps << KioskStep::email;
+    steps << KioskStep::summary << KioskStep::payment;
+    return steps;
+}
+
+std::optional<int> KioskController::stepIndexOf(KioskStep step) const
+{
+    const qsizetype index = flow().indexOf(step);
+    if (index < 0)
+        return std::nullopt;
+    return int(index);
+}
+
+void KioskController::_next(KioskStep from)
+{
+    const QList<KioskStep> steps = flow();
+    qsizetype position = steps.indexOf(from);
+    if (position < 0)
+        position = steps.indexOf(m_step);
+    if (position < 0 || position + 1 >= steps.size()) {
+        _go(KioskStep::summary);
+        return;
+    }
+    _go(steps[position + 1]);
+}
+
+void KioskController::back()
+{
+    if (m_step == KioskStep::profileCode) {
+        m_profileError.reset();
+        _go(KioskStep::profileFind);
+        return;
+    }
+    const std::optional<int> position = stepIndexOf(m_step);
+    if (position && *position > 0)
+        _go(flow()[*position - 1]);
+    else
+        _go(KioskStep::attract);
 }
 
 void KioskController::touch()

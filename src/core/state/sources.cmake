@@ -4,4 +4,6 @@ list(APPEND KIOSK_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/appearance_value.h
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller.h
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_service.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_flow.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_flow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_sale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_profile.cpp)

@@ -99,6 +99,11 @@ private slots:
             << "Error transferring http://h/assets/a.mp4?token=***&size=2 - x";
         QTest::newRow("token parameter at the end") << "http://h/x?token=abc" << "" << "http://h/x?token=***";
         QTest::newRow("empty secret leaves the text") << "Connection refused" << "" << "Connection refused";
+        QTest::newRow("in a host name") << "Host k7f3a.invalid not found" << "k7f3a" << "Host ***.invalid not found";
+        QTest::newRow("short secret inside words stays")
+            << "Connection to t refused" << "t" << "Connection to *** refused";
+        QTest::newRow("long secret inside a word") << "idkiosk-token-7f3aX" << "kiosk-token-7f3a" << "id***X";
+        QTest::newRow("secret of symbols") << "key=+/= ok" << "+/=" << "key=*** ok";
     }
 
     void redaction()

@@ -72,7 +72,7 @@ private slots:
             << QByteArray("<html><body><h1>Internal Server Error</h1></body></html>")
             << "control" << "Unexpected reply from Control (HTTP 500)" << 500;
         QTest::newRow("200 with an HTML page")
-            << "config" << 200 << QByteArray("text/html; charset=utf-8")
+            << "appearance" << 200 << QByteArray("text/html; charset=utf-8")
             << QByteArray("<!DOCTYPE html><html><head><title>Login</title></head></html>")
             << "control" << unexpected200 << 200;
         QTest::newRow("404 with no body and no content type")
@@ -93,9 +93,6 @@ private slots:
         QTest::newRow("a character set nobody knows")
             << "health" << 200 << QByteArray("application/json; charset=x-kiosk-9")
             << QByteArray(R"({"version":"1"})") << "control" << unexpected200 << 200;
-        QTest::newRow("redirect is not followed")
-            << "health" << 302 << QByteArray("text/html") << QByteArray("<a href=\"/login\">moved</a>")
-            << "control" << "Unexpected reply from Control (HTTP 302)" << 302;
         QTest::newRow("number where a string belongs")
             << "health" << 200 << kJsonUtf8 << QByteArray(R"({"version":2})") << "format" << "" << -1;
         QTest::newRow("integer too large for 64 bits")
@@ -155,6 +152,21 @@ private slots:
         if (!text.isEmpty())
             QCOMPARE(failure.text, text);
         QCOMPARE(failure.status, failureStatus < 0 ? std::nullopt : std::optional<int>(failureStatus));
+    }
+
+    // A redirect is Control's answer, not a new address to carry the token to.
+    void redirectIsNotFollowed()
+    {
+        FakeReply moved = FakeReply::raw(302, "text/html", "<a href=\"/login\">moved</a>");
+        moved.headers.append({"Location", m_server->url(QStringLiteral("/login")).toEncoded()});
+        m_server->route("GET", QStringLiteral("/health"), moved);
+        m_server->route("GET", QStringLiteral("/login"), FakeReply::json(200, "{}"));
+        LiveControlClient client(m_server->url(), kToken);
+
+        const ClientFailure failure = ClientFailure::of(taskFailure(client.health()));
+        QCOMPARE(failure.text, QStringLiteral("Unexpected reply from Control (HTTP 302)"));
+        QCOMPARE(failure.status, 302);
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     void healthReplies_data()

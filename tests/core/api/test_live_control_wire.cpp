@@ -169,6 +169,19 @@ private slots:
         QVERIFY2(recorder.head().contains("\r\nAuthorization: Bearer \r\n"), recorder.head().constData());
     }
 
+    // A token read from a damaged settings file must not add headers.
+    void tokenCannotAddHeaders()
+    {
+        RawHttpRecorder recorder;
+        LiveControlClient client(recorder.url(), QStringLiteral("abc\r\nX-Injected: 1"));
+        runTask(client.health());
+
+        QVERIFY(recorder.waitForHead());
+        QVERIFY2(!recorder.head().contains("\r\nX-Injected"), recorder.head().constData());
+        QVERIFY2(recorder.head().contains("\r\nAuthorization: Bearer abcX-Injected: 1\r\n"),
+                 recorder.head().constData());
+    }
+
 private:
     std::unique_ptr<FakeHttpServer> m_server;
 };

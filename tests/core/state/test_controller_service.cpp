@@ -1,8 +1,7 @@
 #include "api/demo_control_client.h"
 #include "api/live_control_client.h"
 #include "api/preview_control_client.h"
-#include "fake_http_server.h"
-#include "fake_token_store.h"
+#include "live_control_fixture.h"
 #include "state/kiosk_controller.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
@@ -14,43 +13,13 @@
 
 namespace {
 
-const QByteArray healthy = R"({"version":"3.1","kiosk_enabled":true,"terminal":"online","printer":"ready"})";
-const QByteArray oneMembership =
-    R"({"memberships":[{"id":1,"name":"Monthly","amount":150000},{"id":2,"name":"Yearly","amount":1200000}]})";
-const QByteArray lightConfig = R"({"gym_name":"Iron Temple","language":"en"})";
-
-// A Control on 127.0.0.1 that answers the refresh calls and has no order in
-// progress unless a test says otherwise.
-struct ControlFixture {
-    FakeHttpServer server;
-
-    ControlFixture()
-    {
-        setHealth(FakeReply::json(200, healthy));
-        setConfig(FakeReply::json(200, lightConfig));
-        setCatalog(FakeReply::json(200, oneMembership));
-        server.route("GET", "/orders/current", FakeReply::noContent());
-    }
-    void setHealth(const FakeReply &r) { server.route("GET", "/health", r); }
-    void setConfig(const FakeReply &r) { server.route("GET", "/config", r); }
-    void setCatalog(const FakeReply &r) { server.route("GET", "/catalog", r); }
-
-    int count(const QString &target) const
-    {
-        int n = 0;
-        for (const RecordedRequest &r : server.requests())
-            n += r.target == target;
-        return n;
-    }
-};
+const QByteArray healthy = LiveControlFixture::healthy();
+const QByteArray twoMemberships = LiveControlFixture::twoMemberships();
+using ControlFixture = LiveControlFixture;
 
 void storeSettings(const QList<QPair<QString, QVariant>> &values)
 {
-    QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
-    store.clear();
-    for (const auto &[key, value] : values)
-        store.setValue(key, value);
-    store.sync();
+    LiveControlFixture::storeSettings(values);
 }
 
 } // namespace
@@ -62,19 +31,10 @@ private:
     TempSettings m_settingsFolder;
     FakeTokenStore m_tokens;
 
-    // A controller booted against `control` with the token "secret".
     std::unique_ptr<KioskController> bootLive(ManualScheduler &clock, ControlFixture &control,
                                               QList<QPair<QString, QVariant>> extra = {})
     {
-        QList<QPair<QString, QVariant>> values{{"control_url", control.server.url().toString()},
-                                               {"setup_done", true}};
-        values += extra;
-        storeSettings(values);
-        m_tokens.reachable = true;
-        m_tokens.token = QStringLiteral("secret");
-        auto controller = std::make_unique<KioskController>(clock, KioskController::Options{&m_tokens, {}});
-        runTask(controller->boot());
-        return controller;
+        return control.boot(clock, m_tokens, extra);
     }
 
 private slots:
@@ -175,16 +135,16 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("switched off wins over an offline terminal")
-            << QByteArray(R"({"kiosk_enabled":false,"terminal":"offline"})") << oneMembership
+            << QByteArray(R"({"kiosk_enabled":false,"terminal":"offline"})") << twoMemberships
             << ServiceState::outOfService << "Kiosk is switched off in Korvane Control.";
         QTest::newRow("offline terminal")
-            << QByteArray(R"({"kiosk_enabled":true,"terminal":"offline"})") << oneMembership
+            << QByteArray(R"({"kiosk_enabled":true,"terminal":"offline"})") << twoMemberships
             << ServiceState::outOfService << "Card terminal: offline.";
         QTest::newRow("no terminal word")
-            << QByteArray(R"({"kiosk_enabled":true})") << oneMembership << ServiceState::outOfService
+            << QByteArray(R"({"kiosk_enabled":true})") << twoMemberships << ServiceState::outOfService
             << "Card terminal: not_configured.";
         QTest::newRow("busy terminal can sell")
-            << QByteArray(R"({"kiosk_enabled":true,"terminal":"busy"})") << oneMembership
+            << QByteArray(R"({"kiosk_enabled":true,"terminal":"busy"})") << twoMemberships
             << ServiceState::ready << "";
         QTest::newRow("empty catalogue")
             << healthy << QByteArray("{}") << ServiceState::outOfService << "No memberships to sell yet.";

@@ -1,0 +1,225 @@
+#include "api/preview_control_client.h"
+
+#include "api/control_errors.h"
+#include "api/failure_text.h"
+#include "api/preview_cache.h"
+#include "api/reply_decoding.h"
+#include "build_config.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+// Long enough for the three calls of one refresh, short enough that a
+// change on the portal shows at the next refresh.
+constexpr qint64 reuseWindowMs = 5000;
+
+// Failures below HTTP: no connection, TLS, proxy, time-out.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && int(error) < 200;
+}
+
+bool isTimeout(QNetworkReply::NetworkError error)
+{
+    // The transfer time-out aborts the reply; nothing else here does.
+    return error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+}
+
+// The stored copy, when there is one that still reads.
+std::optional<PreviewData> storedPreview()
+{
+    const std::optional<QString> text = PreviewCache::read();
+    if (!text)
+        return std::nullopt;
+    try {
+        return PreviewData::fromText(*text);
+    } catch (const JsonTypeError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+PreviewControlClient::PreviewControlClient(Scheduler &scheduler, QUrl endpoint, QObject *parent)
+    : DemoControlClient(scheduler, parent), m_endpoint(std::move(endpoint)),
+      m_network(new QNetworkAccessManager(this))
+{
+}
+
+PreviewControlClient::~PreviewControlClient() = default;
+
+QUrl PreviewControlClient::cloudEndpoint()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QString::fromUtf8(BuildConfig::cloudHost));
+    url.setPath(QStringLiteral("/api/kiosk/preview"));
+    return url;
+}
+
+void PreviewControlClient::dispose()
+{
+    m_closed = true;
+    releaseNetworkWhenIdle();
+    DemoControlClient::dispose();
+}
+
+void PreviewControlClient::releaseNetworkWhenIdle()
+{
+    if (m_closed && m_inFlight == 0 && m_network)
+        m_network->deleteLater();
+}
+
+QCoro::Task<PreviewControlClient::Fetched> PreviewControlClient::fetch()
+{
+    if (m_closed || !m_network)
+        throw TransportError(TransportError::Kind::network, QStringLiteral("client closed"));
+
+    QNetworkRequest request(m_endpoint);
+    // The preview is public; no token goes to the portal.
+    request.setRawHeader("Accept", "application/json");
+    request.setTransferTimeout(int(m_requestTimeout.count()));
+    QNetworkReply *reply = m_network->get(request);
+    ++m_inFlight;
+    co_await reply;
+    --m_inFlight;
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool answered = !isTransportFailure(error) && statusValue.isValid();
+    const int status = answered ? statusValue.toInt() : 0;
+    // An aborted reply is closed and has nothing to read.
+    const QByteArray contentType = answered ? reply->rawHeader("Content-Type") : QByteArray();
+    const QByteArray body = answered ? reply->readAll() : QByteArray();
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+    releaseNetworkWhenIdle();
+
+    if (!answered)
+        throw TransportError(isTimeout(error) ? TransportError::Kind::timeout : TransportError::Kind::network,
+                             errorText);
+    if (status == 404)
+        throw ControlException(QStringLiteral("The kiosk preview is switched off on %1.").arg(host()), 404);
+    if (status > 399)
+        throw ControlException(QStringLiteral("%1 answered HTTP %2").arg(host()).arg(status), status);
+
+    const std::optional<QString> text = decodeBodyText(body, contentType);
+    if (!text)
+        throw JsonTypeError("the preview is not text in its declared character set");
+    Fetched fetched;
+    fetched.data = PreviewData::fromText(*text);
+    fetched.text = *text;
+    co_return fetched;
+}
+
+QCoro::Task<PreviewData> PreviewControlClient::load()
+{
+    if (m_data && m_loadedAt) {
+        const qint64 age = m_loadedAt->msecsTo(scheduler().now());
+        if (age >= 0 && age < reuseWindowMs) {
+            // A copy: QCoro 0.8 moves from an lvalue handed to co_return,
+            // which would empty the held preview.
+            PreviewData held = *m_data;
+            co_return held;
+        }
+    }
+
+    QPointer<PreviewControlClient> self(this);
+    const QString portal = host();
+    std::optional<Fetched> fetched;
+    std::optional<ControlException> refused;
+    std::exception_ptr failure;
+    try {
+        Fetched reply = co_await fetch();
+        fetched.emplace(std::move(reply));
+    } catch (const ControlException &e) {
+        refused = e;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        throw ControlException(QStringLiteral("Cannot reach %1 (client closed)").arg(portal));
+
+    if (fetched) {
+        m_data = fetched->data;
+        m_loadedAt = scheduler().now();
+        PreviewCache::write(fetched->text);
+        co_return fetched->data;
+    }
+    if (refused) {
+        if (refused->statusCode() == 404) {
+            // Switched off means switched off: neither the held preview nor
+            // an old reuse window may keep the gym on screen. The stored copy
+            // stays for when only the connection is lost.
+            m_data.reset();
+            m_loadedAt.reset();
+        }
+        throw *refused;
+    }
+    // The load time stays as it was, so the next call tries the portal again.
+    if (m_data) {
+        PreviewData held = *m_data;
+        co_return held;
+    }
+    if (std::optional<PreviewData> stored = storedPreview()) {
+        m_data = stored;
+        co_return *stored;
+    }
+    throw ControlException(
+        QStringLiteral("Cannot reach %1 (%2)").arg(portal, failureText(failure)));
+}
+
+QCoro::Task<ControlHealth> PreviewControlClient::health()
+{
+    const PreviewData data = co_await load();
+    Q_UNUSED(data)
+    ControlHealth health;
+    health.version = QStringLiteral("preview");
+    health.platformReachable = true;
+    health.kioskEnabled = true;
+    health.terminal = QStringLiteral("online");
+    health.terminalProvider = QStringLiteral("preview");
+    health.printer = QStringLiteral("ready");
+    co_return health;
+}
+
+QCoro::Task<Appearance> PreviewControlClient::appearance()
+{
+    const PreviewData data = co_await load();
+    co_return data.config;
+}
+
+QCoro::Task<Catalog> PreviewControlClient::catalog()
+{
+    const PreviewData data = co_await load();
+    co_return data.catalog;
+}
+
+std::optional<MemberMatch> PreviewControlClient::lookupMember(const QString &key) const
+{
+    return memberTable().find(key);
+}
+
+MemberTable PreviewControlClient::memberTable() const
+{
+    return m_data ? m_data->members : MemberTable();
+}
+
+CodeTable PreviewControlClient::couponTable() const
+{
+    return m_data ? m_data->coupons : CodeTable();
+}
+
+CodeTable PreviewControlClient::giftCardTable() const
+{
+    return m_data ? m_data->giftCardCodes : CodeTable();
+}
+
+Catalog PreviewControlClient::profileCatalog() const
+{
+    return m_data ? m_data->catalog : Catalog();
+}

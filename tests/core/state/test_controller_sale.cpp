@@ -1,0 +1,568 @@
+#include "live_control_fixture.h"
+#include "temp_settings.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QByteArray withAddons =
+    R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],)"
+    R"("addons":[{"id":31,"name":"Towel","amount":20000},{"id":32,"name":"Shake","amount":15000}],)"
+    R"("gift_cards":{"enabled":true,"amounts":[100000]},"codes":{"enabled":true}})";
+const QByteArray withoutAddons = R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}]})";
+const QByteArray noPrinter = R"({"kiosk_enabled":true,"terminal":"online","printer":"none"})";
+const QByteArray foundAna = R"({"member":{"id":4821,"name":"ана петровска","valid_until":"2026-10-02"}})";
+
+QByteArray orderJson(const char *state, int version, const char *payment = "WAITING_FOR_CARD")
+{
+    return QStringLiteral(R"({"id":"A1","state":"%1","version":%2,"amount":150000,"discount":0,)"
+                          R"("payment":{"state":"%3"},)"
+                          R"("items":[{"type":"membership","id":1,"name":"Monthly","total":150000}]})")
+        .arg(QLatin1String(state))
+        .arg(version)
+        .arg(QLatin1String(payment))
+        .toUtf8();
+}
+
+Product towel()
+{
+    return Product{.id = 31, .name = QStringLiteral("Towel"), .amount = 20000};
+}
+
+} // namespace
+
+class TestControllerSale : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+    FakeTokenStore m_tokens;
+
+    // A sale that has reached the payment page with order A1 waiting for the card.
+    std::unique_ptr<KioskController> paying(ManualScheduler &clock, LiveControlFixture &control)
+    {
+        control.setCatalog(FakeReply::json(200, withoutAddons));
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
+        control.server.route("POST", "/orders", FakeReply::json(200, orderJson("CREATED", 1, "NONE")));
+        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, orderJson("PAYMENT_PENDING", 2)));
+        auto controller = control.boot(clock, m_tokens);
+        controller->start();
+        controller->choose(controller->catalog().memberships.first());
+        runTask(controller->lookup(QStringLiteral("070123456")));
+        runTask(controller->pay());
+        return controller;
+    }
+
+private slots:
+    void init() { m_settingsFolder.clear(); }
+
+    void typicalFlows_data()
+    {
+        QTest::addColumn<QString>("sale");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QByteArray>("health");
+        QTest::addColumn<QByteArray>("catalog");
+        QTest::addColumn<QList<KioskStep>>("steps");
+
+        using S = KioskStep;
+        QTest::newRow("member buys a membership, add-ons on offer")
+            << "member" << QByteArray("{}") << LiveControlFixture::healthy() << withAddons
+            << QList<S>{S::catalog, S::member, S::addons, S::summary, S::payment};
+        QTest::newRow("new member, camera, add-ons")
+            << "new with email" << QByteArray(R"({"camera_enabled":true})") << LiveControlFixture::healthy()
+            << withAddons
+            << QList<S>{S::catalog, S::member, S::details, S::photo, S::addons, S::summary, S::payment};
+        QTest::newRow("new member without e-mail, no printer, no add-ons, no camera")
+            << "new without email" << QByteArray("{}") << noPrinter << withoutAddons
+            << QList<S>{S::catalog, S::member, S::details, S::email, S::summary, S::payment};
+        QTest::newRow("new member with e-mail, no printer")
+            << "new with email" << QByteArray("{}") << noPrinter << withoutAddons
+            << QList<S>{S::catalog, S::member, S::details, S::summary, S::payment};
+        QTest::newRow("gift card by a member, no add-ons")
+            << "gift card" << QByteArray("{}") << LiveControlFixture::healthy() << withoutAddons
+            << QList<S>{S::catalog, S::giftcard, S::member, S::summary, S::payment};
+        QTest::newRow("member from the profile, add-ons on offer")
+            << "profile" << QByteArray("{}") << LiveControlFixture::healthy() << withAddons
+            << QList<S>{S::catalog, S::addons, S::summary, S::payment};
+    }
+
+    void typicalFlows()
+    {
+        QFETCH(QString, sale);
+        QFETCH(QByteArray, config);
+        QFETCH(QByteArray, health);
+        QFETCH(QByteArray, catalog);
+        QFETCH(QList<KioskStep>, steps);
+
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setConfig(FakeReply::json(200, config));
+        control.setHealth(FakeReply::json(200, health));
+        control.setCatalog(FakeReply::json(200, catalog));
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
+        control.server.route("POST", "/members/profile",
+                             FakeReply::json(200, R"({"member":{"id":4821,"name":"Ана"}})"));
+        auto c = control.boot(clock, m_tokens);
+        QCOMPARE(c->serviceState(), ServiceState::ready);
+
+        // Walk the sale through its pages, recording every page entered.
+        QList<KioskStep> visited;
+        connect(c.get(), &KioskController::changed, this, [&] {
+            if (visited.isEmpty() || visited.last() != c->step())
+                visited << c->step();
+        });
+        const Membership monthly = c->catalog().memberships.first();
+        if (sale == u"profile") {
+            c->openProfile();
+            runTask(c->profileScan(QStringLiteral("M-4821")));
+            QCOMPARE(c->step(), KioskStep::profile);
+            visited.clear();
+            c->renewFromProfile();
+            c->choose(monthly);
+        } else if (sale == u"gift card") {
+            c->start();
+            c->startGiftCard();
+            c->chooseGiftCard(100000, std::nullopt);
+            QVERIFY(runTask(c->lookup(QStringLiteral("070123456"))));
+        } else {
+            c->start();
+            c->choose(monthly);
+            if (sale == u"member") {
+                QVERIFY(runTask(c->lookup(QStringLiteral("070123456"))));
+            } else {
+                c->chooseNew();
+                MemberInput input{.name = QStringLiteral("Petra Nova"), .phone = QStringLiteral("070111222")};
+                if (sale == u"new with email")
+                    input.email = QStringLiteral("petra@example.mk");
+                c->submitDetails(input);
+                if (c->step() == KioskStep::photo)
+                    c->submitPhoto(QStringLiteral("cGhvdG8="));
+                if (c->step() == KioskStep::email)
+                    c->submitEmail(QStringLiteral("petra@example.mk"));
+            }
+        }
+        if (c->step() == KioskStep::addons)
+            c->submitAddons();
+        QCOMPARE(c->step(), KioskStep::summary);
+        visited << KioskStep::payment;
+
+        // The email page, once passed, leaves the flow as the address is known now.
+        QList<KioskStep> expected = steps;
+        QCOMPARE(visited, expected);
+        if (!steps.contains(KioskStep::email))
+            QCOMPARE(c->flow(), steps);
+        QCOMPARE(c->stepCount(), int(c->flow().size()));
+        QCOMPARE(c->stepIndexOf(KioskStep::summary), int(c->flow().indexOf(KioskStep::summary)));
+        QVERIFY(!c->stepIndexOf(KioskStep::done));
+    }
+
+    void backWalksTheFlowAndStartClears()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, withAddons));
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QVERIFY(runTask(c->lookup(QStringLiteral("070123456"))));
+        QCOMPARE(c->step(), KioskStep::addons);
+        QCOMPARE(c->firstName(), QStringLiteral("Ана"));
+        c->back();
+        QCOMPARE(c->step(), KioskStep::member);
+        c->back();
+        c->back();
+        QCOMPARE(c->step(), KioskStep::attract);
+        QVERIFY(c->cart().mainItem);
+        QVERIFY(!c->idleTimerRunning());
+        c->start();
+        QCOMPARE(c->step(), KioskStep::catalog);
+        QVERIFY(!c->cart().mainItem);
+        QVERIFY(!c->memberMatch());
+    }
+
+    void startNeedsAReadyService()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setHealth(FakeReply::json(200, R"({"kiosk_enabled":false})"));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->openProfile();
+        QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    void lookupThatFindsNobody_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("no member") << FakeReply::json(200, R"({"member":null})");
+        QTest::newRow("failure counts as not found") << FakeReply::json(500, R"({"message":"members down"})");
+    }
+
+    void lookupThatFindsNobody()
+    {
+        QFETCH(FakeReply, reply);
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/members/find", reply);
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QSignalSpy changed(c.get(), &KioskController::changed);
+        if (reply.status >= 400)
+            QTest::ignoreMessage(QtDebugMsg, "control: members down");
+        QVERIFY(!runTask(c->lookup(QStringLiteral("nobody@example.mk"))));
+        QCOMPARE(c->step(), KioskStep::member);
+        QCOMPARE(c->error(),
+                 QStringLiteral("We could not find that account. Try again or sign up as new."));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(control.server.requests().last().body, QByteArray(R"({"query":"nobody@example.mk"})"));
+    }
+
+    void lookupAnsweredAfterTheCustomerLeftIsDropped()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna).after(200));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        auto pending = c->lookup(QStringLiteral("070123456"));
+        c->finish();
+        QVERIFY(!runTask(std::move(pending)));
+        QCOMPARE(c->step(), KioskStep::attract);
+        QVERIFY(!c->memberMatch());
+    }
+
+    void codes_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("codeError");
+
+        QTest::newRow("accepted") << FakeReply::json(200, R"({"ok":true,"kind":"coupon","code":"JOINNOW10",)"
+                                                          R"("label":"10% off","discount":15000})")
+                                  << true << QString();
+        QTest::newRow("refused with a message")
+            << FakeReply::json(422, R"({"message":"Expired coupon"})") << false << "Expired coupon";
+        QTest::newRow("refused without a message") << FakeReply::json(422, "{}") << false << "HTTP 422";
+        QTest::newRow("not ok and no message")
+            << FakeReply::json(200, R"({"ok":false})") << false << "That code does not work here.";
+        QTest::newRow("check fails") << FakeReply::json(500, "{}") << false << "Codes cannot be checked right now.";
+    }
+
+    void codes()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, applied);
+        QFETCH(QString, codeError);
+
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, withAddons));
+        control.server.route("POST", "/codes/check", reply);
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        c->toggleAddon(towel());
+
+        QSignalSpy changed(c.get(), &KioskController::changed);
+        QCOMPARE(runTask(c->applyCode(QStringLiteral("  joinnow10 "))), applied);
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!c->checkingCode());
+        QCOMPARE(control.server.requests().last().body,
+                 QByteArray(R"({"code":"joinnow10","items":[{"type":"membership","id":1,"qty":1},)"
+                            R"({"type":"product","id":31,"qty":1}]})"));
+        if (applied) {
+            QVERIFY(!c->codeError());
+            QCOMPARE(c->cart().code, QStringLiteral("JOINNOW10"));
+            QCOMPARE(c->cart().codeLabel, QStringLiteral("10% off"));
+            QCOMPARE(c->cart().totalMinor(), 170000 - 15000);
+            // The discount belonged to the old items.
+            c->toggleAddon(towel());
+            QVERIFY(!c->cart().code);
+            QCOMPARE(c->cart().discountMinor, 0);
+            QVERIFY(!c->hasAddon(towel()));
+        } else {
+            QCOMPARE(c->codeError(), codeError);
+            QVERIFY(!c->cart().code);
+        }
+    }
+
+    void blankCodeIsNotChecked()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        const int requests = control.server.requests().size();
+        QSignalSpy changed(c.get(), &KioskController::changed);
+        QVERIFY(!runTask(c->applyCode(QStringLiteral("   "))));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(control.server.requests().size(), requests);
+    }
+
+    void paySendsTheOrderAndFollowsIt()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setHealth(FakeReply::json(200, noPrinter));
+        control.server.route("POST", "/orders",
+                             FakeReply::json(200, QByteArray(orderJson("CREATED", 1, "NONE"))
+                                                      .replace(R"("discount":0)", R"("discount":5000)")));
+        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, orderJson("PAYMENT_PENDING", 2)));
+        control.server.enqueue(FakeReply::never());
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        c->chooseNew();
+        c->submitDetails(MemberInput{.name = QStringLiteral("Petra Nova"),
+                                     .email = QStringLiteral("petra@example.mk"),
+                                     .phone = QStringLiteral("070111222"),
+                                     .agreements = {QStringLiteral("terms")}});
+        QCOMPARE(c->step(), KioskStep::summary);
+
+        QSignalSpy changed(c.get(), &KioskController::changed);
+        runTask(c->pay());
+        QCOMPARE(c->step(), KioskStep::payment);
+        QVERIFY(c->order());
+        QCOMPARE(c->order()->state, OrderState::paymentPending);
+        QCOMPARE(c->cart().discountMinor, 5000);
+        // Entering payment, order created, payment started.
+        QCOMPARE(changed.count(), 3);
+        QVERIFY(!c->idleTimerRunning());
+
+        const RecordedRequest &create = control.server.requests().at(control.server.requests().size() - 2);
+        QCOMPARE(create.target, QStringLiteral("/orders"));
+        QCOMPARE(create.body, QByteArray(R"({"items":[{"type":"membership","id":1,"qty":1}],)"
+                                         R"("member":{"name":"Petra Nova","email":"petra@example.mk",)"
+                                         R"("phone":"070111222","agreements":["terms"]},)"
+                                         R"("email_invoice_to":"petra@example.mk"})"));
+        QVERIFY(processEventsUntil([&] { return control.count("/orders/A1?wait=25&version=2") == 1; }));
+    }
+
+    void payFailureStaysOnThePaymentPage_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("order refused") << "/orders" << FakeReply::json(409, R"({"message":"Terminal busy"})")
+                                       << "Terminal busy";
+        QTest::newRow("order without state") << "/orders" << FakeReply::json(200, R"({"id":"A1"})") << "";
+        QTest::newRow("payment refused") << "/orders/A1/pay" << FakeReply::json(503, "{}") << "HTTP 503";
+        QTest::newRow("payment of the wrong type")
+            << "/orders/A1/pay" << FakeReply::json(200, R"({"id":"A1","state":"PAYMENT_PENDING","payment":"x"})")
+            << "";
+    }
+
+    void payFailureStaysOnThePaymentPage()
+    {
+        QFETCH(QString, failing);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, error);
+
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/orders", FakeReply::json(200, orderJson("CREATED", 1, "NONE")));
+        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, orderJson("PAYMENT_PENDING", 2)));
+        control.server.route("POST", failing, reply);
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        runTask(c->lookup(QStringLiteral("070")));
+        runTask(c->pay());
+
+        QCOMPARE(c->step(), KioskStep::payment);
+        QVERIFY(!c->order());
+        QVERIFY(c->error());
+        QVERIFY(!c->error()->isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(*c->error(), error);
+        // Left alone, the failure page goes back to the attract screen.
+        QVERIFY(c->idleTimerRunning());
+        clock.advance(90'000);
+        QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    void pollingFollowsTheOrder()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        // Nothing changed, then the same version in another state, then a
+        // failure, then the end.
+        control.server.enqueue(FakeReply::json(200, orderJson("PAYMENT_PENDING", 2)).after(100));
+        control.server.enqueue(FakeReply::json(200, orderJson("PAYMENT_APPROVED", 2, "APPROVED")));
+        control.server.enqueue(FakeReply::json(502, "{}"));
+        control.server.enqueue(FakeReply::json(200, orderJson("COMPLETED", 5, "APPROVED")).after(100));
+        auto c = paying(clock, control);
+        const QString first = QStringLiteral("/orders/A1?wait=25&version=2");
+
+        QVERIFY(processEventsUntil([&] { return control.count(first) == 1; }));
+        QTest::qWait(300);
+        // An unchanged answer waits 500 ms before asking again.
+        QCOMPARE(control.count(first), 1);
+        clock.advance(499);
+        QTest::qWait(50);
+        QCOMPARE(control.count(first), 1);
+        QTest::ignoreMessage(QtDebugMsg, "control: HTTP 502");
+        clock.advance(1);
+        QVERIFY(processEventsUntil([&] { return c->order()->state == OrderState::paymentApproved; }));
+        // A changed state is asked about again at once, and fails.
+        QVERIFY(processEventsUntil([&] { return control.count(first) == 3; }));
+        QTest::qWait(100);
+        clock.advance(1999);
+        QTest::qWait(50);
+        QCOMPARE(control.count(first), 3);
+        clock.advance(1);
+        QVERIFY(processEventsUntil([&] { return control.count(first) == 4; }));
+        QVERIFY(processEventsUntil([&] { return c->step() == KioskStep::done; }));
+        QCOMPARE(c->order()->version, 5);
+        // The done page counts down from 20 s.
+        QVERIFY(c->idleTimerRunning());
+        QCOMPARE(c->idleSecondsLeft(), 20);
+        const int requests = control.server.requests().size();
+        QTest::qWait(100);
+        QCOMPARE(control.server.requests().size(), requests);
+    }
+
+    void leavingTheSaleDropsALongPollAnswer()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.enqueue(FakeReply::json(200, orderJson("COMPLETED", 9, "APPROVED")).after(200));
+        auto c = paying(clock, control);
+        QVERIFY(processEventsUntil([&] { return control.count("/orders/A1?wait=25&version=2") == 1; }));
+        c->finish();
+        QSignalSpy changed(c.get(), &KioskController::changed);
+        QTest::qWait(400);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(c->step(), KioskStep::attract);
+        QVERIFY(!c->order());
+        QCOMPARE(control.count("/orders/A1?wait=25&version=2"), 1);
+    }
+
+    void orderEvents()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.enqueue(FakeReply::never());
+        auto c = paying(clock, control);
+        ControlClient *client = c->client().get();
+        QSignalSpy changed(c.get(), &KioskController::changed);
+
+        Order other = c->order()->copyWith(Order::Changes{.state = OrderState::completed});
+        other.id = QStringLiteral("B2");
+        Q_EMIT client->orderEvent(other);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(c->step(), KioskStep::payment);
+
+        // A declined card stays on the page and lets the countdown run again.
+        Q_EMIT client->orderEvent(
+            c->order()->copyWith(Order::Changes{.state = OrderState::paymentDeclined, .payment = PaymentState::declined}));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(c->step(), KioskStep::payment);
+        QVERIFY(c->idleTimerRunning());
+
+        // Try again stops it once more.
+        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, orderJson("PAYMENT_PENDING", 7)));
+        runTask(c->retryPayment());
+        QCOMPARE(c->order()->version, 7);
+        QVERIFY(!c->idleTimerRunning());
+        QCOMPARE(changed.count(), 2);
+
+        Q_EMIT client->orderEvent(c->order()->copyWith(Order::Changes{.state = OrderState::completed}));
+        QCOMPARE(c->step(), KioskStep::done);
+    }
+
+    void retryAndCancelFailures()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.enqueue(FakeReply::never());
+        auto c = paying(clock, control);
+        Q_EMIT c->client()->orderEvent(c->order()->copyWith(Order::Changes{.state = OrderState::paymentDeclined}));
+        const Order declined = *c->order();
+
+        control.server.route("POST", "/orders/A1/pay", FakeReply::json(503, R"({"message":"Terminal offline"})"));
+        runTask(c->retryPayment());
+        QCOMPARE(c->error(), QStringLiteral("Terminal offline"));
+        QCOMPARE(*c->order(), declined);
+        QVERIFY(c->idleTimerRunning());
+
+        control.server.route("POST", "/orders/A1/pay/cancel", FakeReply::json(500, R"({"message":"too late"})"));
+        QSignalSpy changed(c.get(), &KioskController::changed);
+        QTest::ignoreMessage(QtDebugMsg, "control: too late");
+        runTask(c->cancelPayment());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(control.server.requests().last().target, QStringLiteral("/orders/A1/pay/cancel"));
+        QCOMPARE(control.server.requests().last().body, QByteArray("{}"));
+    }
+
+    void idleCountdown()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setConfig(FakeReply::json(200, R"({"idle_seconds":30})"));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        QCOMPARE(c->idleSecondsLeft(), 30);
+        QSignalSpy changed(c.get(), &KioskController::changed);
+        clock.advance(19'000);
+        QCOMPARE(c->idleSecondsLeft(), 11);
+        QCOMPARE(changed.count(), 0);
+        clock.advance(1'000);
+        QCOMPARE(changed.count(), 1);
+
+        // A touch hides a countdown that was showing; later touches are quiet.
+        c->touch();
+        QCOMPARE(c->idleSecondsLeft(), 30);
+        QCOMPARE(changed.count(), 2);
+        c->touch();
+        QCOMPARE(changed.count(), 2);
+
+        clock.advance(30'000);
+        QCOMPARE(c->step(), KioskStep::attract);
+        QCOMPARE(c->idleSecondsLeft(), 0);
+        QVERIFY(!c->idleTimerRunning());
+        c->touch();
+        QVERIFY(!c->idleTimerRunning());
+    }
+
+    void idleTimeOfZeroFinishesAtTheFirstTick()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setConfig(FakeReply::json(200, R"({"idle_seconds":0})"));
+        control.server.route("POST", "/members/profile", FakeReply::json(200, "{}"));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        clock.advance(1'000);
+        QCOMPARE(c->step(), KioskStep::attract);
+
+        // Profile pages keep at least 20 s.
+        c->openProfile();
+        QCOMPARE(c->idleSecondsLeft(), 20);
+        clock.advance(19'000);
+        QCOMPARE(c->step(), KioskStep::profileFind);
+        clock.advance(1'000);
+        QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    void paymentInProgressIsNotInterrupted()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setConfig(FakeReply::json(200, R"({"idle_seconds":30})"));
+        control.server.enqueue(FakeReply::never());
+        auto c = paying(clock, control);
+        clock.advance(10 * 60'000);
+        QCOMPARE(c->step(), KioskStep::payment);
+        QVERIFY(c->order());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestControllerSale)
+#include "test_controller_sale.moc"
