@@ -395,16 +395,27 @@ private slots:
         QCOMPARE(clock.pendingTimers(), 0);
     }
 
-    // A chain that ended for one order must not move the next one, which
-    // nobody has paid yet.
+    // Steps left over from one order's payment must not move the next
+    // order, which nobody has paid yet.
+    void aNewOrderIsNotMovedByAnEarlierPayment_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<qint64>("newOrderAtMs");
+        QTest::newRow("after a decline, before the printer steps") << "declined" << qint64(6600);
+        QTest::newRow("while the card is awaited") << "approved" << qint64(1000);
+        QTest::newRow("while the receipt prints") << "fiscal_failed" << qint64(8000);
+    }
+
     void aNewOrderIsNotMovedByAnEarlierPayment()
     {
+        QFETCH(QString, outcome);
+        QFETCH(qint64, newOrderAtMs);
         ManualScheduler clock;
         DemoControlClient client(clock);
         const Order first = createMonthly(client);
-        client.setNextOutcome(QStringLiteral("declined"));
+        client.setNextOutcome(outcome);
         runTask(client.pay(first.id));
-        clock.advance(6600);
+        clock.advance(newOrderAtMs);
         const Order second = createMonthly(client);
         PublishedOrders published(client, clock);
         clock.advance(60'000);

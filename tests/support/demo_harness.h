@@ -4,12 +4,14 @@
 #include "time/manual_scheduler.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
 
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 // Calls to the demo and preview services run on virtual time: a call is
 // started, the clock is moved, and what the call ended with is read back.
@@ -21,6 +23,12 @@ struct Pending {
     std::exception_ptr failure;
 };
 
+template <>
+struct Pending<void> {
+    bool done = false;
+    std::exception_ptr failure;
+};
+
 namespace DemoHarnessDetail {
 
 template <typename T>
@@ -29,6 +37,16 @@ QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<Pending<T>> into)
     try {
         T result = co_await std::move(task);
         into->value.emplace(std::move(result));
+    } catch (...) {
+        into->failure = std::current_exception();
+    }
+    into->done = true;
+}
+
+inline QCoro::Task<void> collect(QCoro::Task<void> task, std::shared_ptr<Pending<void>> into)
+{
+    try {
+        co_await std::move(task);
     } catch (...) {
         into->failure = std::current_exception();
     }
@@ -53,13 +71,18 @@ template <typename T>
 T finish(ManualScheduler &clock, QCoro::Task<T> &&task)
 {
     auto pending = begin(std::move(task));
-    for (int step = 0; !pending->done && step < 600; ++step)
+    // Real events too: settings and credential stores answer from the event loop.
+    QCoreApplication::processEvents();
+    for (int step = 0; !pending->done && step < 600; ++step) {
         clock.advance(100);
+        QCoreApplication::processEvents();
+    }
     if (!pending->done)
         qFatal("a demo call did not end within a minute of virtual time");
     if (pending->failure)
         std::rethrow_exception(pending->failure);
-    return std::move(*pending->value);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*pending->value);
 }
 
 // Every order published on a client's stream, with the virtual time it came at.
