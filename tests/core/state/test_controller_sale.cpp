@@ -428,6 +428,21 @@ private slots:
         QCOMPARE(control.server.requests().size(), requests);
     }
 
+    void unknownStateWordEndsTheOrderAsFailed()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.enqueue(FakeReply::json(200, orderJson("SETTLED_ELSEWHERE", 3)));
+        auto c = paying(clock, control);
+        QVERIFY(processEventsUntil([&] { return c->order()->state == OrderState::failed; }));
+        QCOMPARE(c->step(), KioskStep::payment);
+        QVERIFY(c->idleTimerRunning());
+        const int requests = control.server.requests().size();
+        clock.advance(5'000);
+        QTest::qWait(100);
+        QCOMPARE(control.server.requests().size(), requests);
+    }
+
     void leavingTheSaleDropsALongPollAnswer()
     {
         ManualScheduler clock;
