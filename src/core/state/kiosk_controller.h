@@ -53,6 +53,11 @@ public:
     QCoro::Task<void> saveSettings(KioskSettings settings);
     void dispose();
 
+    // The light/dark and language switches: a kiosk's own choice over what
+    // Control sends, stored with the settings.
+    void setDark(bool dark);
+    void setLanguage(std::optional<QString> code);
+
     Strings t() const;
     bool demo() const;
     QString assetUrl(const QString &name) const;
@@ -162,6 +167,7 @@ Q_SIGNALS:
 private:
     std::shared_ptr<ControlClient> makeClient() const;
     Appearance _styled() const;
+    void storeSettingsInBackground();
     void notify();
     void setServiceState(ServiceState state, QString message);
 

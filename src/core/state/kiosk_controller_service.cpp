@@ -209,6 +209,39 @@ void KioskController::dispose()
     m_disposed = true;
 }
 
+void KioskController::setDark(bool dark)
+{
+    const bool serviceDark = m_appearance.brightness == Brightness::dark;
+    if (dark == serviceDark)
+        m_settings.themeOverride.reset();
+    else
+        m_settings.themeOverride = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    storeSettingsInBackground();
+    m_styledAppearance.setValue(_styled());
+    notify();
+}
+
+void KioskController::setLanguage(std::optional<QString> code)
+{
+    m_settings.languageOverride = std::move(code);
+    storeSettingsInBackground();
+    notify();
+}
+
+void KioskController::storeSettingsInBackground()
+{
+    // Not awaited: the switch takes effect at once; a store that fails only
+    // loses the choice at the next start.
+    TokenStore &store = m_options.tokenStore ? *m_options.tokenStore : TokenStore::system();
+    [](KioskSettings settings, TokenStore &store) -> QCoro::Task<void> {
+        try {
+            co_await settings.save(store);
+        } catch (const std::exception &e) {
+            qDebug().noquote() << QStringLiteral("settings: ") + QString::fromUtf8(e.what());
+        }
+    }(m_settings, store);
+}
+
 Strings KioskController::t() const
 {
     return Strings(m_settings.languageOverride.value_or(m_appearance.language), &m_scheduler);
