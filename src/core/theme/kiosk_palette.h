@@ -26,4 +26,9 @@ struct KioskPalette {
 
 namespace KioskThemes {
 KioskPalette resolve(const Appearance &appearance);
+
+// Relative luminance (0 black .. 1 white) of an sRGB colour; alpha is ignored.
+qreal relativeLuminance(const QColor &color);
+// Whether light text reads better on this colour: (L + 0.05)^2 <= 0.15.
+bool readsAsDark(const QColor &color);
 }

@@ -19,11 +19,29 @@ struct TextStyle {
 
     // Roboto at this size, weight and spacing.
     QFont font() const;
+    // Line height in logical pixels: the factor times the size when there is
+    // one, else what the font itself gives.
+    qreal lineHeightPixels() const;
+
+    TextStyle withColor(const QColor &c) const;
+    TextStyle withSize(qreal px) const;
+    TextStyle withWeight(int w) const;
+
     bool operator==(const TextStyle &) const = default;
 };
 
 // The whole look built from one appearance: palette, radius, font scale,
 // the type scale and the application style sheet and QPalette.
+//
+// The style sheet styles widgets by dynamic property:
+//   QPushButton kind = "filled" | "outlined" | "text"
+//   QFrame      kind = "card" (outlined = true adds a border) | "divider"
+//   QLabel      tone = "muted" | "primary" | "success" | "warning" | "danger"
+//   QLineEdit   error = true
+// A property changed after the widget is shown needs
+// style()->unpolish(w); style()->polish(w) to take effect.
+// Under a style sheet a QLabel's colour comes from the sheet, not from its
+// QPalette: set a tone or a style sheet of its own instead.
 struct KioskTheme {
     KioskPalette palette;
     qreal radius = 14;     // cards; buttons use 0.7 of it, inputs 0.6
@@ -35,8 +53,19 @@ struct KioskTheme {
     TextStyle bodyLarge, bodyMedium, bodySmall;
     TextStyle labelLarge, labelMedium, labelSmall;
 
+    // What the styled buttons and text inputs draw their text with, for
+    // widgets that paint or size the same things themselves.
+    TextStyle filledButtonLabel, outlinedButtonLabel, textButtonLabel;
+    TextStyle inputText, inputLabel, inputHint;
+
     QString styleSheet;
     QPalette qpalette;
+
+    qreal cardRadius() const { return radius; }
+    qreal buttonRadius() const { return radius * 0.7; }
+    qreal inputRadius() const { return radius * 0.6; }
+    // White in the light palette, surfaceHigh in the dark one.
+    QColor inputFill() const;
 
     static KioskTheme build(const Appearance &appearance);
 };

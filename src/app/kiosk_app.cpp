@@ -1,0 +1,183 @@
+#include "kiosk_app.h"
+
+#include "page_host.h"
+#include "screens/attract_screen.h"
+#include "screens/placeholder_page.h"
+#include "screens/setup_placeholder.h"
+#include "theme/kiosk_theme.h"
+#include "widgets/theme_host.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int themeFadeMs = 200;
+
+bool isInside(const QObject *object, const QWidget *ancestor)
+{
+    for (const QObject *o = object; o; o = o->parent())
+        if (o == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+KioskApp::KioskApp(Scheduler &scheduler, KioskController::Options options, QWidget *parent)
+    : QWidget(parent),
+      m_scheduler(scheduler),
+      m_controller(std::make_unique<KioskController>(scheduler, std::move(options)))
+{
+    setObjectName(QStringLiteral("kioskRoot"));
+    setWindowTitle(QStringLiteral("Korvane Kiosk"));
+    loadKioskFonts();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new PageHost(this);
+    layout->addWidget(m_pages);
+
+    applyTheme(m_controller->styledAppearance().value(), false);
+    connect(&m_controller->styledAppearance(), &AppearanceValue::changed, this,
+            [this](const Appearance &appearance) { applyTheme(appearance, true); });
+    connect(m_controller.get(), &KioskController::changed, this, &KioskApp::sync);
+    sync();
+
+    // Sees every key and pointer press of the application before any control.
+    qApp->installEventFilter(this);
+    m_controller->boot();
+}
+
+KioskApp::~KioskApp()
+{
+    qApp->removeEventFilter(this);
+    // Pages hold references to the controller: they go first.
+    delete m_pages;
+    m_pages = nullptr;
+    delete m_setupPage;
+    m_controller->dispose();
+}
+
+QWidget *KioskApp::currentPage() const
+{
+    return m_pages ? m_pages->current() : nullptr;
+}
+
+void KioskApp::applyTheme(const Appearance &appearance, bool animate)
+{
+    QLabel *snapshot = nullptr;
+    if (animate && isVisible() && width() > 0) {
+        // The old look fades out over the new one.
+        snapshot = new QLabel(this);
+        snapshot->setPixmap(grab());
+        snapshot->setGeometry(rect());
+        snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    ThemeHost::install(this, KioskTheme::build(appearance));
+    if (!snapshot)
+        return;
+    snapshot->show();
+    snapshot->raise();
+    auto *effect = new QGraphicsOpacityEffect(snapshot);
+    snapshot->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", snapshot);
+    fade->setDuration(themeFadeMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QAbstractAnimation::finished, snapshot, &QObject::deleteLater);
+    fade->start();
+}
+
+QString KioskApp::pageKey() const
+{
+    if (m_controller->settingsLoaded() && !m_controller->settings().setupDone)
+        return QStringLiteral("setup");
+    return kioskStepName(m_controller->step());
+}
+
+QWidget *KioskApp::_screen()
+{
+    KioskController &c = *m_controller;
+    if (c.settingsLoaded() && !c.settings().setupDone)
+        return new SetupPlaceholder(c, true, m_pages);
+    if (c.step() == KioskStep::attract)
+        return new AttractScreen(c, m_scheduler, [this] { _openSetup(); }, m_pages);
+    return new PlaceholderPage(c, m_pages);
+}
+
+void KioskApp::sync()
+{
+    const QString key = pageKey();
+    if (key == m_pageKey && currentPage())
+        return;
+    const bool first = m_pageKey.isEmpty();
+    m_pageKey = key;
+    m_pages->show(_screen(), !first);
+}
+
+void KioskApp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_setupPage)
+        m_setupPage->setGeometry(rect());
+}
+
+bool KioskApp::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (_shortcut(static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        // Every press on a page counts as activity; a setup page over the
+        // pages is not a page, so the sale's countdown runs on under it.
+        if (watched->isWidgetType() && m_pages && isInside(watched, m_pages))
+            m_controller->touch();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool KioskApp::_shortcut(QKeyEvent *event)
+{
+    if (event->isAutoRepeat() || event->key() != Qt::Key_S)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (!(mods & Qt::AltModifier) || !(mods & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    _openSetup();
+    return true;
+}
+
+void KioskApp::_openSetup()
+{
+    if (!m_pages || m_setupOpen)
+        return;
+    if (m_controller->settingsLoaded() && !m_controller->settings().setupDone)
+        return;
+    m_setupOpen = true;
+    auto *setup = new SetupPlaceholder(*m_controller, false, this);
+    connect(setup, &SetupPlaceholder::closed, this, &KioskApp::closeSetup);
+    m_setupPage = setup;
+    setup->setGeometry(rect());
+    setup->show();
+    setup->raise();
+    setup->setFocus();
+}
+
+void KioskApp::closeSetup()
+{
+    if (m_setupPage)
+        m_setupPage->deleteLater();
+    m_setupPage = nullptr;
+    m_setupOpen = false;
+}

@@ -1,0 +1,70 @@
+#include "theme/kiosk_palette.h"
+
+#include <QtMath>
+
+namespace {
+
+QColor rgb(QRgb value)
+{
+    return QColor::fromRgb(value);
+}
+
+// Control may send "#AARRGGBB"; the palette stays opaque so that pages
+// never show what lies behind the window.
+QColor opaque(const QColor &color)
+{
+    QColor c = color.toRgb();
+    c.setAlpha(255);
+    return c;
+}
+
+qreal linear(qreal channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : qPow((channel + 0.055) / 1.055, 2.4);
+}
+
+} // namespace
+
+namespace KioskThemes {
+
+qreal relativeLuminance(const QColor &color)
+{
+    const QColor c = color.toRgb();
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+bool readsAsDark(const QColor &color)
+{
+    const qreal l = relativeLuminance(color) + 0.05;
+    return l * l <= 0.15;
+}
+
+KioskPalette resolve(const Appearance &appearance)
+{
+    KioskPalette p;
+    p.brightness = appearance.brightness;
+    p.primary = opaque(appearance.primary);
+    p.onPrimary = readsAsDark(p.primary) ? rgb(0xFFFFFF) : rgb(0x111318);
+    p.success = rgb(0x16A34A);
+    p.warning = rgb(0xD97706);
+    p.danger = rgb(0xDC2626);
+
+    if (p.isDark()) {
+        p.background = appearance.background ? opaque(*appearance.background) : rgb(0x0F1114);
+        p.surface = rgb(0x171A1F);
+        p.surfaceHigh = rgb(0x21252C);
+        p.border = rgb(0x2A2F37);
+        p.text = rgb(0xF4F5F7);
+        p.muted = rgb(0x9AA3AF);
+    } else {
+        p.background = appearance.background ? opaque(*appearance.background) : rgb(0xFFFFFF);
+        p.surface = rgb(0xF6F7F9);
+        p.surfaceHigh = rgb(0xECEEF2);
+        p.border = rgb(0xE2E5EA);
+        p.text = rgb(0x111318);
+        p.muted = rgb(0x5F6B7A);
+    }
+    return p;
+}
+
+} // namespace KioskThemes

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class ContentColumn;
+class KioskController;
+class QScrollArea;
+class ScaffoldFooter;
+class ScaffoldHeader;
+
+// The frame of every sale and profile page: a header with the gym and the
+// switches, the page's own body in the middle, and a footer with Back, Start
+// over, the inactivity countdown and the information line.
+class KioskScaffold : public QWidget {
+    Q_OBJECT
+
+public:
+    // `stepIndex`: the page's zero-based place in the flow, absent to hide the
+    // step counter. With `scroll` the body scrolls vertically; without it the
+    // body must fit the height it gets. The scaffold takes `body` over.
+    KioskScaffold(KioskController &controller, QWidget *body, std::optional<int> stepIndex, bool showBack,
+                  bool showStartOver, bool scroll, QWidget *parent = nullptr);
+
+    QWidget *body() const { return m_body; }
+    ScaffoldHeader *header() const { return m_header; }
+    ScaffoldFooter *footer() const { return m_footer; }
+    // Null without scrolling.
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *m_body;
+    ScaffoldHeader *m_header = nullptr;
+    ContentColumn *m_column = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    ScaffoldFooter *m_footer = nullptr;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+// Fetches pictures over HTTP(S) and decodes them. A loader may be destroyed
+// while pictures are on their way: its requests finish on their own and the
+// network manager goes once the last of them has.
+class NetworkImageLoader {
+public:
+    NetworkImageLoader();
+    ~NetworkImageLoader();
+    NetworkImageLoader(const NetworkImageLoader &) = delete;
+    NetworkImageLoader &operator=(const NetworkImageLoader &) = delete;
+
+    // The picture at `url`, asked for with `headers`; a null image when it
+    // cannot be fetched (no answer, an error status) or decoded.
+    QCoro::Task<QImage> load(QString url, QMap<QString, QString> headers);
+
+private:
+    std::shared_ptr<QNetworkAccessManager> m_network;
+};

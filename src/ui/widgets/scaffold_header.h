@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class ElidedLabel;
+class GymMark;
+class KioskController;
+class LanguageSwitch;
+class ThemeSwitch;
+
+// The top band of every sale and profile page: the gym's mark and name, the
+// step counter, and the light/dark and language switches.
+class ScaffoldHeader : public QWidget {
+    Q_OBJECT
+
+public:
+    ScaffoldHeader(KioskController &controller, std::optional<int> stepIndex, QWidget *parent = nullptr);
+
+    ElidedLabel *gymName() const { return m_name; }
+    // Null when the page has no place in the flow.
+    ElidedLabel *stepCounter() const { return m_step; }
+
+public Q_SLOTS:
+    void sync();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fitMargins();
+
+    KioskController &m_controller;
+    const std::optional<int> m_stepIndex;
+    GymMark *m_mark = nullptr;
+    ElidedLabel *m_name = nullptr;
+    ElidedLabel *m_step = nullptr;
+    ThemeSwitch *m_themeSwitch = nullptr;
+    LanguageSwitch *m_languageSwitch = nullptr;
+};

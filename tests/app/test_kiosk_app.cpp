@@ -1,0 +1,168 @@
+#include "app/kiosk_app.h"
+#include "fake_token_store.h"
+#include "screens/attract_screen.h"
+#include "task_helpers.h"
+#include "temp_settings.h"
+#include "time/manual_scheduler.h"
+#include "widgets/theme_host.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+void storeSettings(const QList<QPair<QString, QVariant>> &values)
+{
+    QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
+    store.clear();
+    for (const auto &[key, value] : values)
+        store.setValue(key, value);
+    store.sync();
+}
+
+void pressKey(QWidget *target, Qt::KeyboardModifiers mods, bool autoRepeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_S, mods, QStringLiteral("s"), autoRepeat);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_S, mods, QStringLiteral("s"), autoRepeat);
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+class TestKioskApp : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+    FakeTokenStore m_tokens;
+
+    std::unique_ptr<KioskApp> demoKiosk(ManualScheduler &clock)
+    {
+        storeSettings({{"demo", true}, {"setup_done", true}});
+        auto app = std::make_unique<KioskApp>(clock, KioskController::Options{&m_tokens, {}});
+        app->resize(1280, 800);
+        app->show();
+        if (!processEventsUntil([&] { return app->controller().serviceState() == ServiceState::ready; }))
+            qFatal("the demo kiosk did not become ready");
+        return app;
+    }
+
+private slots:
+    void firstRunShowsSetupAndIgnoresTheStaffEntrances()
+    {
+        storeSettings({});
+        ManualScheduler clock;
+        KioskApp app(clock, KioskController::Options{&m_tokens, {}});
+        app.resize(1280, 800);
+        app.show();
+        QVERIFY(processEventsUntil([&] { return app.controller().settingsLoaded(); }));
+        QVERIFY(processEventsUntil([&] { return app.currentPageKey() == u"setup"; }));
+        QCOMPARE(app.currentPage()->objectName(), QStringLiteral("setupScreen"));
+        QVERIFY(!app.currentPage()->findChild<QPushButton *>(QStringLiteral("setupClose")));
+        pressKey(&app, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!app.setupOpen());
+        app._openSetup();
+        QVERIFY(!app.setupOpen());
+    }
+
+    void shortcutOpensSetupOnce()
+    {
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        QCOMPARE(app->currentPageKey(), QStringLiteral("attract"));
+
+        pressKey(app.get(), Qt::AltModifier); // no Control or Meta
+        QVERIFY(!app->setupOpen());
+        pressKey(app.get(), Qt::ControlModifier | Qt::AltModifier, true); // a repeat
+        QVERIFY(!app->setupOpen());
+        pressKey(app.get(), Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(app->setupOpen());
+        auto *setup = app->findChild<QWidget *>(QStringLiteral("setupScreen"));
+        QVERIFY(setup);
+        pressKey(app.get(), Qt::MetaModifier | Qt::AltModifier);
+        QCOMPARE(app->findChildren<QWidget *>(QStringLiteral("setupScreen")).size(), 1);
+
+        QTest::mouseClick(setup->findChild<QPushButton *>(QStringLiteral("setupClose")), Qt::LeftButton);
+        QVERIFY(!app->setupOpen());
+        pressKey(app.get(), Qt::MetaModifier | Qt::AltModifier);
+        QVERIFY(app->setupOpen());
+    }
+
+    void otherKeysReachTheFocusedControl()
+    {
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        QLineEdit field(app.get());
+        field.show();
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_S);
+        QCOMPARE(field.text(), QStringLiteral("s"));
+        QVERIFY(!app->setupOpen());
+    }
+
+    void pagesFollowTheStepWithACrossFade()
+    {
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        QPointer<QWidget> attract = app->currentPage();
+        app->controller().start();
+        QCOMPARE(app->currentPageKey(), QStringLiteral("catalog"));
+        QPointer<QWidget> catalog = app->currentPage();
+        QVERIFY(catalog != attract);
+        // Both are on screen while the fade runs; the old one goes after it.
+        QVERIFY(attract);
+        QVERIFY(processEventsUntil([&] { return attract.isNull(); }, 2000));
+        // A notification without a change of step keeps the page.
+        app->controller().touch();
+        app->controller().toggleAddon(app->controller().catalog().addons.first());
+        QCOMPARE(app->currentPage(), catalog.data());
+    }
+
+    void everyPressOnAPageIsActivity()
+    {
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        KioskController &c = app->controller();
+        c.start();
+        clock.advance(30'000);
+        QCOMPARE(c.idleSecondsLeft(), 60);
+        QTest::mousePress(app->currentPage(), Qt::LeftButton, {}, QPoint(400, 400));
+        QTest::mouseRelease(app->currentPage(), Qt::LeftButton, {}, QPoint(400, 400));
+        QCOMPARE(c.idleSecondsLeft(), 90);
+
+        // Presses on the staff setup do not keep the sale alive.
+        clock.advance(30'000);
+        app->_openSetup();
+        auto *setup = app->findChild<QWidget *>(QStringLiteral("setupScreen"));
+        QTest::mouseClick(setup, Qt::LeftButton, {}, QPoint(300, 300));
+        QCOMPARE(c.idleSecondsLeft(), 60);
+    }
+
+    void themeFollowsTheStyledAppearance()
+    {
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        QVERIFY(!ThemeHost::of(app.get()).palette.isDark());
+        app->controller().setDark(true);
+        QVERIFY(ThemeHost::of(app.get()).palette.isDark());
+        QVERIFY(ThemeHost::of(app->currentPage()).palette.isDark());
+    }
+
+    void cornerTapsOpenSetup()
+    {
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        auto *attract = qobject_cast<AttractScreen *>(app->currentPage());
+        QVERIFY(attract);
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseClick(attract, Qt::LeftButton, {}, QPoint(8, 8));
+        QVERIFY(app->setupOpen());
+        QCOMPARE(app->controller().step(), KioskStep::attract);
+    }
+};
+
+QTEST_MAIN(TestKioskApp)
+#include "test_kiosk_app.moc"

@@ -1,0 +1,183 @@
+#include "live_control_fixture.h"
+#include "screens/attract_screen.h"
+#include "temp_settings.h"
+#include "theme/kiosk_theme.h"
+#include "widgets/theme_host.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QString labelText(QWidget *root, const char *name)
+{
+    auto *label = root->findChild<QLabel *>(QString::fromLatin1(name));
+    return label && label->isVisibleTo(root) ? label->text() : QString();
+}
+
+} // namespace
+
+class TestAttractScreen : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+    FakeTokenStore m_tokens;
+
+    struct Screen {
+        std::unique_ptr<QWidget> root;
+        AttractScreen *attract = nullptr;
+        int setupCalls = 0;
+    };
+
+    // An attract screen on a themed root, as the shell shows it.
+    std::unique_ptr<Screen> show(KioskController &controller, Scheduler &clock, QSize size = {1280, 800})
+    {
+        auto screen = std::make_unique<Screen>();
+        screen->root = std::make_unique<QWidget>();
+        ThemeHost::install(screen->root.get(), KioskTheme::build(controller.styledAppearance().value()));
+        screen->attract = new AttractScreen(controller, clock, [s = screen.get()] { ++s->setupCalls; },
+                                            screen->root.get());
+        screen->root->resize(size);
+        screen->attract->resize(size);
+        screen->root->show();
+        QCoreApplication::processEvents();
+        return screen;
+    }
+
+private slots:
+    void init() { m_settingsFolder.clear(); }
+
+    void readyOffersStartAndMyProfile()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setConfig(FakeReply::json(200, R"({"welcome_text":"Join today","tagline":"Stronger every day",)"
+                                               R"("support_phone":"+389 2 555 0101"})"));
+        auto c = control.boot(clock, m_tokens);
+        auto screen = show(*c, clock);
+        QWidget *page = screen->attract;
+
+        auto *start = page->findChild<QPushButton *>(QStringLiteral("attractStart"));
+        auto *profile = page->findChild<QPushButton *>(QStringLiteral("attractMyProfile"));
+        QVERIFY(start && profile);
+        QVERIFY(start->text().contains(QStringLiteral("Join today")));
+        QCOMPARE(labelText(page, "attractHeadline"), QStringLiteral("Stronger every day"));
+        QCOMPARE(labelText(page, "attractHelp"), QStringLiteral("Need help? +389 2 555 0101"));
+        QCOMPARE(labelText(page, "attractSimulated"), QString());
+        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("outOfService")));
+
+        QTest::mouseClick(profile, Qt::LeftButton);
+        QCOMPARE(c->step(), KioskStep::profileFind);
+        c->finish();
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(c->step(), KioskStep::catalog);
+    }
+
+    void tapOnFreeSpaceStartsASale()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = control.boot(clock, m_tokens);
+        auto screen = show(*c, clock);
+        QTest::mouseClick(screen->attract, Qt::LeftButton, {}, QPoint(640, 300));
+        QCOMPARE(c->step(), KioskStep::catalog);
+    }
+
+    void outOfServiceCardSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("health");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("switched off") << QByteArray(R"({"kiosk_enabled":false})")
+                                      << "Kiosk is switched off in Korvane Control.";
+        QTest::newRow("terminal") << QByteArray(R"({"kiosk_enabled":true,"terminal":"offline"})")
+                                  << "Card terminal: offline.";
+    }
+
+    void outOfServiceCardSaysWhy()
+    {
+        QFETCH(QByteArray, health);
+        QFETCH(QString, message);
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setHealth(FakeReply::json(200, health));
+        auto c = control.boot(clock, m_tokens);
+        auto screen = show(*c, clock);
+        QWidget *page = screen->attract;
+        QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("attractStart")));
+        QCOMPARE(labelText(page, "outOfServiceTitle"), QStringLiteral("Out of service"));
+        QCOMPARE(labelText(page, "outOfServiceSub"),
+                 QStringLiteral("This kiosk is temporarily unavailable. Please see the reception."));
+        QCOMPARE(labelText(page, "outOfServiceMessage"), message);
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(640, 300));
+        QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    void bootingShowsAnEllipsis()
+    {
+        ManualScheduler clock;
+        KioskController c(clock, KioskController::Options{&m_tokens, {}});
+        auto screen = show(c, clock);
+        QCOMPARE(c.serviceState(), ServiceState::booting);
+        QCOMPARE(labelText(screen->attract, "outOfServiceTitle"), QStringLiteral("…"));
+        QCOMPARE(labelText(screen->attract, "outOfServiceSub"), QString());
+    }
+
+    void demoSaysPaymentsAreSimulated()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setHealth(FakeReply::json(
+            200, R"({"kiosk_enabled":true,"terminal":"online","terminal_provider":"simulator"})"));
+        auto c = control.boot(clock, m_tokens);
+        auto screen = show(*c, clock);
+        QCOMPARE(labelText(screen->attract, "attractSimulated"), QStringLiteral("Simulated payments"));
+    }
+
+    void cornerTaps()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = control.boot(clock, m_tokens);
+        auto screen = show(*c, clock);
+        auto tap = [&] { QTest::mouseClick(screen->attract, Qt::LeftButton, {}, QPoint(10, 10)); };
+
+        // Four quick taps, a pause of more than 2 s, then one: the count restarted.
+        for (int i = 0; i < 4; ++i) {
+            tap();
+            clock.advance(1'900);
+        }
+        clock.advance(200);
+        tap();
+        QCOMPARE(screen->setupCalls, 0);
+        QCOMPARE(screen->attract->cornerTaps(), 1);
+        for (int i = 0; i < 4; ++i) {
+            clock.advance(1'999);
+            tap();
+        }
+        QCOMPARE(screen->setupCalls, 1);
+        QCOMPARE(screen->attract->cornerTaps(), 0);
+        QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    void mediaTurnsTheTextWhite()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setConfig(FakeReply::json(200, R"({"background_mode":"photos","background_photos":["a.png"]})"));
+        control.server.route("GET", "/assets/a.png", FakeReply::raw(404, "", ""));
+        auto c = control.boot(clock, m_tokens);
+        auto screen = show(*c, clock);
+        auto *headline = screen->attract->findChild<QLabel *>(QStringLiteral("attractHeadline"));
+        QVERIFY(headline->styleSheet().contains(QStringLiteral("rgba(255,255,255,1)")));
+
+        control.setConfig(FakeReply::json(200, R"({"background_mode":"photos","background_photos":[]})"));
+        runTask(c->refresh());
+        headline = screen->attract->findChild<QLabel *>(QStringLiteral("attractHeadline"));
+        QVERIFY(!headline->styleSheet().contains(QStringLiteral("rgba(255,255,255,1)")));
+    }
+};
+
+QTEST_MAIN(TestAttractScreen)
+#include "test_attract_screen.moc"

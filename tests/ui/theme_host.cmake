@@ -1,0 +1,1 @@
+kiosk_add_test(test_theme_host LABEL ui SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_theme_host.cpp LIBS kiosk_ui)

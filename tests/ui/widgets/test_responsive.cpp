@@ -1,0 +1,87 @@
+#include "widgets/responsive.h"
+
+#include <QtTest>
+
+class TestResponsive : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rules_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("portrait");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<int>("gutter");
+        QTest::addColumn<qreal>("headingScale");
+        QTest::addColumn<int>("maxContentWidth");
+        // gridColumns for 0, 1, 2, 3 and 7 items.
+        QTest::addColumn<QList<int>>("columns");
+
+        QTest::newRow("full HD landscape") << QSize(1920, 1080) << false << false << true << 56 << 1.2 << 1480
+                                           << QList<int>{1, 1, 2, 3, 3};
+        QTest::newRow("full HD portrait") << QSize(1080, 1920) << true << false << false << 36 << 1.2 << 1080
+                                          << QList<int>{1, 1, 2, 2, 2};
+        QTest::newRow("800x600 window, clamped low") << QSize(800, 600) << false << true << false << 20 << 0.8 << 1480
+                                                     << QList<int>{1, 1, 2, 2, 2};
+        QTest::newRow("small portrait tablet") << QSize(600, 1024) << true << true << false << 20 << 0.8 << 600
+                                               << QList<int>{1, 1, 1, 1, 1};
+        QTest::newRow("laptop, narrower than wide") << QSize(1366, 768) << false << false << false << 36
+                                                    << 768 / 900.0 << 1480 << QList<int>{1, 1, 2, 3, 3};
+        QTest::newRow("wide from 1400, compact below 700 only")
+            << QSize(1400, 700) << false << false << true << 56 << 0.8 << 1480 << QList<int>{1, 1, 2, 3, 3};
+        QTest::newRow("three columns from 1000") << QSize(1000, 800) << false << false << false << 36 << 800 / 900.0
+                                                 << 1480 << QList<int>{1, 1, 2, 3, 3};
+        QTest::newRow("two columns below 1000") << QSize(999, 800) << false << false << false << 36 << 800 / 900.0
+                                                << 1480 << QList<int>{1, 1, 2, 2, 2};
+        QTest::newRow("square counts as landscape") << QSize(1000, 1000) << false << false << false << 36
+                                                    << 1000 / 900.0 << 1480 << QList<int>{1, 1, 2, 3, 3};
+        QTest::newRow("4K, clamped high") << QSize(3840, 2160) << false << false << true << 56 << 1.35 << 1480
+                                          << QList<int>{1, 1, 2, 3, 3};
+        QTest::newRow("wide portrait stays two columns") << QSize(1440, 2560) << true << false << true << 56 << 1.35
+                                                         << 1440 << QList<int>{1, 1, 2, 2, 2};
+    }
+
+    void rules()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, portrait);
+        QFETCH(bool, compact);
+        QFETCH(bool, wide);
+        QFETCH(int, gutter);
+        QFETCH(qreal, headingScale);
+        QFETCH(int, maxContentWidth);
+        QFETCH(QList<int>, columns);
+
+        const Responsive r(size);
+        QCOMPARE(r.portrait(), portrait);
+        QCOMPARE(r.compact(), compact);
+        QCOMPARE(r.wide(), wide);
+        QCOMPARE(r.gutter(), gutter);
+        QCOMPARE(r.headingScale(), headingScale);
+        QCOMPARE(r.maxContentWidth(), maxContentWidth);
+        const QList<int> counts{0, 1, 2, 3, 7};
+        for (qsizetype i = 0; i < counts.size(); ++i)
+            QVERIFY2(r.gridColumns(counts[i]) == columns[i],
+                     qPrintable(QStringLiteral("gridColumns(%1) = %2").arg(counts[i]).arg(r.gridColumns(counts[i]))));
+    }
+
+    // A widget deep inside a window reads the window's size, and follows it.
+    void ofReadsTheWindow()
+    {
+        QWidget window;
+        auto *inner = new QWidget(new QWidget(&window));
+        window.resize(1080, 1920);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(Responsive::of(inner).size(), QSize(1080, 1920));
+        QVERIFY(Responsive::of(inner).portrait());
+
+        window.resize(800, 600);
+        QCOMPARE(Responsive::of(inner).size(), QSize(800, 600));
+        QVERIFY(Responsive::of(inner).compact());
+    }
+};
+
+QTEST_MAIN(TestResponsive)
+#include "test_responsive.moc"

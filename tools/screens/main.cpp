@@ -1,0 +1,273 @@
+// korvane-screens: renders the kiosk's pages to PNG files for design review,
+// without a visible window, driven by controllers on virtual time.
+//
+//   korvane-screens --out DIR [--size 1920x1080] [--dark] [--lang mk]
+
+#include "config/token_store.h"
+#include "screens/attract_screen.h"
+#include "screens/placeholder_page.h"
+#include "scripted_control.h"
+#include "state/kiosk_controller.h"
+#include "theme/kiosk_theme.h"
+#include "time/manual_scheduler.h"
+#include "widgets/backdrop.h"
+#include "widgets/theme_host.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+class MemoryTokenStore final : public TokenStore {
+public:
+    QString token;
+    QCoro::Task<Result> read() override
+    {
+        co_return token.isEmpty() ? Result{Status::notFound, {}, {}} : Result{Status::ok, token, {}};
+    }
+    QCoro::Task<Result> write(QString value) override
+    {
+        token = value;
+        co_return Result{Status::ok, {}, {}};
+    }
+    QCoro::Task<Result> remove() override
+    {
+        token.clear();
+        co_return Result{Status::ok, {}, {}};
+    }
+};
+
+struct Options {
+    QDir out;
+    QSize size{1920, 1080};
+    bool dark = false;
+    QString language;
+};
+
+const QByteArray healthy = R"({"version":"gallery","kiosk_enabled":true,"terminal":"online","printer":"ready"})";
+const QByteArray catalog = R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}]})";
+
+QByteArray backdropPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(0x1D, 0x4E, 0xD8));
+    sky.setColorAt(1, QColor(0x0F, 0x11, 0x14));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 40));
+    for (int i = 0; i < 6; ++i)
+        painter.drawEllipse(QPoint(size.width() * (i + 1) / 7, size.height() / 2), size.height() / 5,
+                            size.height() / 5);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+void waitFor(const std::function<bool()> &done, int ms = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class Gallery {
+public:
+    explicit Gallery(Options options) : m_options(std::move(options))
+    {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        m_control.addAsset(QStringLiteral("gym.png"), backdropPicture(m_options.size));
+    }
+
+    int written() const { return m_written; }
+
+    // One controller per picture, booted on the given settings.
+    std::unique_ptr<KioskController> controller(const QList<QPair<QString, QVariant>> &settings, bool boot = true)
+    {
+        QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
+        store.clear();
+        store.setValue("setup_done", true);
+        for (const auto &[key, value] : settings)
+            store.setValue(key, value);
+        store.sync();
+        // Live pictures need a token to count as configured.
+        m_tokens.token.clear();
+        for (const auto &entry : settings)
+            if (entry.first == u"control_url")
+                m_tokens.token = QStringLiteral("gallery");
+        auto c = std::make_unique<KioskController>(m_clock, KioskController::Options{&m_tokens, {}});
+        if (boot) {
+            auto booting = c->boot();
+            waitFor([&] { return c->settingsLoaded() && c->serviceState() != ServiceState::booting; });
+            if (m_options.dark)
+                c->setDark(true);
+            if (!m_options.language.isEmpty())
+                c->setLanguage(m_options.language);
+        }
+        return c;
+    }
+
+    std::unique_ptr<KioskController> live(QByteArray health, QByteArray config, QByteArray catalogJson)
+    {
+        m_control.setHealth(std::move(health));
+        m_control.setConfig(std::move(config));
+        m_control.setCatalog(std::move(catalogJson));
+        return controller({{"control_url", m_control.url()}});
+    }
+
+    void render(const QString &name, KioskController &c, const std::function<QWidget *(QWidget *)> &makePage,
+                const std::function<bool(QWidget *)> &ready = {})
+    {
+        QWidget root;
+        root.setObjectName(QStringLiteral("kioskRoot"));
+        ThemeHost::install(&root, KioskTheme::build(c.styledAppearance().value()));
+        root.resize(m_options.size);
+        auto *layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWidget *page = makePage(&root);
+        layout->addWidget(page);
+        root.show();
+        QCoreApplication::processEvents();
+        if (ready)
+            waitFor([&] { return ready(page); });
+        // Let fades and pictures settle.
+        waitFor([] { return false; }, 1400);
+        const QString file = m_options.out.filePath(name + QStringLiteral(".png"));
+        if (!root.grab().save(file))
+            std::fprintf(stderr, "korvane-screens: cannot write %s\n", qPrintable(file));
+        else
+            ++m_written;
+        std::printf("%s\n", qPrintable(file));
+    }
+
+    void attract(const QString &name, KioskController &c, const std::function<bool(QWidget *)> &ready = {})
+    {
+        render(name, c, [&](QWidget *root) { return new AttractScreen(c, m_clock, {}, root); }, ready);
+    }
+
+    ManualScheduler &clock() { return m_clock; }
+    ScriptedControl &control() { return m_control; }
+
+private:
+    Options m_options;
+    QTemporaryDir m_settingsDir;
+    MemoryTokenStore m_tokens;
+    ManualScheduler m_clock;
+    ScriptedControl m_control;
+    int m_written = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Pictures only: no window ever appears.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvane-screens"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the kiosk's pages to PNG files for design review."));
+    parser.addHelpOption();
+    QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
+                                 QStringLiteral("DIR"));
+    QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Screen size (default 1920x1080)."),
+                                  QStringLiteral("WxH"), QStringLiteral("1920x1080"));
+    QCommandLineOption darkOption(QStringLiteral("dark"), QStringLiteral("Use the dark palette."));
+    QCommandLineOption langOption(QStringLiteral("lang"), QStringLiteral("Language code, e.g. mk."),
+                                  QStringLiteral("CODE"));
+    parser.addOptions({outOption, sizeOption, darkOption, langOption});
+    parser.process(app);
+
+    if (!parser.isSet(outOption)) {
+        std::fprintf(stderr, "korvane-screens: --out DIR is required\n");
+        return 2;
+    }
+    Options options;
+    const QStringList wh = parser.value(sizeOption).split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    if (wh.size() == 2)
+        options.size = QSize(wh[0].toInt(&okW), wh[1].toInt(&okH));
+    if (!okW || !okH || options.size.width() < 320 || options.size.height() < 320) {
+        std::fprintf(stderr, "korvane-screens: --size takes WIDTHxHEIGHT, e.g. 1920x1080\n");
+        return 2;
+    }
+    if (!QDir().mkpath(parser.value(outOption))) {
+        std::fprintf(stderr, "korvane-screens: cannot create %s\n", qPrintable(parser.value(outOption)));
+        return 1;
+    }
+    options.out = QDir(parser.value(outOption));
+    options.dark = parser.isSet(darkOption);
+    options.language = parser.value(langOption);
+
+    loadKioskFonts();
+    Gallery gallery(options);
+
+    {
+        auto c = gallery.controller({{"demo", true}});
+        gallery.attract(QStringLiteral("attract-ready"), *c);
+    }
+    {
+        auto c = gallery.controller({{"demo", true}}, false);
+        gallery.attract(QStringLiteral("attract-booting"), *c);
+    }
+    {
+        auto c = gallery.controller({});
+        gallery.attract(QStringLiteral("attract-not-configured"), *c);
+    }
+    {
+        auto c = gallery.live(R"({"kiosk_enabled":false,"terminal":"online"})", "{}", catalog);
+        gallery.attract(QStringLiteral("attract-switched-off"), *c);
+    }
+    {
+        auto c = gallery.live(R"({"kiosk_enabled":true,"terminal":"offline"})", "{}", catalog);
+        gallery.attract(QStringLiteral("attract-terminal-offline"), *c);
+    }
+    {
+        auto c = gallery.live(healthy, "{}", "{}");
+        gallery.attract(QStringLiteral("attract-no-catalog"), *c);
+    }
+    {
+        auto c = gallery.controller({{"control_url", QStringLiteral("http://127.0.0.1:9/")}});
+        gallery.attract(QStringLiteral("attract-no-control"), *c);
+    }
+    {
+        auto c = gallery.live(healthy,
+                              R"({"gym_name":"Iron Temple","tagline":"Stronger every day","support_phone":)"
+                              R"("+389 2 555 0101","background_mode":"photos","background_photos":["gym.png"]})",
+                              catalog);
+        gallery.attract(QStringLiteral("attract-photos"), *c, [](QWidget *page) {
+            auto *screen = qobject_cast<AttractScreen *>(page);
+            return screen && !screen->backdrop()->currentPhotoName().isEmpty();
+        });
+    }
+    {
+        auto c = gallery.controller({{"demo", true}});
+        c->start();
+        gallery.clock().advance(83'000);
+        gallery.render(QStringLiteral("page-countdown"), *c,
+                       [&](QWidget *root) { return new PlaceholderPage(*c, root); });
+    }
+
+    std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));
+    return 0;
+}

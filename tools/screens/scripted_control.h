@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QtHttpServer/QHttpServer>
+
+// A stand-in Control on 127.0.0.1 for the gallery: answers the kiosk's
+// refresh with scripted health, config and catalogue, and serves backdrop
+// pictures under assets/.
+class ScriptedControl {
+public:
+    ScriptedControl();
+
+    QString url() const;
+    void setHealth(QByteArray json) { m_health = std::move(json); }
+    void setConfig(QByteArray json) { m_config = std::move(json); }
+    void setCatalog(QByteArray json) { m_catalog = std::move(json); }
+    void addAsset(const QString &name, QByteArray png) { m_assets.insert(name, std::move(png)); }
+
+private:
+    QHttpServer m_server;
+    quint16 m_port = 0;
+    QByteArray m_health;
+    QByteArray m_config;
+    QByteArray m_catalog;
+    QMap<QString, QByteArray> m_assets;
+};
