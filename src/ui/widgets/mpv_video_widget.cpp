@@ -1,5 +1,7 @@
 #include "mpv_video_widget.h"
 
+#include "display_awake.h"
+
 #include "mpv_runtime.h"
 
 #include <mpv/client.h>
@@ -128,6 +130,14 @@ void MpvVideoWidget::startPlayback()
     const QByteArray url = m_url.toUtf8();
     const char *command[] = {"loadfile", url.constData(), "replace", nullptr};
     mpv_command_async(m_mpv, 0, command);
+    // A looping video on a kiosk must not be put out by the screen saver.
+    if (!m_awake)
+        m_awake = std::make_unique<DisplayAwake>(QStringLiteral("backdrop video"));
+}
+
+bool MpvVideoWidget::keepsDisplayAwake() const
+{
+    return m_awake && m_awake->held();
 }
 
 void MpvVideoWidget::initializeGL()

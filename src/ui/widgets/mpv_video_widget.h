@@ -1,5 +1,9 @@
 #pragma once
 
+#include "display_awake.h"
+
+#include <memory>
+
 #include <QMap>
 #include <QOpenGLWidget>
 #include <QSize>
@@ -30,6 +34,8 @@ public:
     QSize videoSize() const { return m_videoSize; }
     // False when libmpv could not create a player; the widget then stays black.
     bool hasPlayer() const { return m_mpv != nullptr; }
+    // Whether the platform holds the display awake for this playback.
+    bool keepsDisplayAwake() const;
 
 Q_SIGNALS:
     void videoSizeChanged(QSize size);
@@ -56,4 +62,5 @@ private:
     qint64 m_height = 0;
     QSize m_videoSize;
     QMetaObject::Connection m_contextGone;
+    std::unique_ptr<DisplayAwake> m_awake;
 };
