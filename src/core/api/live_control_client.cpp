@@ -124,7 +124,12 @@ QCoro::Task<LiveControlClient::Reply> LiveControlClient::exchange(QString relati
     Reply result;
     std::optional<TransportError> failure;
     if (isTransportFailure(error) || !status.isValid()) {
-        const QString text = redactSecret(reply->errorString(), m_token);
+        // Qt words a time-out as "Operation canceled"; people need to read
+        // that Control did not answer.
+        const QString text = isTimeout(error)
+                                 ? QStringLiteral("No answer from Control within %1 s")
+                                       .arg(QString::number(timeout.count() / 1000.0))
+                                 : redactSecret(reply->errorString(), m_token);
         failure.emplace(isTimeout(error) ? TransportError::Kind::timeout
                                          : TransportError::Kind::network,
                         text);

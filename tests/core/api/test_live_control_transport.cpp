@@ -69,6 +69,9 @@ private slots:
         const ClientFailure failure = ClientFailure::of(taskFailure(callOperation(&client, operation)));
         QCOMPARE(failure.kind, kind);
         QCOMPARE(failure.status, std::nullopt);
+        if (kind == u"timeout")
+            QVERIFY2(failure.text.startsWith(QStringLiteral("No answer from Control within ")),
+                     qPrintable(failure.text));
     }
 
     void nothingListening()
