@@ -175,6 +175,7 @@ private:
     void _next(KioskStep from);
     QString currencyOfMain() const;
     std::optional<AccountSetup> demoAccountFor() const;
+    void showPaymentFailure(std::exception_ptr failure);
     QCoro::Task<void> _profileStart(ControlClient::ProfileQuery query);
     void _asProfileMember();
     void _resetFlow();

@@ -221,6 +221,15 @@ std::optional<AccountSetup> KioskController::demoAccountFor() const
     return AccountSetup{.setupUrl = link.toString(), .email = m_member.email, .emailed = true};
 }
 
+void KioskController::showPaymentFailure(std::exception_ptr failure)
+{
+    m_error = failureText(failure);
+    // With no order, or a final one, the countdown runs again, so the
+    // failure page still goes back to the attract screen when left alone.
+    _armIdle();
+    notify();
+}
+
 QCoro::Task<void> KioskController::pay()
 {
     const std::shared_ptr<ControlClient> client = m_client;
@@ -268,9 +277,7 @@ QCoro::Task<void> KioskController::pay()
     if (!failure || left())
         co_return;
     m_order.reset();
-    m_error = failureText(failure);
-    _armIdle();
-    notify();
+    showPaymentFailure(failure);
 }
 
 QCoro::Task<void> KioskController::retryPayment()
@@ -298,9 +305,7 @@ QCoro::Task<void> KioskController::retryPayment()
     }
     if (!failure || left())
         co_return;
-    m_error = failureText(failure);
-    _armIdle();
-    notify();
+    showPaymentFailure(failure);
 }
 
 QCoro::Task<void> KioskController::cancelPayment()
