@@ -13,9 +13,14 @@ class FakeTokenStore final : public TokenStore {
 public:
     bool reachable = true;
     std::optional<QString> token;
+    // How long each answer takes, in real time: a credential store that is
+    // slow to wake up.
+    std::chrono::milliseconds delay{0};
+    int reads = 0;
 
     QCoro::Task<Result> read() override
     {
+        ++reads;
         co_await answerLater();
         if (!reachable)
             co_return unreachable();
@@ -44,6 +49,6 @@ public:
     }
 
 private:
-    static QCoro::Task<> answerLater() { return QCoro::sleepFor(std::chrono::milliseconds(0)); }
+    QCoro::Task<> answerLater() const { return QCoro::sleepFor(delay); }
     static Result unreachable() { return {Status::unreachable, {}, QStringLiteral("fake store offline")}; }
 };

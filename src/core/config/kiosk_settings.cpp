@@ -91,18 +91,24 @@ QCoro::Task<void> saveValues(KioskSettings settings, TokenStore *tokens)
     QSettings store = openStore();
     store.setValue(key::controlUrl, withTrailingSlash(settings.controlUrl));
 
-    TokenStore::Result stored;
-    if (settings.token.isEmpty())
-        stored = co_await tokens->remove();
-    else
-        stored = co_await tokens->write(settings.token);
-    const bool tokenInFile = stored.status == TokenStore::Status::unreachable;
-    if (tokenInFile) {
-        restrictToOwner(store);
-        store.setValue(key::token, settings.token);
-        reportTokenInFile(stored.reason);
-    } else {
-        store.remove(key::token);
+    // A token that could not be read is still in the credential store;
+    // saving the empty text in its place would throw it away.
+    const bool keepStoredToken = settings.tokenUnknown && settings.token.isEmpty();
+    bool tokenInFile = false;
+    if (!keepStoredToken) {
+        TokenStore::Result stored;
+        if (settings.token.isEmpty())
+            stored = co_await tokens->remove();
+        else
+            stored = co_await tokens->write(settings.token);
+        tokenInFile = stored.status == TokenStore::Status::unreachable;
+        if (tokenInFile) {
+            restrictToOwner(store);
+            store.setValue(key::token, settings.token);
+            reportTokenInFile(stored.reason);
+        } else {
+            store.remove(key::token);
+        }
     }
 
     store.setValue(key::demo, settings.demo);
@@ -177,8 +183,11 @@ QCoro::Task<KioskSettings> KioskSettings::load(TokenStore &tokens)
         const TokenStore::Result found = co_await tokens.read();
         if (found.status == TokenStore::Status::ok)
             settings.token = found.token;
-        else if (found.status == TokenStore::Status::unreachable)
-            reportTokenInFile(found.reason);
+        else if (found.status == TokenStore::Status::unreachable) {
+            settings.tokenUnknown = true;
+            qDebug().noquote() << QStringLiteral("settings: the kiosk token could not be read (%1)")
+                                      .arg(found.reason);
+        }
     }
     co_return settings;
 }

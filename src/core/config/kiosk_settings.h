@@ -30,6 +30,11 @@ struct KioskSettings {
     std::optional<QString> languageOverride{};
     std::optional<QString> themeOverride{}; // "dark" or "light"
     bool setupDone = false;
+    // Not stored: load() could not ask the credential store (it failed or did
+    // not answer in time), so the token is not known rather than empty.
+    // While it stays empty, save() leaves the stored token alone instead of
+    // removing it.
+    bool tokenUnknown = false;
 
     // Some service is set up: demo, preview, or Control with a token.
     bool configured() const;

@@ -12,6 +12,7 @@
 #include "config/kiosk_settings.h"
 #include "l10n/strings.h"
 #include "state/appearance_value.h"
+#include "state/kiosk_sale.h"
 #include "state/kiosk_step.h"
 #include "state/service_state.h"
 #include "time/scheduler.h"
@@ -140,21 +141,25 @@ public:
     const AppearanceValue &styledAppearance() const { return m_styledAppearance; }
     const Catalog &catalog() const { return m_catalog; }
     KioskStep step() const { return m_step; }
-    const Cart &cart() const { return m_cart; }
-    const MemberInput &member() const { return m_member; }
-    const std::optional<MemberMatch> &memberMatch() const { return m_memberMatch; }
-    bool newMember() const { return m_newMember; }
-    bool fromProfile() const { return m_fromProfile; }
-    const std::optional<MemberProfile> &profile() const { return m_profile; }
-    const std::optional<ProfileStart> &profileStart() const { return m_profileStart; }
-    const QString &profileEmail() const { return m_profileEmail; }
-    const std::optional<QString> &profileError() const { return m_profileError; }
-    bool profileBusy() const { return m_profileBusy; }
-    const std::optional<Order> &order() const { return m_order; }
-    const std::optional<QString> &error() const { return m_error; }
-    const std::optional<QString> &codeError() const { return m_codeError; }
-    bool checkingCode() const { return m_checkingCode; }
-    const std::optional<Membership> &chosenMembership() const { return m_chosenMembership; }
+    const Cart &cart() const { return m_sale.cart; }
+    const MemberInput &member() const { return m_sale.member; }
+    const std::optional<MemberMatch> &memberMatch() const { return m_sale.memberMatch; }
+    bool newMember() const { return m_sale.newMember; }
+    bool fromProfile() const { return m_sale.fromProfile; }
+    const std::optional<MemberProfile> &profile() const { return m_sale.profile; }
+    const std::optional<ProfileStart> &profileStart() const { return m_sale.profileStart; }
+    const QString &profileEmail() const { return m_sale.profileEmail; }
+    const std::optional<QString> &profileError() const { return m_sale.profileError; }
+    bool profileBusy() const { return m_sale.profileBusy; }
+    const std::optional<Order> &order() const { return m_sale.order; }
+    const std::optional<QString> &error() const { return m_sale.error; }
+    const std::optional<QString> &codeError() const { return m_sale.codeError; }
+    bool checkingCode() const { return m_sale.checkingCode; }
+    // Creating the order or asking for the card payment is under way: pay()
+    // and retryPayment() do nothing meanwhile, and the payment page shows
+    // progress instead of its buttons.
+    bool paymentStarting() const { return m_sale.paymentStarting; }
+    const std::optional<Membership> &chosenMembership() const { return m_sale.chosenMembership; }
     bool idleTimerRunning() const { return m_idleTimer.isActive(); }
     bool refreshTimerRunning() const { return m_refreshTimer.isActive(); }
     int idleSecondsLeft() const { return m_idleSecondsLeft; }
@@ -165,7 +170,35 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Taken before an await and asked after it: whether what the await was
+    // for is still wanted. The controller must still live and not be
+    // disposed, and the generation it was taken in must still be current:
+    // the customer's visit (saleGuard), the order-following loop (pollGuard)
+    // or the connection (connectGuard). An answer whose guard no longer holds
+    // is dropped whole, flags included: they belong to whoever came since.
+    class AwaitGuard {
+    public:
+        AwaitGuard(KioskController *controller, quint64 KioskController::*generation)
+            : m_controller(controller), m_generation(generation), m_taken(controller->*generation)
+        {
+        }
+        bool holds() const
+        {
+            return m_controller && !m_controller->m_disposed && m_controller->*m_generation == m_taken;
+        }
+
+    private:
+        QPointer<KioskController> m_controller;
+        quint64 KioskController::*m_generation;
+        quint64 m_taken;
+    };
+    AwaitGuard saleGuard() { return AwaitGuard(this, &KioskController::m_saleGeneration); }
+    AwaitGuard pollGuard() { return AwaitGuard(this, &KioskController::m_pollGeneration); }
+    AwaitGuard connectGuard() { return AwaitGuard(this, &KioskController::m_connectGeneration); }
+
     std::shared_ptr<ControlClient> makeClient() const;
+    TokenStore &tokenStore() const;
+    QCoro::Task<void> readTokenAgain();
     Appearance _styled() const;
     void storeSettingsInBackground();
     void notify();
@@ -176,6 +209,7 @@ private:
     QString currencyOfMain() const;
     std::optional<AccountSetup> demoAccountFor() const;
     void showPaymentFailure(std::exception_ptr failure);
+    void takePaymentAnswer(const Order &answer);
     QCoro::Task<void> _profileStart(ControlClient::ProfileQuery query);
     void _asProfileMember();
     void _resetFlow();
@@ -199,24 +233,17 @@ private:
     AppearanceValue m_styledAppearance;
     Catalog m_catalog;
     KioskStep m_step = KioskStep::attract;
-    Cart m_cart;
-    MemberInput m_member;
-    std::optional<MemberMatch> m_memberMatch;
-    bool m_newMember = false;
-    bool m_fromProfile = false;
-    std::optional<MemberProfile> m_profile;
-    std::optional<ProfileStart> m_profileStart;
-    QString m_profileEmail;
-    std::optional<QString> m_profileError;
-    bool m_profileBusy = false;
-    std::optional<Order> m_order;
-    std::optional<QString> m_error;
-    std::optional<QString> m_codeError;
-    bool m_checkingCode = false;
-    std::optional<Membership> m_chosenMembership;
+    KioskSale m_sale;
     TimerHandle m_idleTimer;
     bool m_idleEverStarted = false;
     TimerHandle m_refreshTimer;
+    // Asks the credential store again while it could not be read at boot.
+    TimerHandle m_tokenRetryTimer;
+    bool m_tokenReadInFlight = false;
+    // Switches tapped before the stored settings arrived: their choice is
+    // laid over the loaded settings instead of being lost or overwriting them.
+    bool m_themeSwitchedEarly = false;
+    bool m_languageSwitchedEarly = false;
     QMetaObject::Connection m_orderSubscription;
     int m_idleSecondsLeft = 0;
     bool m_settingsLoaded = false;

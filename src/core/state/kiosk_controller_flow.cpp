@@ -26,27 +26,11 @@ void KioskController::_go(KioskStep step)
 
 void KioskController::_resetFlow()
 {
-    m_fromProfile = false;
-    m_profile.reset();
-    m_profileStart.reset();
-    m_profileEmail.clear();
-    m_profileError.reset();
-    m_profileBusy = false;
-
+    // Stops any order-polling loop, and drops every answer still on its way
+    // for the customer before.
     ++m_pollGeneration;
     ++m_saleGeneration;
-
-    m_cart = Cart();
-    m_codeError.reset();
-    m_checkingCode = false;
-    m_chosenMembership.reset();
-
-    m_member = MemberInput();
-    m_memberMatch.reset();
-    m_newMember = false;
-
-    m_order.reset();
-    m_error.reset();
+    m_sale = KioskSale();
 }
 
 int KioskController::_idleFor(KioskStep step) const
@@ -67,7 +51,7 @@ void KioskController::_armIdle()
 {
     m_idleTimer.cancel();
     // A card payment that exists and has not ended is never cut short.
-    if (m_step == KioskStep::payment && m_order && !isFinal(m_order->state))
+    if (m_step == KioskStep::payment && m_sale.order && !isFinal(m_sale.order->state))
         return;
     m_idleSecondsLeft = _idleFor(m_step);
     m_idleEverStarted = true;
@@ -88,18 +72,18 @@ void KioskController::idleTick()
 QList<KioskStep> KioskController::flow() const
 {
     QList<KioskStep> steps{KioskStep::catalog};
-    if (m_cart.hasGiftCard())
+    if (m_sale.cart.hasGiftCard())
         steps << KioskStep::giftcard;
-    if (!m_fromProfile)
+    if (!m_sale.fromProfile)
         steps << KioskStep::member;
-    if (m_newMember) {
+    if (m_sale.newMember) {
         steps << KioskStep::details;
         if (m_appearance.cameraEnabled)
             steps << KioskStep::photo;
     }
     if (!m_catalog.addons.isEmpty())
         steps << KioskStep::addons;
-    if (needsInvoiceEmail() && !m_member.id && m_member.email.isEmpty())
+    if (needsInvoiceEmail() && !m_sale.member.id && m_sale.member.email.isEmpty())
         steps << KioskStep::email;
     steps << KioskStep::summary << KioskStep::payment;
     return steps;
@@ -129,7 +113,7 @@ void KioskController::_next(KioskStep from)
 void KioskController::back()
 {
     if (m_step == KioskStep::profileCode) {
-        m_profileError.reset();
+        m_sale.profileError.reset();
         _go(KioskStep::profileFind);
         return;
     }
@@ -158,17 +142,17 @@ void KioskController::finish()
 
 QCoro::Task<void> KioskController::_startPolling()
 {
-    QPointer<KioskController> self(this);
-    const quint64 generation = ++m_pollGeneration;
-    while (self && !m_disposed && m_pollGeneration == generation) {
-        const std::optional<Order> asked = m_order;
+    ++m_pollGeneration;
+    const AwaitGuard loop = pollGuard();
+    while (loop.holds()) {
+        const std::optional<Order> asked = m_sale.order;
         const std::shared_ptr<ControlClient> client = m_client;
         if (!asked || isFinal(asked->state) || !client)
             co_return;
 
         const std::optional<Order> answer =
             co_await _safe(client->order(asked->id, asked->version, int(pollWaitSeconds)));
-        if (!self || m_disposed || m_pollGeneration != generation)
+        if (!loop.holds())
             co_return;
 
         if (!answer) {
@@ -183,10 +167,10 @@ QCoro::Task<void> KioskController::_startPolling()
 
 void KioskController::_onOrderEvent(const Order &order)
 {
-    if (!m_order || m_order->id != order.id)
+    if (!m_sale.order || m_sale.order->id != order.id)
         return;
-    const bool wasFinal = isFinal(m_order->state);
-    m_order = order;
+    const bool wasFinal = isFinal(m_sale.order->state);
+    m_sale.order = order;
     if (order.state == OrderState::completed && m_step == KioskStep::payment) {
         _go(KioskStep::done);
         return;

@@ -24,9 +24,9 @@ void KioskController::openProfile()
 
 QCoro::Task<void> KioskController::profileByEmail(QString email)
 {
-    m_profileEmail = email.trimmed();
+    m_sale.profileEmail = email.trimmed();
     ControlClient::ProfileQuery query;
-    query.email = m_profileEmail;
+    query.email = m_sale.profileEmail;
     co_await _profileStart(query);
 }
 
@@ -39,19 +39,18 @@ QCoro::Task<void> KioskController::profileScan(QString text)
 
 QCoro::Task<void> KioskController::resendProfileCode()
 {
-    co_await profileByEmail(m_profileEmail);
+    co_await profileByEmail(m_sale.profileEmail);
 }
 
 QCoro::Task<void> KioskController::_profileStart(ControlClient::ProfileQuery query)
 {
     const std::shared_ptr<ControlClient> client = m_client;
-    if (!client || m_profileBusy)
+    if (!client || m_sale.profileBusy)
         co_return;
-    QPointer<KioskController> self(this);
-    const quint64 sale = m_saleGeneration;
+    const AwaitGuard sale = saleGuard();
 
-    m_profileBusy = true;
-    m_profileError.reset();
+    m_sale.profileBusy = true;
+    m_sale.profileError.reset();
     notify();
 
     const QString language = t().language();
@@ -63,23 +62,23 @@ QCoro::Task<void> KioskController::_profileStart(ControlClient::ProfileQuery que
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || m_disposed)
+    // A visit that ended meanwhile took its busy flag with it; the flag now
+    // belongs to whoever came since.
+    if (!sale.holds())
         co_return;
-    // The member walked away meanwhile: nothing to show any more.
-    if (m_saleGeneration != sale || !onProfileLookupPage(m_step)) {
-        m_profileBusy = false;
+    m_sale.profileBusy = false;
+    // The member went back to the attract screen meanwhile: nothing to show.
+    if (!onProfileLookupPage(m_step))
         co_return;
-    }
 
-    m_profileBusy = false;
     if (start && start->member) {
-        m_profile = start->member;
+        m_sale.profile = start->member;
         _go(KioskStep::profile);
         co_return;
     } else if (start && !start->challenge) {
-        m_profileError = t().get(QStringLiteral("profile_not_found"));
+        m_sale.profileError = t().get(QStringLiteral("profile_not_found"));
     } else if (start) {
-        m_profileStart = start;
+        m_sale.profileStart = start;
         _go(KioskStep::profileCode);
     } else {
         QString key = QStringLiteral("profile_unreachable");
@@ -92,7 +91,7 @@ QCoro::Task<void> KioskController::_profileStart(ControlClient::ProfileQuery que
                 key = QStringLiteral("profile_unavailable");
         } catch (...) {
         }
-        m_profileError = t().get(key);
+        m_sale.profileError = t().get(key);
     }
     notify();
 }
@@ -100,16 +99,15 @@ QCoro::Task<void> KioskController::_profileStart(ControlClient::ProfileQuery que
 QCoro::Task<bool> KioskController::verifyProfileCode(QString code)
 {
     const std::shared_ptr<ControlClient> client = m_client;
-    if (!client || !m_profileStart || !m_profileStart->challenge || m_profileBusy)
+    if (!client || !m_sale.profileStart || !m_sale.profileStart->challenge || m_sale.profileBusy)
         co_return false;
-    QPointer<KioskController> self(this);
-    const quint64 sale = m_saleGeneration;
+    const AwaitGuard sale = saleGuard();
 
-    m_profileBusy = true;
-    m_profileError.reset();
+    m_sale.profileBusy = true;
+    m_sale.profileError.reset();
     notify();
 
-    const QString challenge = *m_profileStart->challenge;
+    const QString challenge = *m_sale.profileStart->challenge;
     const QString trimmed = code.trimmed();
     std::optional<MemberProfile> profile;
     std::exception_ptr failure;
@@ -119,16 +117,14 @@ QCoro::Task<bool> KioskController::verifyProfileCode(QString code)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || m_disposed)
+    if (!sale.holds())
         co_return false;
-    if (m_saleGeneration != sale || m_step != KioskStep::profileCode) {
-        m_profileBusy = false;
+    m_sale.profileBusy = false;
+    if (m_step != KioskStep::profileCode)
         co_return false;
-    }
 
-    m_profileBusy = false;
     if (profile) {
-        m_profile = std::move(profile);
+        m_sale.profile = std::move(profile);
         _go(KioskStep::profile);
         co_return true;
     }
@@ -137,20 +133,20 @@ QCoro::Task<bool> KioskController::verifyProfileCode(QString code)
         std::rethrow_exception(failure);
     } catch (const ProfileRejected &rejected) {
         if (rejected.reason() == u"wrong") {
-            m_profileError = rejected.triesLeft()
+            m_sale.profileError = rejected.triesLeft()
                                  ? t().call(QStringLiteral("profile_code_wrong_left"),
                                             {{QStringLiteral("n"), QString::number(*rejected.triesLeft())}})
                                  : t().get(QStringLiteral("profile_code_wrong"));
         } else {
-            m_profileStart.reset();
-            m_profileError = t().get(rejected.reason() == u"too_many" ? QStringLiteral("profile_code_too_many")
+            m_sale.profileStart.reset();
+            m_sale.profileError = t().get(rejected.reason() == u"too_many" ? QStringLiteral("profile_code_too_many")
                                                                      : QStringLiteral("profile_code_expired"));
             // Straight to the find page: the idle countdown keeps running
             // from where it was.
             m_step = KioskStep::profileFind;
         }
     } catch (...) {
-        m_profileError = t().get(QStringLiteral("profile_unreachable"));
+        m_sale.profileError = t().get(QStringLiteral("profile_unreachable"));
     }
     notify();
     co_return false;
@@ -158,18 +154,18 @@ QCoro::Task<bool> KioskController::verifyProfileCode(QString code)
 
 void KioskController::_asProfileMember()
 {
-    m_member = MemberInput{.id = m_profile->id, .name = m_profile->name};
-    const std::optional<ProfileMembership> current = m_profile->current();
-    m_memberMatch = MemberMatch{.id = m_profile->id,
-                                .name = m_profile->name,
+    m_sale.member = MemberInput{.id = m_sale.profile->id, .name = m_sale.profile->name};
+    const std::optional<ProfileMembership> current = m_sale.profile->current();
+    m_sale.memberMatch = MemberMatch{.id = m_sale.profile->id,
+                                .name = m_sale.profile->name,
                                 .validUntil = current ? current->endDate : std::nullopt};
-    m_newMember = false;
-    m_fromProfile = true;
+    m_sale.newMember = false;
+    m_sale.fromProfile = true;
 }
 
 void KioskController::renewFromProfile()
 {
-    if (!m_profile)
+    if (!m_sale.profile)
         return;
     _asProfileMember();
     _go(KioskStep::catalog);
@@ -177,7 +173,7 @@ void KioskController::renewFromProfile()
 
 void KioskController::buyFromProfile(const Product &product)
 {
-    if (!m_profile)
+    if (!m_sale.profile)
         return;
     _asProfileMember();
     chooseProduct(product);
@@ -185,7 +181,7 @@ void KioskController::buyFromProfile(const Product &product)
 
 void KioskController::giftCardFromProfile()
 {
-    if (!m_profile)
+    if (!m_sale.profile)
         return;
     _asProfileMember();
     startGiftCard();

@@ -16,7 +16,7 @@ bool KioskController::needsInvoiceEmail() const
 QString KioskController::firstName() const
 {
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    const QStringList parts = m_member.name.trimmed().split(whitespace, Qt::SkipEmptyParts);
+    const QStringList parts = m_sale.member.name.trimmed().split(whitespace, Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return {};
     QString first = parts.first();
@@ -27,7 +27,7 @@ QString KioskController::firstName() const
 
 bool KioskController::hasAddon(const Product &product) const
 {
-    for (const CartItem &addon : m_cart.addons)
+    for (const CartItem &addon : m_sale.cart.addons)
         if (addon.id == product.id)
             return true;
     return false;
@@ -35,7 +35,7 @@ bool KioskController::hasAddon(const Product &product) const
 
 QString KioskController::currencyOfMain() const
 {
-    return m_cart.mainItem ? m_cart.mainItem->currency : QStringLiteral("MKD");
+    return m_sale.cart.mainItem ? m_sale.cart.mainItem->currency : QStringLiteral("MKD");
 }
 
 void KioskController::start()
@@ -48,88 +48,87 @@ void KioskController::start()
 
 void KioskController::choose(const Membership &membership)
 {
-    m_chosenMembership = membership;
-    m_cart = Cart{.mainItem = CartItem::membership(membership)};
+    m_sale.chosenMembership = membership;
+    m_sale.cart = Cart{.mainItem = CartItem::membership(membership)};
     _next(KioskStep::catalog);
 }
 
 void KioskController::chooseProduct(const Product &product)
 {
-    m_chosenMembership.reset();
-    m_cart = Cart{.mainItem = CartItem::product(product)};
+    m_sale.chosenMembership.reset();
+    m_sale.cart = Cart{.mainItem = CartItem::product(product)};
     _next(KioskStep::catalog);
 }
 
 void KioskController::startGiftCard()
 {
-    m_chosenMembership.reset();
+    m_sale.chosenMembership.reset();
     const QString currency = m_catalog.memberships.isEmpty() ? QStringLiteral("MKD")
                                                              : m_catalog.memberships.first().currency;
-    m_cart = Cart{.mainItem = CartItem::giftCard(0, currency, std::nullopt)};
+    m_sale.cart = Cart{.mainItem = CartItem::giftCard(0, currency, std::nullopt)};
     _go(KioskStep::giftcard);
 }
 
 void KioskController::chooseGiftCard(qint64 amount, std::optional<GiftCardRecipient> recipient)
 {
-    m_cart = Cart{.mainItem = CartItem::giftCard(amount, currencyOfMain(), std::move(recipient))};
+    m_sale.cart = Cart{.mainItem = CartItem::giftCard(amount, currencyOfMain(), std::move(recipient))};
     _next(KioskStep::giftcard);
 }
 
 QCoro::Task<bool> KioskController::lookup(QString text)
 {
-    m_error.reset();
+    m_sale.error.reset();
     touch();
     const std::shared_ptr<ControlClient> client = m_client;
     if (!client) {
-        m_error = t().get(QStringLiteral("not_found"));
+        m_sale.error = t().get(QStringLiteral("not_found"));
         notify();
         co_return false;
     }
-    QPointer<KioskController> self(this);
-    const quint64 sale = m_saleGeneration;
+    const AwaitGuard sale = saleGuard();
 
     const std::optional<std::optional<MemberMatch>> found = co_await _safe(client->findMember(text));
     // The customer may have left the member page meanwhile.
-    if (!self || m_disposed || m_saleGeneration != sale || m_step != KioskStep::member)
+    if (!sale.holds() || m_step != KioskStep::member)
         co_return false;
 
     if (!found || !*found) {
-        m_error = t().get(QStringLiteral("not_found"));
+        m_sale.error = t().get(QStringLiteral("not_found"));
         notify();
         co_return false;
     }
     const MemberMatch &match = **found;
-    m_memberMatch = match;
-    m_member = MemberInput{.id = match.id, .name = match.name};
-    m_newMember = false;
-    m_error.reset();
+    m_sale.memberMatch = match;
+    m_sale.member = MemberInput{.id = match.id, .name = match.name};
+    m_sale.newMember = false;
+    m_sale.error.reset();
     _next(KioskStep::member);
     co_return true;
 }
 
 void KioskController::chooseNew()
 {
-    m_newMember = true;
-    m_memberMatch.reset();
-    m_member = MemberInput();
+    m_sale.newMember = true;
+    m_sale.memberMatch.reset();
+    m_sale.member = MemberInput();
     _go(KioskStep::details);
 }
 
 void KioskController::submitDetails(const MemberInput &input)
 {
-    m_member = input;
+    m_sale.member = input;
     _next(KioskStep::details);
 }
 
 void KioskController::submitPhoto(std::optional<QString> photo)
 {
-    m_member = m_member.copyWith(MemberInput::Changes{.email = std::nullopt, .photo = std::move(photo)});
+    m_sale.member = m_sale.member.copyWith(MemberInput::Changes{.email = std::nullopt, .photo = std::move(photo)});
     _next(KioskStep::photo);
 }
 
 void KioskController::toggleAddon(const Product &product)
 {
-    QList<CartItem> addons = m_cart.addons;
+    QList<CartItem> addons = m_sale.cart.addons;
     qsizetype found = -1;
     for (qsizetype i = 0; i < addons.size(); ++i) {
         if (addons[i].id == product.id) {
@@ -144,9 +143,9 @@ void KioskController::toggleAddon(const Product &product)
     // A discount was computed for the old items, so a code does not survive
     // a change of them.
     Cart::Changes changes{.addons = addons};
-    changes.clearCode = m_cart.code.has_value();
-    m_cart = m_cart.copyWith(changes);
-    m_codeError.reset();
+    changes.clearCode = m_sale.cart.code.has_value();
+    m_sale.cart = m_sale.cart.copyWith(changes);
+    m_sale.codeError.reset();
     notify();
 }
 
@@ -157,7 +156,7 @@ void KioskController::submitAddons()
 
 void KioskController::submitEmail(const QString &email)
 {
-    m_member = m_member.copyWith(MemberInput::Changes{.email = email, .photo = std::nullopt});
+    m_sale.member = m_sale.member.copyWith(MemberInput::Changes{.email = email, .photo = std::nullopt});
     _next(KioskStep::email);
 }
 
@@ -167,35 +166,34 @@ QCoro::Task<bool> KioskController::applyCode(QString text)
     const QString code = text.trimmed();
     if (!client || code.isEmpty())
         co_return false;
-    QPointer<KioskController> self(this);
-    const quint64 sale = m_saleGeneration;
+    const AwaitGuard sale = saleGuard();
 
-    m_codeError.reset();
-    m_checkingCode = true;
+    m_sale.codeError.reset();
+    m_sale.checkingCode = true;
     notify();
 
-    const QList<CartItem> items = m_cart.items();
+    const QList<CartItem> items = m_sale.cart.items();
     std::optional<CodeCheck> check;
     try {
         CodeCheck answer = co_await client->checkCode(code, items);
         check = std::move(answer);
     } catch (...) {
     }
-    if (!self || m_disposed || m_saleGeneration != sale)
+    if (!sale.holds())
         co_return false;
 
-    m_checkingCode = false;
+    m_sale.checkingCode = false;
     if (!check) {
-        m_codeError = t().get(QStringLiteral("code_unavailable"));
+        m_sale.codeError = t().get(QStringLiteral("code_unavailable"));
         notify();
         co_return false;
     }
     if (!check->ok) {
-        m_codeError = check->message.isEmpty() ? t().get(QStringLiteral("code_invalid")) : check->message;
+        m_sale.codeError = check->message.isEmpty() ? t().get(QStringLiteral("code_invalid")) : check->message;
         notify();
         co_return false;
     }
-    m_cart = m_cart.copyWith(Cart::Changes{.code = check->code,
+    m_sale.cart = m_sale.cart.copyWith(Cart::Changes{.code = check->code,
                                            .codeKind = check->kind,
                                            .codeLabel = check->label,
                                            .discountMinor = check->discount});
@@ -205,105 +203,120 @@ QCoro::Task<bool> KioskController::applyCode(QString text)
 
 void KioskController::removeCode()
 {
-    m_cart = m_cart.copyWith(Cart::Changes{.clearCode = true});
-    m_codeError.reset();
+    m_sale.cart = m_sale.cart.copyWith(Cart::Changes{.clearCode = true});
+    m_sale.codeError.reset();
     notify();
 }
 
 std::optional<AccountSetup> KioskController::demoAccountFor() const
 {
-    if (!m_newMember || m_member.email.isEmpty())
+    if (!m_sale.newMember || m_sale.member.email.isEmpty())
         return std::nullopt;
     QUrl link;
     link.setScheme(QStringLiteral("https"));
     link.setHost(QString::fromUtf8(BuildConfig::demoGymHost));
     link.setPath(QStringLiteral("/member/set-password/demo"));
-    return AccountSetup{.setupUrl = link.toString(), .email = m_member.email, .emailed = true};
+    return AccountSetup{.setupUrl = link.toString(), .email = m_sale.member.email, .emailed = true};
 }
 
 void KioskController::showPaymentFailure(std::exception_ptr failure)
 {
-    m_error = failureText(failure);
+    m_sale.paymentStarting = false;
+    m_sale.error = failureText(failure);
     // With no order, or a final one, the countdown runs again, so the
     // failure page still goes back to the attract screen when left alone.
     _armIdle();
     notify();
 }
 
+void KioskController::takePaymentAnswer(const Order &answer)
+{
+    // Control may settle the payment in its answer: a code that covers the
+    // whole amount completes at once, a terminal may decline at once. No
+    // poll or event would ever report that again, so the answer is handled
+    // like any later change of the order.
+    m_sale.paymentStarting = false;
+    m_sale.order = answer;
+    if (answer.state == OrderState::completed && m_step == KioskStep::payment) {
+        _go(KioskStep::done);
+        return;
+    }
+    // In progress: no countdown while the terminal works. Final: it starts
+    // afresh, so the page goes back to the attract screen when left alone.
+    _armIdle();
+    notify();
+    if (!isFinal(answer.state))
+        _startPolling();
+}
+
 QCoro::Task<void> KioskController::pay()
 {
     const std::shared_ptr<ControlClient> client = m_client;
-    if (!m_cart.mainItem || !client)
+    if (!m_sale.cart.mainItem || !client || m_sale.paymentStarting)
         co_return;
-    QPointer<KioskController> self(this);
 
-    m_error.reset();
+    m_sale.error.reset();
+    m_sale.paymentStarting = true;
     _go(KioskStep::payment);
-    const quint64 sale = m_saleGeneration;
-    const auto left = [&] { return !self || m_disposed || m_saleGeneration != sale; };
+    const AwaitGuard sale = saleGuard();
 
     std::exception_ptr failure;
     try {
         if (auto *demo = qobject_cast<DemoControlClient *>(client.get()))
             demo->setPendingAccount(demoAccountFor());
 
-        const QList<CartItem> items = m_cart.items();
-        std::optional<MemberInput> member = m_member;
-        if (!m_member.id && m_member.name.isEmpty())
+        const QList<CartItem> items = m_sale.cart.items();
+        std::optional<MemberInput> member = m_sale.member;
+        if (!m_sale.member.id && m_sale.member.name.isEmpty())
             member.reset();
         std::optional<QString> invoiceTo;
-        if (needsInvoiceEmail() && !m_member.email.isEmpty())
-            invoiceTo = m_member.email;
-        const std::optional<QString> code = m_cart.code;
+        if (needsInvoiceEmail() && !m_sale.member.email.isEmpty())
+            invoiceTo = m_sale.member.email;
+        const std::optional<QString> code = m_sale.cart.code;
 
         Order created = co_await client->createOrder(items, member, code, invoiceTo);
-        if (left())
+        if (!sale.holds())
             co_return;
-        m_order = created;
+        m_sale.order = created;
         _armIdle();
-        m_cart = m_cart.copyWith(Cart::Changes{.discountMinor = created.discount});
+        m_sale.cart = m_sale.cart.copyWith(Cart::Changes{.discountMinor = created.discount});
         notify();
 
         const QString orderId = created.id;
         Order paying = co_await client->pay(orderId);
-        if (left())
+        if (!sale.holds())
             co_return;
-        m_order = paying;
-        notify();
-        _startPolling();
+        takePaymentAnswer(paying);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || left())
+    if (!failure || !sale.holds())
         co_return;
-    m_order.reset();
+    m_sale.order.reset();
     showPaymentFailure(failure);
 }
 
 QCoro::Task<void> KioskController::retryPayment()
 {
     const std::shared_ptr<ControlClient> client = m_client;
-    if (!m_order || !client)
+    if (!m_sale.order || !client || m_sale.paymentStarting)
         co_return;
-    QPointer<KioskController> self(this);
-    const quint64 sale = m_saleGeneration;
-    const auto left = [&] { return !self || m_disposed || m_saleGeneration != sale; };
+    const AwaitGuard sale = saleGuard();
 
-    m_error.reset();
-    const QString orderId = m_order->id;
+    m_sale.error.reset();
+    m_sale.paymentStarting = true;
+    notify();
+    const QString orderId = m_sale.order->id;
     std::exception_ptr failure;
     try {
         Order paying = co_await client->pay(orderId);
-        if (left())
+        if (!sale.holds())
             co_return;
-        m_order = paying;
-        _armIdle();
-        notify();
-        _startPolling();
+        takePaymentAnswer(paying);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || left())
+    if (!failure || !sale.holds())
         co_return;
     showPaymentFailure(failure);
 }
@@ -311,8 +324,8 @@ QCoro::Task<void> KioskController::retryPayment()
 QCoro::Task<void> KioskController::cancelPayment()
 {
     const std::shared_ptr<ControlClient> client = m_client;
-    if (!m_order || !client)
+    if (!m_sale.order || !client)
         co_return;
-    const QString orderId = m_order->id;
+    const QString orderId = m_sale.order->id;
     co_await _safeVoid(client->cancelPayment(orderId));
 }

@@ -56,16 +56,71 @@ void KioskController::setServiceState(ServiceState state, QString message)
     m_serviceMessage = std::move(message);
 }
 
+TokenStore &KioskController::tokenStore() const
+{
+    return m_options.tokenStore ? *m_options.tokenStore : TokenStore::system();
+}
+
 QCoro::Task<void> KioskController::boot()
 {
     QPointer<KioskController> self(this);
-    TokenStore &store = m_options.tokenStore ? *m_options.tokenStore : TokenStore::system();
-    KioskSettings loaded = co_await KioskSettings::load(store);
+    KioskSettings loaded = co_await KioskSettings::load(tokenStore());
     if (!self || m_disposed)
         co_return;
+    // A switch tapped while the store was being read keeps its choice; the
+    // rest comes from the store.
+    const bool switchedEarly = m_themeSwitchedEarly || m_languageSwitchedEarly;
+    if (m_themeSwitchedEarly)
+        loaded.themeOverride = m_settings.themeOverride;
+    if (m_languageSwitchedEarly)
+        loaded.languageOverride = m_settings.languageOverride;
     m_settings = std::move(loaded);
     m_styledAppearance.setValue(_styled());
     m_settingsLoaded = true;
+    if (switchedEarly)
+        storeSettingsInBackground();
+    if (m_settings.tokenUnknown) {
+        qDebug().noquote() << QStringLiteral(
+            "settings: asking the credential store for the kiosk token again every 15 s");
+        m_tokenRetryTimer = m_scheduler.periodic(refreshIntervalMs, [this] { readTokenAgain(); });
+    }
+    co_await connect();
+}
+
+QCoro::Task<void> KioskController::readTokenAgain()
+{
+    if (!m_settings.tokenUnknown)
+        m_tokenRetryTimer.cancel();
+    if (m_tokenReadInFlight || !m_settings.tokenUnknown)
+        co_return;
+    QPointer<KioskController> self(this);
+    m_tokenReadInFlight = true;
+    const TokenStore::Result found = co_await tokenStore().read();
+    if (!self || m_disposed)
+        co_return;
+    m_tokenReadInFlight = false;
+    // Staff may have typed a token in setup meanwhile; theirs counts.
+    if (!m_settings.tokenUnknown) {
+        m_tokenRetryTimer.cancel();
+        co_return;
+    }
+    if (found.status == TokenStore::Status::unreachable)
+        co_return;
+
+    m_tokenRetryTimer.cancel();
+    m_settings.tokenUnknown = false;
+    if (found.status == TokenStore::Status::notFound) {
+        qDebug().noquote() << QStringLiteral("settings: the credential store answered; it holds no kiosk token");
+        co_return;
+    }
+    m_settings.token = found.token;
+    // Only Control itself is asked with the token; demo and preview run
+    // without it and keep the sale they may be in.
+    if (m_settings.demo || m_settings.preview) {
+        qDebug().noquote() << QStringLiteral("settings: the kiosk token was read from the credential store");
+        co_return;
+    }
+    qDebug().noquote() << QStringLiteral("settings: the kiosk token was read from the credential store; connecting");
     co_await connect();
 }
 
@@ -82,11 +137,10 @@ QCoro::Task<void> KioskController::connect()
 {
     if (m_disposed)
         co_return;
-    QPointer<KioskController> self(this);
     // A newer connect (settings saved again meanwhile) takes over; this one
     // stops at its next step instead of wiring up a client already replaced.
-    const quint64 generation = ++m_connectGeneration;
-    const auto superseded = [&] { return !self || m_disposed || m_connectGeneration != generation; };
+    ++m_connectGeneration;
+    const AwaitGuard connection = connectGuard();
 
     if (m_client) {
         m_client->dispose();
@@ -108,7 +162,7 @@ QCoro::Task<void> KioskController::connect()
     const std::shared_ptr<ControlClient> client = m_client;
 
     co_await refresh();
-    if (superseded())
+    if (!connection.holds())
         co_return;
 
     m_refreshTimer = m_scheduler.periodic(refreshIntervalMs, [this] { refresh(); });
@@ -116,17 +170,17 @@ QCoro::Task<void> KioskController::connect()
                                            [this](const Order &order) { _onOrderEvent(order); });
 
     const std::optional<std::optional<Order>> current = co_await _safe(client->currentOrder());
-    if (superseded() || !current || !*current)
+    if (!connection.holds() || !current || !*current)
         co_return;
 
     // Control still holds a sale of this kiosk that is under way: pick it up
     // on the payment page, where the customer left it.
-    m_order = **current;
-    m_cart = Cart::fromOrder(*m_order);
-    if (!m_chosenMembership && m_cart.mainItem) {
+    m_sale.order = **current;
+    m_sale.cart = Cart::fromOrder(*m_sale.order);
+    if (!m_sale.chosenMembership && m_sale.cart.mainItem) {
         for (const Membership &membership : m_catalog.memberships) {
-            if (m_cart.mainItem->id && membership.id == *m_cart.mainItem->id) {
-                m_chosenMembership = membership;
+            if (m_sale.cart.mainItem->id && membership.id == *m_sale.cart.mainItem->id) {
+                m_sale.chosenMembership = membership;
                 break;
             }
         }
@@ -140,14 +194,17 @@ QCoro::Task<void> KioskController::refresh()
     const std::shared_ptr<ControlClient> client = m_client;
     if (!client || m_disposed)
         co_return;
-    QPointer<KioskController> self(this);
+    // Settings saved meanwhile replace the client; what the old one answers
+    // (or "client closed", as it is disposed) says nothing about the new one.
+    const AwaitGuard connection = connectGuard();
+    const auto current = [&] { return connection.holds() && m_client == client; };
 
     std::exception_ptr failure;
     try {
         ControlHealth health = co_await client->health();
         Appearance appearance = co_await client->appearance();
         Catalog catalog = co_await client->catalog();
-        if (!self || m_disposed)
+        if (!current())
             co_return;
 
         m_health = std::move(health);
@@ -170,7 +227,7 @@ QCoro::Task<void> KioskController::refresh()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || m_disposed)
+    if (!current())
         co_return;
 
     if (failure) {
@@ -189,8 +246,10 @@ QCoro::Task<void> KioskController::saveSettings(KioskSettings settings)
 {
     QPointer<KioskController> self(this);
     m_settings = std::move(settings);
-    TokenStore &store = m_options.tokenStore ? *m_options.tokenStore : TokenStore::system();
-    co_await m_settings.save(store);
+    // A token typed in setup is known, whatever the credential store did at boot.
+    if (!m_settings.token.isEmpty())
+        m_settings.tokenUnknown = false;
+    co_await m_settings.save(tokenStore());
     if (!self || m_disposed)
         co_return;
     co_await connect();
@@ -203,6 +262,7 @@ void KioskController::dispose()
     m_styledAppearance.disconnect();
     m_idleTimer.cancel();
     m_refreshTimer.cancel();
+    m_tokenRetryTimer.cancel();
     QObject::disconnect(m_orderSubscription);
     if (m_client)
         m_client->dispose();
@@ -216,7 +276,10 @@ void KioskController::setDark(bool dark)
         m_settings.themeOverride.reset();
     else
         m_settings.themeOverride = dark ? QStringLiteral("dark") : QStringLiteral("light");
-    storeSettingsInBackground();
+    if (m_settingsLoaded)
+        storeSettingsInBackground();
+    else
+        m_themeSwitchedEarly = true;
     m_styledAppearance.setValue(_styled());
     notify();
 }
@@ -224,15 +287,19 @@ void KioskController::setDark(bool dark)
 void KioskController::setLanguage(std::optional<QString> code)
 {
     m_settings.languageOverride = std::move(code);
-    storeSettingsInBackground();
+    if (m_settingsLoaded)
+        storeSettingsInBackground();
+    else
+        m_languageSwitchedEarly = true;
     notify();
 }
 
 void KioskController::storeSettingsInBackground()
 {
     // Not awaited: the switch takes effect at once; a store that fails only
-    // loses the choice at the next start.
-    TokenStore &store = m_options.tokenStore ? *m_options.tokenStore : TokenStore::system();
+    // loses the choice at the next start. Only ever called once the stored
+    // settings are loaded, so it never writes defaults over them.
+    TokenStore &store = tokenStore();
     [](KioskSettings settings, TokenStore &store) -> QCoro::Task<void> {
         try {
             co_await settings.save(store);

@@ -26,10 +26,10 @@ PlaceholderPage::PlaceholderPage(KioskController &controller, QWidget *parent)
     m_error->setWordWrap(true);
     column->addWidget(m_error);
     column->addStretch(1);
-    auto *next = new BigButton(controller.t().get(QStringLiteral("continue")), body);
-    next->setObjectName(QStringLiteral("placeholderContinue"));
-    connect(next, &QPushButton::clicked, this, &PlaceholderPage::proceed);
-    column->addWidget(next, 0, Qt::AlignLeft);
+    m_next = new BigButton(controller.t().get(QStringLiteral("continue")), body);
+    m_next->setObjectName(QStringLiteral("placeholderContinue"));
+    connect(m_next, &QPushButton::clicked, this, &PlaceholderPage::proceed);
+    column->addWidget(m_next, 0, Qt::AlignLeft);
 
     const bool inSale = step != KioskStep::done && step != KioskStep::payment;
     auto *frame = new KioskScaffold(controller, body, controller.stepIndexOf(step), inSale, true, false, this);
@@ -52,6 +52,8 @@ void PlaceholderPage::sync()
     else if (m_controller.order())
         text = wireWord(m_controller.order()->state);
     m_error->setText(text);
+    // A request already under way is not asked for twice.
+    m_next->setEnabled(!m_controller.paymentStarting() && !m_controller.profileBusy());
 }
 
 void PlaceholderPage::proceed()

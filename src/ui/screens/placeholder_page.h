@@ -4,6 +4,7 @@
 
 class KioskController;
 class QLabel;
+class QPushButton;
 
 // A framed page for a step whose own screen is not built yet: it names the
 // step, shows the sale's error, and offers Continue so that a sale can still
@@ -20,4 +21,5 @@ private:
 
     KioskController &m_controller;
     QLabel *m_error = nullptr;
+    QPushButton *m_next = nullptr;
 };

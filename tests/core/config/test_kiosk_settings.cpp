@@ -447,6 +447,38 @@ private slots:
         QVERIFY(!kioskStore().contains(QStringLiteral("token")));
     }
 
+    // A store that could not be read at load still holds the token: saving
+    // the empty text in its place (a light/dark tap, say) would lose it.
+    void tokenThatCouldNotBeReadIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("saved without a token") << QString() << secretToken;
+        QTest::newRow("staff typed a new one") << QStringLiteral("typed-token") << QStringLiteral("typed-token");
+    }
+
+    void tokenThatCouldNotBeReadIsLeftAlone()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        m_tokens.token = secretToken;
+        m_tokens.reachable = false;
+        MessageLog log;
+        KioskSettings loaded = load();
+        QVERIFY(loaded.tokenUnknown);
+        QCOMPARE(loaded.token, QString());
+        QCOMPARE(log.containing(QStringLiteral("could not be read")).size(), 1);
+
+        m_tokens.reachable = true;
+        loaded.themeOverride = QStringLiteral("dark");
+        loaded.token = typed;
+        save(loaded);
+        QCOMPARE(m_tokens.token, stored);
+        QVERIFY(!kioskStore().contains(QStringLiteral("token")));
+        QCOMPARE(kioskStore().value(QStringLiteral("theme_mode")).toString(), QStringLiteral("dark"));
+        QCOMPARE(load().token, stored);
+    }
+
     // --- No credential store --------------------------------------------------
 
     void unreachableStoreKeepsTokenInOwnerOnlyFile_data()

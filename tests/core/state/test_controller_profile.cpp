@@ -211,6 +211,61 @@ private slots:
         QVERIFY(!c->profileBusy());
     }
 
+    // The answer for a member who left is dropped, and with it any claim on
+    // the busy flag: by then the flag belongs to the next member's request,
+    // and clearing it would let a third tap send another request (for an
+    // e-mail, a second code).
+    void droppedAnswerLeavesTheNewerRequestBusy_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("scan") << "scan";
+        QTest::newRow("e-mail") << "email";
+        QTest::newRow("code check") << "code";
+    }
+
+    void droppedAnswerLeavesTheNewerRequestBusy()
+    {
+        QFETCH(QString, first);
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/members/profile/verify", FakeReply::json(200, anaProfile).after(100));
+        auto c = onFindPage(clock, control);
+
+        std::optional<QCoro::Task<bool>> checking;
+        std::optional<QCoro::Task<void>> asking;
+        if (first == u"code") {
+            control.server.enqueue(FakeReply::json(200, challenge));
+            runTask(c->profileByEmail(QStringLiteral("ana@example.mk")));
+            QCOMPARE(c->step(), KioskStep::profileCode);
+            checking.emplace(c->verifyProfileCode(QStringLiteral("123456")));
+        } else {
+            control.server.enqueue(FakeReply::json(200, challenge).after(100));
+            asking.emplace(first == u"scan" ? c->profileScan(QStringLiteral("KV1"))
+                                            : c->profileByEmail(QStringLiteral("ana@example.mk")));
+        }
+        QVERIFY(c->profileBusy());
+        c->finish();
+        c->openProfile();
+
+        control.server.enqueue(FakeReply::json(200, anaProfile).after(1000));
+        auto newer = c->profileScan(QStringLiteral("KV2"));
+        QVERIFY(c->profileBusy());
+        if (checking)
+            QVERIFY(!runTask(std::move(*checking)));
+        else
+            runTask(std::move(*asking));
+        QCOMPARE(c->step(), KioskStep::profileFind);
+        QVERIFY(c->profileBusy());
+
+        const int asked = control.count("/members/profile");
+        runTask(c->profileByEmail(QStringLiteral("ana@example.mk")));
+        QCOMPARE(control.count("/members/profile"), asked);
+
+        runTask(std::move(newer));
+        QCOMPARE(c->step(), KioskStep::profile);
+        QVERIFY(!c->profileBusy());
+    }
+
     void buyingFromTheProfile()
     {
         ManualScheduler clock;

@@ -481,15 +481,160 @@ private slots:
         QCOMPARE(c->step(), KioskStep::payment);
         QVERIFY(c->idleTimerRunning());
 
-        // Try again stops it once more.
+        // Try again stops it once more. It notifies as the request starts
+        // (the page shows progress) and when the answer arrives.
         control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, orderJson("PAYMENT_PENDING", 7)));
         runTask(c->retryPayment());
         QCOMPARE(c->order()->version, 7);
         QVERIFY(!c->idleTimerRunning());
-        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.count(), 3);
 
         Q_EMIT client->orderEvent(c->order()->copyWith(Order::Changes{.state = OrderState::completed}));
         QCOMPARE(c->step(), KioskStep::done);
+    }
+
+    // Control may settle the payment in its answer to pay: a code that covers
+    // the whole amount, a terminal that declines at once. A live Control
+    // sends no event afterwards and a poll is not asked for a final order.
+    void paymentSettledInTheAnswerToPay_data()
+    {
+        QTest::addColumn<QString>("firstAnswer");
+        QTest::addColumn<QString>("retryAnswer"); // empty: no retry
+        QTest::addColumn<KioskStep>("step");
+        QTest::addColumn<int>("countdown");
+
+        QTest::newRow("pay completes at once") << "COMPLETED" << QString() << KioskStep::done << 20;
+        QTest::newRow("pay declined at once") << "PAYMENT_DECLINED" << QString() << KioskStep::payment << 30;
+        QTest::newRow("retry completes at once")
+            << "PAYMENT_DECLINED" << "COMPLETED" << KioskStep::done << 20;
+        QTest::newRow("retry declined at once")
+            << "PAYMENT_DECLINED" << "PAYMENT_DECLINED" << KioskStep::payment << 30;
+    }
+
+    void paymentSettledInTheAnswerToPay()
+    {
+        QFETCH(QString, firstAnswer);
+        QFETCH(QString, retryAnswer);
+        QFETCH(KioskStep, step);
+        QFETCH(int, countdown);
+
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setConfig(FakeReply::json(200, R"({"idle_seconds":30})"));
+        control.setCatalog(FakeReply::json(200, withoutAddons));
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
+        control.server.route("POST", "/orders", FakeReply::json(200, orderJson("CREATED", 1, "NONE")));
+        control.server.route("POST", "/orders/A1/pay",
+                             FakeReply::json(200, orderJson(firstAnswer.toLatin1().constData(), 2, "DECLINED")));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QVERIFY(runTask(c->lookup(QStringLiteral("070123456"))));
+        runTask(c->pay());
+
+        if (!retryAnswer.isEmpty()) {
+            QCOMPARE(c->order()->state, OrderState::paymentDeclined);
+            // Part of the countdown passes before the customer tries again.
+            clock.advance(12'000);
+            control.server.route("POST", "/orders/A1/pay",
+                                 FakeReply::json(200, orderJson(retryAnswer.toLatin1().constData(), 3, "DECLINED")));
+            runTask(c->retryPayment());
+            QCOMPARE(c->order()->version, 3);
+        }
+
+        QCOMPARE(c->step(), step);
+        QVERIFY(!c->paymentStarting());
+        // The countdown starts afresh, so the kiosk is never left on the page.
+        QVERIFY(c->idleTimerRunning());
+        QCOMPARE(c->idleSecondsLeft(), countdown);
+        QTest::qWait(100);
+        QCOMPARE(control.count("/orders/A1?wait=25&version=2"), 0);
+        QCOMPARE(control.count("/orders/A1?wait=25&version=3"), 0);
+        clock.advance(countdown * 1000);
+        QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    // The payment page stays tappable while the request runs (up to 10 s);
+    // the terminal must be asked once.
+    void secondTapWhilePaymentStartsIsIgnored_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("pay twice") << "pay" << "pay";
+        QTest::newRow("try again twice") << "retry" << "retry";
+        QTest::newRow("try again, then pay") << "retry" << "pay";
+    }
+
+    void secondTapWhilePaymentStartsIsIgnored()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, withoutAddons));
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
+        control.server.route("POST", "/orders", FakeReply::json(200, orderJson("CREATED", 1, "NONE")));
+        control.server.route("POST", "/orders/A1/pay",
+                             FakeReply::json(200, orderJson("PAYMENT_DECLINED", 2, "DECLINED")));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QVERIFY(runTask(c->lookup(QStringLiteral("070123456"))));
+        if (first == u"retry")
+            runTask(c->pay());
+        const int orders = control.count("/orders");
+        const int payments = control.count("/orders/A1/pay");
+
+        control.server.route("POST", "/orders/A1/pay",
+                             FakeReply::json(200, orderJson("PAYMENT_PENDING", 3)).after(300));
+        control.server.enqueue(FakeReply::never());
+        const auto tap = [&](const QString &which) {
+            return which == u"pay" ? c->pay() : c->retryPayment();
+        };
+        QSignalSpy changed(c.get(), &KioskController::changed);
+        auto running = tap(first);
+        QVERIFY(c->paymentStarting());
+        QVERIFY(changed.count() >= 1);
+        runTask(tap(second));
+        runTask(std::move(running));
+
+        QVERIFY(!c->paymentStarting());
+        QCOMPARE(control.count("/orders"), orders + (first == u"pay" ? 1 : 0));
+        QCOMPARE(control.count("/orders/A1/pay"), payments + 1);
+        QCOMPARE(c->order()->state, OrderState::paymentPending);
+    }
+
+    // The guard belongs to the sale: a customer who walks away while a
+    // payment request runs does not block the next customer's payment.
+    void paymentRequestOfALeftSaleDoesNotBlockTheNext()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, withoutAddons));
+        control.server.route("POST", "/orders", FakeReply::json(200, orderJson("CREATED", 1, "NONE")).after(300));
+        control.server.route("POST", "/orders/A1/pay",
+                             FakeReply::json(200, orderJson("PAYMENT_DECLINED", 2, "DECLINED")).after(300));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        auto left = c->pay();
+        c->finish();
+
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QVERIFY(!c->paymentStarting());
+        auto next = c->pay();
+        QVERIFY(c->paymentStarting());
+        // The first sale's order arrives and is dropped; the flag stays the
+        // second sale's until its own answers come.
+        runTask(std::move(left));
+        QVERIFY(c->paymentStarting());
+        runTask(std::move(next));
+        QVERIFY(!c->paymentStarting());
+        QCOMPARE(control.count("/orders"), 2);
+        QCOMPARE(control.count("/orders/A1/pay"), 1);
+        QCOMPARE(c->order()->state, OrderState::paymentDeclined);
     }
 
     void retryAndCancelFailures()

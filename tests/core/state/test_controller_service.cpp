@@ -2,6 +2,7 @@
 #include "api/live_control_client.h"
 #include "api/preview_control_client.h"
 #include "live_control_fixture.h"
+#include "message_log.h"
 #include "state/kiosk_controller.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
@@ -43,6 +44,7 @@ private slots:
         m_settingsFolder.clear();
         m_tokens.reachable = true;
         m_tokens.token.reset();
+        m_tokens.delay = std::chrono::milliseconds(0);
     }
 
     void emptyStoreIsNotConfigured()
@@ -465,6 +467,182 @@ private slots:
         clock.advance(15'000);
         QVERIFY(processEventsUntil([&] { return second.count("/health") == 2; }));
         QCOMPARE(first.count("/health"), firstHealth);
+    }
+
+    // A switch tapped on the attract screen while a slow credential store
+    // still holds up boot must not write defaults over the stored address,
+    // PIN, setup flag and token; its choice is kept.
+    void switchesTappedWhileSettingsLoad()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        const QString pin = KioskSettings{}.withStaffPin(QStringLiteral("918273")).staffPin;
+        storeSettings({{"control_url", control.server.url().toString()},
+                       {"setup_done", true},
+                       {"demo", false},
+                       {"staff_pin", pin}});
+        m_tokens.token = QStringLiteral("secret");
+        m_tokens.delay = std::chrono::milliseconds(300);
+        KioskController controller(clock, {&m_tokens, {}});
+
+        auto booting = controller.boot();
+        QVERIFY(!controller.settingsLoaded());
+        controller.setDark(true);
+        controller.setLanguage(QStringLiteral("mk"));
+        QCOMPARE(controller.styledAppearance().value().brightness, Brightness::dark);
+        runTask(std::move(booting));
+
+        QCOMPARE(controller.serviceState(), ServiceState::ready);
+        QCOMPARE(controller.settings().controlUrl, control.server.url().toString());
+        QCOMPARE(controller.settings().token, QStringLiteral("secret"));
+        QCOMPARE(controller.settings().themeOverride, QStringLiteral("dark"));
+        QCOMPARE(controller.settings().languageOverride, QStringLiteral("mk"));
+        QCOMPARE(controller.t().language(), QStringLiteral("mk"));
+        QCOMPARE(controller.styledAppearance().value().brightness, Brightness::dark);
+
+        // The choice is stored once the settings are known, over them.
+        QVERIFY(processEventsUntil([] {
+            return QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk")).value("theme_mode").toString()
+                   == u"dark";
+        }));
+        QTest::qWait(400);
+        const QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
+        QCOMPARE(store.value("control_url").toString(), control.server.url().toString());
+        QCOMPARE(store.value("staff_pin").toString(), pin);
+        QCOMPARE(store.value("setup_done").toBool(), true);
+        QCOMPARE(store.value("language").toString(), QStringLiteral("mk"));
+        QCOMPARE(m_tokens.token, QStringLiteral("secret"));
+    }
+
+    // A refresh still waiting on the old client when settings are saved
+    // reports on a client that is gone ("client closed", as it is disposed):
+    // it must not overwrite the state of the new one.
+    void refreshOfAReplacedClientIsDropped_data()
+    {
+        QTest::addColumn<bool>("anotherControl");
+        QTest::addColumn<ServiceState>("state");
+        QTest::newRow("saved as not configured") << false << ServiceState::notConfigured;
+        QTest::newRow("saved for another Control") << true << ServiceState::ready;
+    }
+
+    void refreshOfAReplacedClientIsDropped()
+    {
+        QFETCH(bool, anotherControl);
+        QFETCH(ServiceState, state);
+
+        ManualScheduler clock;
+        ControlFixture first;
+        ControlFixture second;
+        auto controller = bootLive(clock, first);
+        controller->start();
+        QCOMPARE(controller->step(), KioskStep::catalog);
+
+        first.setHealth(FakeReply::json(200, healthy).after(300));
+        const int asked = first.count("/health");
+        auto slow = controller->refresh();
+        QVERIFY(first.server.waitForRequests(first.server.requests().size() + 1));
+        QCOMPARE(first.count("/health"), asked + 1);
+
+        KioskSettings settings = controller->settings();
+        settings.token = anotherControl ? QStringLiteral("t2") : QString();
+        settings.controlUrl = second.server.url().toString();
+        runTask(controller->saveSettings(settings));
+        QCOMPARE(controller->serviceState(), state);
+        const QString message = controller->serviceMessage();
+
+        QSignalSpy changed(controller.get(), &KioskController::changed);
+        runTask(std::move(slow));
+        QCOMPARE(controller->serviceState(), state);
+        QCOMPARE(controller->serviceMessage(), message);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(controller->step(), KioskStep::catalog);
+    }
+
+    // A credential store that fails at boot (locked, not started yet, slow to
+    // answer) is not the same as one without a token: the kiosk asks again
+    // and connects once the token arrives, without restarting.
+    void tokenReadThatFailedIsRetried()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        storeSettings({{"control_url", control.server.url().toString()}, {"setup_done", true}, {"demo", false}});
+        m_tokens.token = QStringLiteral("secret-7f3a");
+        m_tokens.reachable = false;
+        MessageLog log;
+        KioskController controller(clock, {&m_tokens, {}});
+        runTask(controller.boot());
+        QCOMPARE(controller.serviceState(), ServiceState::notConfigured);
+        QVERIFY(controller.settings().tokenUnknown);
+        QCOMPARE(log.containing(QStringLiteral("could not be read")).size(), 1);
+
+        // A switch tapped meanwhile saves the settings without the token it
+        // does not know, and leaves the stored one alone.
+        m_tokens.reachable = true;
+        controller.setDark(true);
+        QVERIFY(processEventsUntil([] {
+            return QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk")).value("theme_mode").toString()
+                   == u"dark";
+        }));
+        QTest::qWait(50);
+        QCOMPARE(m_tokens.token, QStringLiteral("secret-7f3a"));
+
+        const int reads = m_tokens.reads;
+        clock.advance(15'000);
+        QCOMPARE(m_tokens.reads, reads + 1);
+        QVERIFY(processEventsUntil([&] { return controller.serviceState() == ServiceState::ready; }));
+        QCOMPARE(controller.settings().token, QStringLiteral("secret-7f3a"));
+        QCOMPARE(control.server.requests().last().header("Authorization"), QByteArray("Bearer secret-7f3a"));
+        QCOMPARE(log.containing(QStringLiteral("was read from the credential store")).size(), 1);
+        for (const MessageLog::Entry &entry : log.entries())
+            QVERIFY2(!entry.text.contains(QStringLiteral("secret-7f3a")), qPrintable(entry.text));
+
+        // Once read, the store is left alone.
+        clock.advance(60'000);
+        QCOMPARE(m_tokens.reads, reads + 1);
+    }
+
+    void tokenRetryEndsWhenTheStoreAnswersWithout_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("store holds no token") << "none";
+        QTest::newRow("staff typed a token") << "typed";
+    }
+
+    void tokenRetryEndsWhenTheStoreAnswersWithout()
+    {
+        QFETCH(QString, ending);
+        ManualScheduler clock;
+        ControlFixture control;
+        storeSettings({{"control_url", control.server.url().toString()}, {"setup_done", true}, {"demo", false}});
+        m_tokens.reachable = false;
+        KioskController controller(clock, {&m_tokens, {}});
+        runTask(controller.boot());
+        QCOMPARE(controller.serviceState(), ServiceState::notConfigured);
+
+        // Still unreachable: asked again at every tick.
+        const int reads = m_tokens.reads;
+        clock.advance(15'000);
+        QVERIFY(processEventsUntil([&] { return m_tokens.reads == reads + 1; }));
+        QTest::qWait(20);
+
+        m_tokens.reachable = true;
+        if (ending == u"typed") {
+            KioskSettings settings = controller.settings();
+            settings.token = QStringLiteral("typed-token");
+            runTask(controller.saveSettings(settings));
+            QCOMPARE(m_tokens.token, QStringLiteral("typed-token"));
+            QCOMPARE(controller.serviceState(), ServiceState::ready);
+        } else {
+            clock.advance(15'000);
+            QVERIFY(processEventsUntil([&] { return m_tokens.reads == reads + 2; }));
+            QTest::qWait(20);
+            QCOMPARE(controller.serviceState(), ServiceState::notConfigured);
+            QVERIFY(!controller.settings().tokenUnknown);
+        }
+        const int settled = m_tokens.reads;
+        clock.advance(60'000);
+        QTest::qWait(20);
+        QCOMPARE(m_tokens.reads, settled);
     }
 
     void disposeStopsTimersAndNotifications()
