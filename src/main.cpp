@@ -1,6 +1,7 @@
 // The kiosk program: reads nothing from its command line or environment;
 // everything comes from its stored settings and from Korvane Control.
 
+#include "app/full_screen.h"
 #include "app/kiosk_app.h"
 #include "time/system_scheduler.h"
 #include "widgets/mpv_runtime.h"
@@ -24,6 +25,6 @@ int main(int argc, char *argv[])
 
     SystemScheduler scheduler;
     KioskApp kiosk(scheduler, KioskController::Options{});
-    kiosk.showFullScreen();
+    showOnWholeScreen(&kiosk);
     return app.exec();
 }
