@@ -14,8 +14,8 @@
 #include "theme/kiosk_theme.h"
 #include "time/manual_scheduler.h"
 #include "time/system_scheduler.h"
-#include "widgets/mpv_runtime.h"
-#include "widgets/theme_host.h"
+#include "media/mpv_runtime.h"
+#include "theming/theme_host.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "app/full_screen.h"
 #include "app/kiosk_app.h"
 #include "time/system_scheduler.h"
-#include "widgets/mpv_runtime.h"
+#include "media/mpv_runtime.h"
 
 #include <QApplication>
 

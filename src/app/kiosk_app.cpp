@@ -5,7 +5,7 @@
 #include "screens/placeholder_page.h"
 #include "screens/setup_placeholder.h"
 #include "theme/kiosk_theme.h"
-#include "widgets/theme_host.h"
+#include "theming/theme_host.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

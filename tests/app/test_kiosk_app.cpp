@@ -4,7 +4,7 @@
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
-#include "widgets/theme_host.h"
+#include "theming/theme_host.h"
 
 #include <QLineEdit>
 #include <QPushButton>

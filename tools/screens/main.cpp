@@ -10,8 +10,8 @@
 #include "state/kiosk_controller.h"
 #include "theme/kiosk_theme.h"
 #include "time/manual_scheduler.h"
-#include "widgets/backdrop.h"
-#include "widgets/theme_host.h"
+#include "media/backdrop.h"
+#include "theming/theme_host.h"
 
 #include <QApplication>
 #include <QBuffer>

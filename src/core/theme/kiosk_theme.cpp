@@ -67,6 +67,15 @@ QPalette buildQPalette(const KioskTheme &t)
 
 } // namespace
 
+TextStyle TextStyle::roboto(qreal pixelSize, int weight, const QColor &color)
+{
+    TextStyle s;
+    s.pixelSize = pixelSize;
+    s.weight = weight;
+    s.color = color;
+    return s;
+}
+
 QFont TextStyle::font() const
 {
     QFont f(kFamily);

@@ -17,6 +17,9 @@ struct TextStyle {
     std::optional<qreal> lineHeight; // a factor of the size; absent: the font's own
     QColor color;
 
+    // Roboto at a size a page gives exactly, without the font scale.
+    static TextStyle roboto(qreal pixelSize, int weight, const QColor &color);
+
     // Roboto at this size, weight and spacing.
     QFont font() const;
     // Line height in logical pixels: the factor times the size when there is

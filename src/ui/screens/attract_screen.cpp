@@ -2,14 +2,14 @@
 
 #include "out_of_service_card.h"
 #include "state/kiosk_controller.h"
-#include "widgets/backdrop.h"
+#include "media/backdrop.h"
 #include "widgets/big_button.h"
-#include "widgets/gym_mark.h"
-#include "widgets/kiosk_colors.h"
-#include "widgets/language_switch.h"
+#include "chrome/gym_mark.h"
+#include "theming/kiosk_colors.h"
+#include "chrome/language_switch.h"
 #include "widgets/responsive.h"
-#include "widgets/theme_host.h"
-#include "widgets/theme_switch.h"
+#include "theming/theme_host.h"
+#include "chrome/theme_switch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "out_of_service_card.h"
 
 #include "state/kiosk_controller.h"
-#include "widgets/kiosk_colors.h"
+#include "theming/kiosk_colors.h"
 #include "widgets/progress_ring.h"
-#include "widgets/theme_host.h"
+#include "theming/theme_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "state/kiosk_controller.h"
 #include "widgets/big_button.h"
-#include "widgets/kiosk_scaffold.h"
-#include "widgets/theme_host.h"
+#include "chrome/kiosk_scaffold.h"
+#include "theming/theme_host.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "state/kiosk_controller.h"
 #include "widgets/big_button.h"
-#include "widgets/theme_host.h"
+#include "theming/theme_host.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "big_button.h"
 
-#include "widgets/theme_host.h"
+#include "theming/theme_host.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

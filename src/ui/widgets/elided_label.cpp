@@ -1,6 +1,6 @@
 #include "elided_label.h"
 
-#include "widgets/kiosk_colors.h"
+#include "theming/kiosk_colors.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "glyph_icon.h"
 
-#include "widgets/kiosk_fonts.h"
+#include "theming/kiosk_fonts.h"
 
 #include <QPainter>
 #include <QPixmap>

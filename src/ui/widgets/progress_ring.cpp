@@ -1,6 +1,6 @@
 #include "progress_ring.h"
 
-#include "widgets/kiosk_colors.h"
+#include "theming/kiosk_colors.h"
 
 #include <QPainter>
 

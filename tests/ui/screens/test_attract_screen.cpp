@@ -2,7 +2,7 @@
 #include "screens/attract_screen.h"
 #include "temp_settings.h"
 #include "theme/kiosk_theme.h"
-#include "widgets/theme_host.h"
+#include "theming/theme_host.h"
 
 #include <QLabel>
 #include <QPushButton>

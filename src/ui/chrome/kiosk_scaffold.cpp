@@ -1,0 +1,62 @@
+#include "kiosk_scaffold.h"
+
+#include "state/kiosk_controller.h"
+#include "widgets/content_column.h"
+#include "theming/kiosk_colors.h"
+#include "chrome/scaffold_footer.h"
+#include "chrome/scaffold_header.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScroller>
+#include <QVBoxLayout>
+
+KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, std::optional<int> stepIndex, bool showBack,
+                             bool showStartOver, bool scroll, QWidget *parent)
+    : QWidget(parent), m_body(body)
+{
+    setObjectName(QStringLiteral("kioskScaffold"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new ScaffoldHeader(controller, stepIndex, this);
+    column->addWidget(m_header);
+
+    if (scroll) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("scaffoldScroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidgetResizable(true);
+        // The page's background shows through.
+        m_scroll->setAutoFillBackground(false);
+        m_scroll->viewport()->setAutoFillBackground(false);
+        m_column = new ContentColumn(body);
+        m_column->setAutoFillBackground(false);
+        m_scroll->setWidget(m_column);
+        // Touch screens scroll by dragging the content itself.
+        QScroller::grabGesture(m_scroll->viewport(), QScroller::TouchGesture);
+        column->addWidget(m_scroll, 1);
+    } else {
+        m_column = new ContentColumn(body, this);
+        column->addWidget(m_column, 1);
+    }
+
+    m_footer = new ScaffoldFooter(controller, showBack, showStartOver, this);
+    column->addWidget(m_footer);
+}
+
+void KioskScaffold::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        update();
+}
+
+void KioskScaffold::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), KioskColors::of(this).palette.background);
+}

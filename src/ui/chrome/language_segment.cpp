@@ -1,0 +1,110 @@
+#include "language_segment.h"
+
+#include "theme/kiosk_theme.h"
+#include "theming/kiosk_colors.h"
+#include "chrome/switch_frame.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int padX = 12;
+constexpr int padY = 9;
+
+// Its own font: a window style sheet must not change the code's size.
+QFont codeFont()
+{
+    TextStyle style;
+    style.pixelSize = 14;
+    style.weight = 700;
+    return style.font();
+}
+
+QColor mix(const QColor &from, const QColor &to, qreal t)
+{
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    const auto step = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(step(a.redF(), b.redF()), step(a.greenF(), b.greenF()), step(a.blueF(), b.blueF()),
+                            step(a.alphaF(), b.alphaF()));
+}
+
+} // namespace
+
+LanguageSegment::LanguageSegment(const QString &code, const QString &name, bool onDark, QWidget *parent)
+    : QAbstractButton(parent), m_code(code), m_onDark(onDark)
+{
+    const QString label = code.toUpper();
+    setObjectName(QStringLiteral("language_") + code);
+    setText(label);
+    setAccessibleName(label);
+    setAccessibleDescription(name);
+    setCheckable(true);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    m_fade.setDuration(fadeMs);
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_fill = value.toReal();
+        update();
+    });
+}
+
+void LanguageSegment::setCurrent(bool current, bool animate)
+{
+    if (current == m_current)
+        return;
+    m_current = current;
+    setChecked(current);
+    const qreal target = current ? 1.0 : 0.0;
+    m_fade.stop();
+    if (animate) {
+        m_fade.setStartValue(m_fill);
+        m_fade.setEndValue(target);
+        m_fade.start();
+    } else {
+        m_fill = target;
+        update();
+    }
+}
+
+QSize LanguageSegment::sizeHint() const
+{
+    const QFontMetricsF metrics(codeFont());
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * padX, int(std::ceil(metrics.height())) + 2 * padY};
+}
+
+void LanguageSegment::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        update();
+}
+
+void LanguageSegment::paintEvent(QPaintEvent *)
+{
+    const KioskPalette palette = KioskColors::of(this).palette;
+    const QColor fill = m_onDark ? QColor(Qt::white) : palette.text;
+    QColor noFill = fill;
+    noFill.setAlphaF(0);
+    QColor other = m_onDark ? QColor(Qt::white) : palette.muted;
+    if (m_onDark)
+        other.setAlphaF(0.7f);
+    const QColor onFill = m_onDark ? QColor(Qt::black) : palette.background;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = rect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(mix(noFill, fill, m_fill));
+    painter.drawRoundedRect(area, SwitchFrame::controlRadius, SwitchFrame::controlRadius);
+    SwitchFrame::paintPress(painter, area, m_current ? onFill : other, isDown(), underMouse());
+
+    painter.setFont(codeFont());
+    painter.setPen(mix(other, onFill, m_fill));
+    painter.drawText(area, Qt::AlignCenter, text());
+}

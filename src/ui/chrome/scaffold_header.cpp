@@ -1,0 +1,123 @@
+#include "scaffold_header.h"
+
+#include "state/kiosk_controller.h"
+#include "theme/kiosk_theme.h"
+#include "widgets/elided_label.h"
+#include "chrome/gym_mark.h"
+#include "theming/kiosk_colors.h"
+#include "chrome/language_switch.h"
+#include "widgets/responsive.h"
+#include "theming/theme_host.h"
+#include "chrome/theme_switch.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+
+constexpr int insetY = 16;
+constexpr int line = 1;
+
+QFont stepFont()
+{
+    TextStyle style;
+    style.pixelSize = 15;
+    style.weight = 500;
+    return style.font();
+}
+
+} // namespace
+
+ScaffoldHeader::ScaffoldHeader(KioskController &controller, std::optional<int> stepIndex, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_stepIndex(stepIndex)
+{
+    setObjectName(QStringLiteral("scaffoldHeader"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setSpacing(0);
+
+    m_mark = new GymMark(controller, 36, std::nullopt, std::nullopt, this);
+    row->addWidget(m_mark, 0, Qt::AlignVCenter);
+    row->addSpacing(12);
+
+    m_name = new ElidedLabel([](const KioskPalette &p) { return p.text; }, QFont(), this);
+    m_name->setObjectName(QStringLiteral("gymName"));
+    m_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(m_name, 1, Qt::AlignVCenter);
+
+    if (stepIndex) {
+        m_step = new ElidedLabel([](const KioskPalette &p) { return p.muted; }, stepFont(), this);
+        m_step->setObjectName(QStringLiteral("stepCounter"));
+        m_step->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->addWidget(m_step, 0, Qt::AlignVCenter);
+        row->addSpacing(18);
+    }
+
+    m_themeSwitch = new ThemeSwitch(controller, false, this);
+    row->addWidget(m_themeSwitch, 0, Qt::AlignVCenter);
+    row->addSpacing(10);
+    m_languageSwitch = new LanguageSwitch(controller, false, this);
+    row->addWidget(m_languageSwitch, 0, Qt::AlignVCenter);
+
+    fitMargins();
+    connect(&controller, &KioskController::changed, this, &ScaffoldHeader::sync);
+    sync();
+}
+
+void ScaffoldHeader::sync()
+{
+    const QString name = m_controller.appearance().gymName;
+    if (m_name->text() != name)
+        m_name->setText(name);
+    // The font scale of a new theme reaches the name.
+    if (const KioskTheme *theme = ThemeHost::find(this))
+        m_name->setTextFont(theme->titleLarge.font());
+
+    if (m_step) {
+        const QString counter = m_controller.t().call(
+            QStringLiteral("step_of"), {{QStringLiteral("n"), QString::number(*m_stepIndex + 1)},
+                                        {QStringLiteral("total"), QString::number(m_controller.stepCount())}});
+        if (m_step->text() != counter) {
+            m_step->setText(counter);
+            m_step->updateGeometry();
+        }
+    }
+}
+
+void ScaffoldHeader::fitMargins()
+{
+    const int gutter = Responsive::of(this).gutter();
+    const QMargins wanted(gutter, insetY, gutter, insetY + line);
+    if (layout()->contentsMargins() != wanted)
+        layout()->setContentsMargins(wanted);
+}
+
+void ScaffoldHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitMargins();
+}
+
+void ScaffoldHeader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The page may have been built before it joined the themed window.
+    fitMargins();
+    sync();
+}
+
+void ScaffoldHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        sync();
+        update();
+    }
+}
+
+void ScaffoldHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - line, width(), line), KioskColors::of(this).palette.border);
+}

@@ -1,0 +1,94 @@
+#include "theme_switch.h"
+
+#include "state/kiosk_controller.h"
+#include "theming/kiosk_colors.h"
+#include "chrome/switch_frame.h"
+#include "theming/theme_host.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int glyphSize = 21;
+constexpr int padX = 10;
+constexpr int padY = 7;
+
+} // namespace
+
+ThemeSwitch::ThemeSwitch(KioskController &controller, bool onDark, QWidget *parent)
+    : QAbstractButton(parent), m_controller(controller), m_onDark(onDark)
+{
+    setObjectName(QStringLiteral("themeSwitch"));
+    // A tap must not pull the focus away from a field being typed into.
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, &ThemeSwitch::toggle);
+    connect(&controller, &KioskController::changed, this, &ThemeSwitch::sync);
+    sync();
+}
+
+bool ThemeSwitch::dark() const
+{
+    // A switch built before its page joins the window learns the palette
+    // when it is shown.
+    const KioskTheme *theme = ThemeHost::find(this);
+    return theme && theme->palette.isDark();
+}
+
+void ThemeSwitch::toggle()
+{
+    m_controller.setDark(!dark());
+}
+
+void ThemeSwitch::sync()
+{
+    const bool isDark = dark();
+    const QString label = m_controller.t().get(isDark ? QStringLiteral("theme_light") : QStringLiteral("theme_dark"));
+    if (label != text()) {
+        setText(label);
+        setAccessibleName(label);
+    }
+    if (isDark != m_shownDark) {
+        m_shownDark = isDark;
+        update();
+    }
+}
+
+QSize ThemeSwitch::sizeHint() const
+{
+    const int edge = 2 * SwitchFrame::inset;
+    return {edge + 2 * padX + glyphSize, edge + 2 * padY + glyphSize};
+}
+
+void ThemeSwitch::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    sync();
+}
+
+void ThemeSwitch::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        sync();
+        update();
+    }
+}
+
+void ThemeSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    SwitchFrame::paint(painter, this, m_onDark);
+
+    const QColor foreground = m_onDark ? QColor(Qt::white) : KioskColors::of(this).palette.text;
+    const int inset = SwitchFrame::inset;
+    const QRectF area = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    SwitchFrame::paintPress(painter, area, foreground, isDown(), underMouse());
+
+    painter.setFont(iconFont(glyphSize));
+    painter.setPen(foreground);
+    painter.drawText(area, Qt::AlignCenter, materialIcon(dark() ? "light_mode" : "dark_mode"));
+}

@@ -1,0 +1,193 @@
+#include "styled_label.h"
+
+#include "theming/theme_host.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+int ceilPixels(qreal value)
+{
+    return int(std::ceil(value - 1e-6));
+}
+
+} // namespace
+
+// A laid-out text: its lines sit `pitch` apart, starting `overflow` below the
+// top, where `overflow` is how far the letters reach beyond their line box
+// (a line height below the font's own height); the label keeps that room
+// free above and below so that no letter is ever clipped.
+struct StyledLabel::Lines {
+    std::unique_ptr<QTextLayout> layout;
+    int count = 0;
+    qreal pitch = 0;
+    qreal overflow = 0;
+
+    qreal height() const { return count * pitch + 2 * overflow; }
+};
+
+StyledLabel::StyledLabel(StyleOf style, QWidget *parent) : StyledLabel(QString(), std::move(style), parent)
+{
+}
+
+StyledLabel::StyledLabel(const QString &text, StyleOf style, QWidget *parent)
+    : QLabel(text, parent), m_style(std::move(style))
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void StyledLabel::setTextStyle(StyleOf style)
+{
+    m_style = std::move(style);
+    updateGeometry();
+    update();
+}
+
+TextStyle StyledLabel::textStyle() const
+{
+    if (const KioskTheme *theme = ThemeHost::find(this))
+        return m_style(*theme);
+    // Not in a themed window yet: laid out again once it is.
+    static const KioskTheme fallback = KioskTheme::build(Appearance{});
+    return m_style(fallback);
+}
+
+qreal StyledLabel::linePitch() const
+{
+    return textStyle().lineHeightPixels();
+}
+
+StyledLabel::Lines StyledLabel::layoutLines(qreal width) const
+{
+    const TextStyle style = textStyle();
+    const QFont font = style.font();
+    const QFontMetricsF metrics(font);
+
+    Lines lines;
+    lines.pitch = style.lineHeightPixels();
+    lines.overflow = qMax(0.0, (metrics.ascent() + metrics.descent() - lines.pitch) / 2);
+
+    const QString shown = wordWrap() ? text() : metrics.elidedText(text(), Qt::ElideRight, width);
+    lines.layout = std::make_unique<QTextLayout>(shown, font);
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    lines.layout->setTextOption(option);
+    lines.layout->beginLayout();
+    qreal y = lines.overflow;
+    for (QTextLine line = lines.layout->createLine(); line.isValid(); line = lines.layout->createLine()) {
+        line.setLineWidth(width);
+        // Half the spare height above the letters and half below.
+        line.setPosition(QPointF(0, y + (lines.pitch - (line.ascent() + line.descent())) / 2));
+        y += lines.pitch;
+        ++lines.count;
+    }
+    lines.layout->endLayout();
+    // An empty text still takes the height of one line, so a page does not
+    // jump when it gets text later.
+    lines.count = qMax(1, lines.count);
+    return lines;
+}
+
+QString StyledLabel::shownText() const
+{
+    if (wordWrap())
+        return text();
+    return QFontMetricsF(textStyle().font()).elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+QSize StyledLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(textStyle().font());
+    const QMargins m = contentsMargins();
+    // Whole pixels rounded up: a hint a fraction short would cut the last letters.
+    const int width = ceilPixels(metrics.horizontalAdvance(text()));
+    const int height = wordWrap() ? heightForWidth(width + m.left() + m.right()) - m.top() - m.bottom()
+                                  : ceilPixels(layoutLines(width).height());
+    return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+}
+
+QSize StyledLabel::minimumSizeHint() const
+{
+    const QMargins m = contentsMargins();
+    if (!wordWrap()) {
+        // May shrink to nothing: the ellipsis takes over.
+        return {m.left() + m.right(), sizeHint().height()};
+    }
+    // Wrapped text needs its longest word; anything narrower breaks words.
+    const QFontMetricsF metrics(textStyle().font());
+    qreal longest = 0;
+    for (const QString &word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longest = qMax(longest, metrics.horizontalAdvance(word));
+    const int width = ceilPixels(longest) + m.left() + m.right();
+    return {width, heightForWidth(width)};
+}
+
+bool StyledLabel::hasHeightForWidth() const
+{
+    return wordWrap();
+}
+
+int StyledLabel::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    const qreal inner = qMax(1, width - m.left() - m.right());
+    return ceilPixels(layoutLines(inner).height()) + m.top() + m.bottom();
+}
+
+void StyledLabel::paintEvent(QPaintEvent *)
+{
+    const QRect area = contentsRect();
+    const Lines lines = layoutLines(area.width());
+    qreal top = area.top();
+    const qreal spare = area.height() - lines.height();
+    if (spare > 0) {
+        if (alignment() & Qt::AlignVCenter)
+            top += spare / 2;
+        else if (alignment() & Qt::AlignBottom)
+            top += spare;
+    }
+    QPainter painter(this);
+    painter.setPen(textStyle().color);
+    lines.layout->draw(&painter, QPointF(area.left(), top));
+}
+
+void StyledLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    // A new theme (or joining a themed window) may bring another style.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::ParentChange) {
+        updateGeometry();
+        update();
+    }
+}
+
+StyledLabel::StyleOf StyledLabel::role(TextStyle KioskTheme::*role)
+{
+    return [role](const KioskTheme &theme) { return theme.*role; };
+}
+
+StyledLabel::StyleOf StyledLabel::role(TextStyle KioskTheme::*role, QColor KioskPalette::*color)
+{
+    return [role, color](const KioskTheme &theme) { return (theme.*role).withColor(theme.palette.*color); };
+}
+
+StyledLabel::StyleOf StyledLabel::fixed(qreal pixelSize, int weight, QColor KioskPalette::*color)
+{
+    return [pixelSize, weight, color](const KioskTheme &theme) {
+        return TextStyle::roboto(pixelSize, weight, theme.palette.*color);
+    };
+}
+
+StyledLabel::StyleOf StyledLabel::fixed(qreal pixelSize, int weight, const QColor &color)
+{
+    return [pixelSize, weight, color](const KioskTheme &) { return TextStyle::roboto(pixelSize, weight, color); };
+}

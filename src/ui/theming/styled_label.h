@@ -1,0 +1,62 @@
+#pragma once
+
+#include "theme/kiosk_theme.h"
+
+#include <QLabel>
+
+#include <functional>
+
+// The one way pages show text. Font, weight, letter spacing, colour and line
+// height come from a TextStyle that the label looks up in the installed
+// theme whenever it lays out or paints, so a new theme, palette or font
+// scale shows without the page doing anything.
+//
+// By default the text is one line, cut with an ellipsis when it does not fit;
+// with setWordWrap(true) it wraps, and every line takes exactly the style's
+// line height (half the spare height above the letters, half below, as in
+// CSS). text() stays the whole text, which is also what screen readers hear.
+class StyledLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    using StyleOf = std::function<TextStyle(const KioskTheme &)>;
+
+    explicit StyledLabel(StyleOf style, QWidget *parent = nullptr);
+    StyledLabel(const QString &text, StyleOf style, QWidget *parent = nullptr);
+
+    void setTextStyle(StyleOf style);
+    // The style in force under the installed theme.
+    TextStyle textStyle() const;
+    QColor textColor() const { return textStyle().color; }
+    QFont textFont() const { return textStyle().font(); }
+    // The distance from one line to the next, in logical pixels.
+    qreal linePitch() const;
+    // The text as one line drawn at the current width (with the ellipsis
+    // when cut); for wrapped text, the text itself.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+    // Styles for the common cases.
+    // A role of the type scale, as the theme built it (font scale applied).
+    static StyleOf role(TextStyle KioskTheme::*role);
+    // A role in a palette colour that follows the theme.
+    static StyleOf role(TextStyle KioskTheme::*role, QColor KioskPalette::*color);
+    // A size the page gives exactly (no font scale), in a palette colour.
+    static StyleOf fixed(qreal pixelSize, int weight, QColor KioskPalette::*color);
+    // A size the page gives exactly, in a colour of its own.
+    static StyleOf fixed(qreal pixelSize, int weight, const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Lines;
+    Lines layoutLines(qreal width) const;
+
+    StyleOf m_style;
+};

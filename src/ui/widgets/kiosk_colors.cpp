@@ -1,9 +1,0 @@
-#include "widgets/kiosk_colors.h"
-
-#include "widgets/theme_host.h"
-
-KioskColors KioskColors::of(const QWidget *widget)
-{
-    const KioskTheme &theme = ThemeHost::of(widget);
-    return KioskColors{theme.palette, theme.radius};
-}

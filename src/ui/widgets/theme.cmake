@@ -1,4 +1,0 @@
-list(APPEND KIOSK_UI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/theme_host.h ${CMAKE_CURRENT_LIST_DIR}/theme_host.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/kiosk_colors.h ${CMAKE_CURRENT_LIST_DIR}/kiosk_colors.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/kiosk_fonts.h ${CMAKE_CURRENT_LIST_DIR}/kiosk_fonts.cpp)

@@ -1,0 +1,360 @@
+#include "chrome_fixture.h"
+#include "live_control_fixture.h"
+#include "temp_settings.h"
+#include "widgets/big_button.h"
+#include "chrome/gym_mark.h"
+#include "theming/kiosk_colors.h"
+#include "theming/kiosk_fonts.h"
+#include "chrome/language_segment.h"
+#include "chrome/language_switch.h"
+#include "chrome/theme_switch.h"
+
+#include <QAccessible>
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// A one-colour PNG twice as wide as high, as base64 text for the config.
+QString pngOf(const QColor &color)
+{
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QColor pixel(QWidget *widget, QPoint at)
+{
+    return widget->grab().toImage().pixelColor(at);
+}
+
+QByteArray configJson(const QList<QPair<QString, QString>> &fields)
+{
+    QStringList parts;
+    for (const auto &[key, value] : fields)
+        parts << QStringLiteral("\"%1\":\"%2\"").arg(key, value);
+    return (QStringLiteral("{") + parts.join(QLatin1Char(',')) + QStringLiteral("}")).toUtf8();
+}
+
+} // namespace
+
+class TestChromeControls : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+    FakeTokenStore m_tokens;
+
+    std::unique_ptr<KioskController> bootLive(LiveControlFixture &control, ManualScheduler &clock,
+                                              const QList<QPair<QString, QString>> &config)
+    {
+        control.setConfig(FakeReply::json(200, configJson(config)));
+        return control.boot(clock, m_tokens);
+    }
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    void monogram_data()
+    {
+        QTest::addColumn<QString>("gymName");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("plain") << QStringLiteral("Iron Temple") << QStringLiteral("I");
+        QTest::newRow("lower case") << QStringLiteral("korvane fit") << QStringLiteral("K");
+        QTest::newRow("precomposed accent") << QStringLiteral("élan") << QStringLiteral("É");
+        QTest::newRow("e and combining accent") << QStringLiteral("e\u0301lan") << QStringLiteral("E\u0301");
+        QTest::newRow("flag of two code points") << QStringLiteral("🇲🇰 Gym") << QStringLiteral("🇲🇰");
+        QTest::newRow("joined emoji") << QStringLiteral("👩‍👩‍👧 Club") << QStringLiteral("👩‍👩‍👧");
+        QTest::newRow("Cyrillic") << QStringLiteral("жива сила") << QStringLiteral("Ж");
+        QTest::newRow("empty: the default gym") << QString() << QStringLiteral("K");
+        QTest::newRow("blank: the default gym") << QStringLiteral("   ") << QStringLiteral("K");
+        QTest::newRow("leading blank") << QStringLiteral(" Pulse") << QStringLiteral("P");
+    }
+
+    void monogram()
+    {
+        QFETCH(QString, gymName);
+        QFETCH(QString, letter);
+        QCOMPARE(GymMark::monogramOf(gymName), letter);
+    }
+
+    // Without a logo, the tile: primary with its on-colour, or the colour given
+    // with a white letter.
+    void monogramTile()
+    {
+        LiveControlFixture control;
+        ManualScheduler clock;
+        auto c = bootLive(control, clock, {{"gym_name", ""}, {"primary", "#0F766E"}});
+        ThemedWindow window(*c, QSize(400, 200));
+        auto *holder = window.hold(new QWidget);
+        auto *mark = new GymMark(*c, 40, std::nullopt, std::nullopt, holder);
+        auto *tinted = new GymMark(*c, 40, QColor(QStringLiteral("#7C3AED")), std::nullopt, holder);
+        tinted->move(100, 0);
+        mark->show();
+        tinted->show();
+
+        QVERIFY(!mark->showsLogo());
+        QCOMPARE(mark->monogram(), QStringLiteral("K"));
+        QCOMPARE(mark->size(), QSize(40, 40));
+        const KioskPalette palette = KioskColors::of(mark).palette;
+        QCOMPARE(pixel(mark, QPoint(20, 2)), palette.primary);
+        QCOMPARE(pixel(tinted, QPoint(20, 2)), QColor(QStringLiteral("#7C3AED")));
+        // The corner is cut round (radius 10): the window shows there.
+        QVERIFY(pixel(mark, QPoint(0, 0)) != palette.primary);
+    }
+
+    void logoChoice_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("hasDarkLogo");
+        QTest::addColumn<int>("onDark"); // -1: absent
+        QTest::addColumn<QColor>("shown");
+
+        const QColor light(Qt::red);
+        const QColor dark(Qt::green);
+        QTest::newRow("light page") << "light" << true << -1 << light;
+        QTest::newRow("dark page") << "dark" << true << -1 << dark;
+        QTest::newRow("photo over a light page") << "light" << true << 1 << dark;
+        QTest::newRow("light card on a dark page") << "dark" << true << 0 << light;
+        QTest::newRow("dark page, no dark logo") << "dark" << false << -1 << light;
+    }
+
+    void logoChoice()
+    {
+        QFETCH(QString, theme);
+        QFETCH(bool, hasDarkLogo);
+        QFETCH(int, onDark);
+        QFETCH(QColor, shown);
+
+        QList<QPair<QString, QString>> config{{"theme", theme}, {"gym_name", "Iron Temple"}, {"logo", pngOf(Qt::red)}};
+        if (hasDarkLogo)
+            config.append({"logo_dark", pngOf(Qt::green)});
+        LiveControlFixture control;
+        ManualScheduler clock;
+        auto c = bootLive(control, clock, config);
+        ThemedWindow window(*c, QSize(400, 200));
+        auto *mark = window.hold(new GymMark(*c, 36, std::nullopt,
+                                             onDark < 0 ? std::nullopt : std::optional<bool>(onDark == 1)));
+        QVERIFY(mark->showsLogo());
+        QCOMPARE(mark->monogram(), QString());
+        // Scaled to fit at the mark's height: the logo's proportions.
+        QCOMPARE(mark->size(), QSize(72, 36));
+        QCOMPARE(pixel(mark, QPoint(36, 18)), shown);
+        QCOMPARE(accessibleName(mark), QStringLiteral("Iron Temple"));
+    }
+
+    // Forcing dark on the page swaps to the dark logo at once.
+    void logoFollowsTheSwitch()
+    {
+        LiveControlFixture control;
+        ManualScheduler clock;
+        auto c = bootLive(control, clock, {{"logo", pngOf(Qt::red)}, {"logo_dark", pngOf(Qt::green)}});
+        ThemedWindow window(*c, QSize(400, 200));
+        auto *mark = window.hold(new GymMark(*c, 36));
+        QCOMPARE(pixel(mark, QPoint(36, 18)), QColor(Qt::red));
+        c->setDark(true);
+        QCOMPARE(pixel(mark, QPoint(36, 18)), QColor(Qt::green));
+    }
+
+    void themeSwitch_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<bool>("serviceDark");
+        QTest::newRow("light from Control") << "light" << false;
+        QTest::newRow("dark from Control") << "dark" << true;
+    }
+
+    void themeSwitch()
+    {
+        QFETCH(QString, service);
+        QFETCH(bool, serviceDark);
+        const QString other = serviceDark ? QStringLiteral("light") : QStringLiteral("dark");
+        const auto label = [](bool dark) { return dark ? QStringLiteral("Light mode") : QStringLiteral("Dark mode"); };
+
+        LiveControlFixture control;
+        ManualScheduler clock;
+        auto c = bootLive(control, clock, {{"theme", service}});
+        ThemedWindow window(*c, QSize(400, 200));
+        auto *toggle = window.hold(new ThemeSwitch(*c, false));
+        QCOMPARE(toggle->objectName(), QStringLiteral("themeSwitch"));
+        QCOMPARE(toggle->dark(), serviceDark);
+        QCOMPARE(accessibleName(toggle), label(serviceDark));
+
+        // The first tap forces the other brightness and keeps that choice.
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(c->settings().themeOverride, std::optional<QString>(other));
+        QCOMPARE(c->styledAppearance().value().brightness == Brightness::dark, !serviceDark);
+        QCOMPARE(toggle->dark(), !serviceDark);
+        QCOMPARE(accessibleName(toggle), label(!serviceDark));
+        QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
+        QVERIFY(processEventsUntil([&] { return store.value("theme_mode").toString() == other; }));
+
+        // Back to what Control sends: the choice goes, so Control decides again.
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(c->settings().themeOverride, std::nullopt);
+        QCOMPARE(c->styledAppearance().value().brightness == Brightness::dark, serviceDark);
+        QCOMPARE(accessibleName(toggle), label(serviceDark));
+        QVERIFY(processEventsUntil([&] { return !store.contains("theme_mode"); }));
+    }
+
+    void themeSwitchSpeaksTheLanguage()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c, QSize(400, 200));
+        auto *toggle = window.hold(new ThemeSwitch(*c, true));
+        c->setLanguage(QStringLiteral("mk"));
+        QCOMPARE(accessibleName(toggle), QStringLiteral("Темен режим"));
+    }
+
+    void languageSwitch_data()
+    {
+        QTest::addColumn<QString>("serviceLanguage");
+        QTest::addColumn<QStringList>("taps");
+        QTest::addColumn<std::optional<QString>>("override");
+        QTest::addColumn<QString>("current");
+
+        using Opt = std::optional<QString>;
+        QTest::newRow("en service, tap MK") << "en" << QStringList{"mk"} << Opt("mk") << "mk";
+        QTest::newRow("en service, tap EN") << "en" << QStringList{"en"} << Opt() << "en";
+        QTest::newRow("en service, MK then EN") << "en" << QStringList{"mk", "en"} << Opt() << "en";
+        QTest::newRow("mk service, tap EN") << "mk" << QStringList{"en"} << Opt("en") << "en";
+        QTest::newRow("mk service, EN then MK") << "mk" << QStringList{"en", "mk"} << Opt() << "mk";
+    }
+
+    void languageSwitch()
+    {
+        QFETCH(QString, serviceLanguage);
+        QFETCH(QStringList, taps);
+        QFETCH(std::optional<QString>, override);
+        QFETCH(QString, current);
+
+        LiveControlFixture control;
+        ManualScheduler clock;
+        auto c = bootLive(control, clock, {{"language", serviceLanguage}});
+        ThemedWindow window(*c, QSize(400, 200));
+        auto *languages = window.hold(new LanguageSwitch(*c, false));
+        QCOMPARE(languages->objectName(), QStringLiteral("languageSwitch"));
+        auto *en = languages->findChild<LanguageSegment *>(QStringLiteral("language_en"));
+        auto *mk = languages->findChild<LanguageSegment *>(QStringLiteral("language_mk"));
+        QVERIFY(en && mk);
+        QCOMPARE(accessibleName(en), QStringLiteral("EN"));
+        QCOMPARE(accessibleName(mk), QStringLiteral("MK"));
+        QVERIFY(en->x() < mk->x());
+        QCOMPARE(languages->segment(serviceLanguage)->isCurrent(), true);
+
+        for (const QString &code : taps)
+            QTest::mouseClick(languages->segment(code), Qt::LeftButton);
+        QCOMPARE(c->settings().languageOverride, override);
+        QCOMPARE(c->t().language(), current);
+        QCOMPARE(en->isCurrent(), current == u"en");
+        QCOMPARE(mk->isCurrent(), current == u"mk");
+        QCOMPARE(en->isChecked(), current == u"en");
+        QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
+        QVERIFY(processEventsUntil([&] { return store.value("language").toString() == override.value_or(QString()); }));
+        QCOMPARE(store.contains("language"), override.has_value());
+    }
+
+    void bigButtonKinds()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c, QSize(800, 400));
+        auto *holder = window.hold(new QWidget);
+        auto *filled = new BigButton(QStringLiteral("Pay"), holder);
+        auto *outlined = new BigButton(QStringLiteral("Skip"), holder);
+        outlined->setOutlined(true);
+        outlined->move(0, 100);
+        filled->show();
+        outlined->show();
+        QCOMPARE(filled->property("kind").toString(), QStringLiteral("filled"));
+        QCOMPARE(outlined->property("kind").toString(), QStringLiteral("outlined"));
+        // The theme's button looks reach the buttons.
+        const KioskPalette palette = KioskColors::of(filled).palette;
+        QCOMPARE(filled->palette().color(QPalette::ButtonText), palette.onPrimary);
+        QCOMPARE(outlined->palette().color(QPalette::ButtonText), palette.text);
+        QVERIFY(filled->height() >= 68);
+        QCOMPARE(accessibleName(filled), QStringLiteral("Pay"));
+    }
+
+    void bigButtonCutsItsLabel()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c, QSize(800, 400));
+        const QString label = QStringLiteral("Continue to the payment of your new yearly membership");
+        auto *button = window.hold(new BigButton(label));
+        button->setIconName(QStringLiteral("arrow_forward"));
+        button->setFixedWidth(260);
+        QCoreApplication::processEvents();
+        QCOMPARE(button->text(), label);
+        QCOMPARE(accessibleName(button), label);
+        QVERIFY(button->shownLabel().endsWith(QChar(0x2026)));
+
+        button->setFixedWidth(QWIDGETSIZE_MAX);
+        button->setMinimumWidth(0);
+        button->resize(button->sizeHint());
+        QCOMPARE(button->shownLabel(), label);
+    }
+
+    void bigButtonIconAddsRoom()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c, QSize(800, 400));
+        auto *holder = window.hold(new QWidget);
+        auto *plain = new BigButton(QStringLiteral("Start"), holder);
+        auto *withIcon = new BigButton(QStringLiteral("Start"), holder);
+        withIcon->setIconName(QStringLiteral("arrow_forward"));
+        QCOMPARE(withIcon->sizeHint().width() - plain->sizeHint().width(), BigButton::iconSize + BigButton::iconGap);
+    }
+
+    void bigButtonExpand_data()
+    {
+        QTest::addColumn<bool>("expand");
+        QTest::newRow("natural width") << false;
+        QTest::newRow("expanded") << true;
+    }
+
+    void bigButtonExpand()
+    {
+        QFETCH(bool, expand);
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c, QSize(900, 400));
+        auto *button = new BigButton(QStringLiteral("Pay"));
+        button->setExpand(expand);
+        window.hold(button);
+        QCOMPARE(button->expands(), expand);
+        QCOMPARE(button->width(), expand ? window.width() : button->sizeHint().width());
+    }
+
+    void bigButtonDisabled()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c, QSize(800, 400));
+        auto *button = window.hold(new BigButton(QStringLiteral("Pay")));
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        button->setEnabled(false);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks.count(), 0);
+        button->setEnabled(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestChromeControls)
+#include "test_chrome_controls.moc"

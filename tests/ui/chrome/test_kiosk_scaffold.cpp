@@ -1,0 +1,397 @@
+#include "chrome_fixture.h"
+#include "live_control_fixture.h"
+#include "temp_settings.h"
+#include "widgets/elided_label.h"
+#include "theming/kiosk_colors.h"
+#include "theming/kiosk_fonts.h"
+#include "chrome/kiosk_scaffold.h"
+#include "chrome/scaffold_footer.h"
+#include "chrome/scaffold_header.h"
+
+#include <QAccessible>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// A page body that fills whatever it is given.
+QWidget *plainBody(int minimumHeight = 0)
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("pageBody"));
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    body->setMinimumHeight(minimumHeight);
+    return body;
+}
+
+} // namespace
+
+class TestKioskScaffold : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+    FakeTokenStore m_tokens;
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    void stepCounter_data()
+    {
+        QTest::addColumn<int>("stepIndex");
+        QTest::addColumn<int>("shownStep");
+        QTest::newRow("first") << 0 << 1;
+        QTest::newRow("third") << 2 << 3;
+    }
+
+    void stepCounter()
+    {
+        QFETCH(int, stepIndex);
+        QFETCH(int, shownStep);
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        ThemedWindow window(*c);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), stepIndex, true, true, false));
+
+        auto *counter = page->findChild<ElidedLabel *>(QStringLiteral("stepCounter"));
+        QVERIFY(counter);
+        QVERIFY(counter->isVisible());
+        const QString total = QString::number(c->stepCount());
+        QCOMPARE(counter->text(), QStringLiteral("Step %1 of %2").arg(shownStep).arg(total));
+
+        // The counter speaks the language chosen on the page.
+        c->setLanguage(QStringLiteral("mk"));
+        QCOMPARE(counter->text(), QStringLiteral("Чекор %1 од %2").arg(shownStep).arg(total));
+    }
+
+    void stepCounterFollowsTheFlow()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QCOMPARE(c->step(), KioskStep::member);
+        ThemedWindow window(*c);
+        auto *page =
+            window.hold(new KioskScaffold(*c, plainBody(), c->stepIndexOf(KioskStep::member), true, true, false));
+        auto *counter = page->findChild<ElidedLabel *>(QStringLiteral("stepCounter"));
+        const int before = c->stepCount();
+        QCOMPARE(counter->text(), QStringLiteral("Step 2 of %1").arg(before));
+
+        // A new member adds the details page to the flow.
+        c->chooseNew();
+        QCOMPARE(c->stepCount(), before + 1);
+        QCOMPARE(counter->text(), QStringLiteral("Step 2 of %1").arg(before + 1));
+    }
+
+    void noStepIndexNoCounter()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), std::nullopt, false, false, true));
+        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("stepCounter")));
+        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("backButton")));
+        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("startOverButton")));
+        // The switches and the gym are always there.
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("themeSwitch"))->isVisible());
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("languageSwitch"))->isVisible());
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("gymMark"))->isVisible());
+        QCOMPARE(page->findChild<ElidedLabel *>(QStringLiteral("gymName"))->text(), QStringLiteral("Korvane"));
+    }
+
+    void informationLine_data()
+    {
+        QTest::addColumn<QByteArray>("health");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("line");
+
+        const QByteArray healthy = LiveControlFixture::healthy();
+        const QByteArray simulated =
+            R"({"kiosk_enabled":true,"terminal":"online","terminal_provider":"simulator","printer":"ready"})";
+        QTest::newRow("nothing to say") << healthy << QByteArray(R"({"gym_name":"Iron Temple"})") << QString();
+        QTest::newRow("support phone") << healthy << QByteArray(R"({"support_phone":"070 123 456"})")
+                                       << QStringLiteral("Need help? 070 123 456");
+        QTest::newRow("footer text") << healthy << QByteArray(R"({"footer_text":"Open 06-23"})")
+                                     << QStringLiteral("Open 06-23");
+        QTest::newRow("simulated terminal") << simulated << QByteArray("{}") << QStringLiteral("Simulated payments");
+        QTest::newRow("all three") << simulated
+                                   << QByteArray(R"({"support_phone":"070 123 456","footer_text":"Open 06-23"})")
+                                   << QStringLiteral("Simulated payments   ·   Need help? 070 123 456   ·   Open 06-23");
+        QTest::newRow("in Macedonian") << healthy
+                                       << QByteArray(R"({"language":"mk","support_phone":"02 3111 222"})")
+                                       << QStringLiteral("Помош? 02 3111 222");
+    }
+
+    void informationLine()
+    {
+        QFETCH(QByteArray, health);
+        QFETCH(QByteArray, config);
+        QFETCH(QString, line);
+        LiveControlFixture control;
+        control.setHealth(FakeReply::json(200, health));
+        control.setConfig(FakeReply::json(200, config));
+        ManualScheduler clock;
+        auto c = control.boot(clock, m_tokens);
+        QCOMPARE(c->serviceState(), ServiceState::ready);
+
+        ThemedWindow window(*c);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
+        auto *info = page->findChild<ElidedLabel *>(QStringLiteral("infoLine"));
+        QVERIFY(info);
+        QCOMPARE(info->text(), line);
+        QCOMPARE(info->shownText(), line);
+        QCOMPARE(info->textColor(), KioskColors::of(info).palette.muted);
+        if (!line.isEmpty())
+            QCOMPARE(accessibleName(info), line);
+    }
+
+    // On a narrow window the line gives way with an ellipsis, not the buttons.
+    void informationLineIsCut()
+    {
+        LiveControlFixture control;
+        const QString footer = QStringLiteral("Open every day from six in the morning until eleven at night, "
+                                              "holidays included, ask at the desk for guest passes");
+        control.setConfig(FakeReply::json(200, QStringLiteral(R"({"footer_text":"%1"})").arg(footer).toUtf8()));
+        ManualScheduler clock;
+        auto c = control.boot(clock, m_tokens);
+        ThemedWindow window(*c, QSize(800, 600));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
+        auto *info = page->findChild<ElidedLabel *>(QStringLiteral("infoLine"));
+        QCOMPARE(info->text(), footer);
+        QVERIFY(info->shownText().endsWith(QChar(0x2026)));
+        QVERIFY(info->shownText().size() < footer.size());
+        auto *back = page->findChild<QPushButton *>(QStringLiteral("backButton"));
+        auto *startOver = page->findChild<QPushButton *>(QStringLiteral("startOverButton"));
+        QVERIFY(back->width() >= back->sizeHint().width());
+        QVERIFY(startOver->width() >= startOver->sizeHint().width());
+        QVERIFY(info->mapTo(page, QPoint(info->width(), 0)).x() <= page->width());
+
+        // The countdown shows whole beside the cut line.
+        c->start();
+        auto *countdown = page->findChild<ElidedLabel *>(QStringLiteral("idleCountdown"));
+        clock.advance(qint64(c->idleSecondsLeft() - 9) * 1000);
+        QVERIFY(countdown->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(countdown->shownText(), countdown->text());
+        QVERIFY(countdown->mapTo(page, QPoint(countdown->width(), 0)).x() <= info->mapTo(page, QPoint(0, 0)).x());
+        QVERIFY(info->shownText().endsWith(QChar(0x2026)));
+    }
+
+    // A long gym name is cut; the step counter and the switches stay whole.
+    void longGymNameIsCut()
+    {
+        LiveControlFixture control;
+        const QString name = QStringLiteral("The Northern Macedonian Strength and Conditioning Academy of Skopje");
+        control.setConfig(FakeReply::json(200, QStringLiteral(R"({"gym_name":"%1"})").arg(name).toUtf8()));
+        ManualScheduler clock;
+        auto c = control.boot(clock, m_tokens);
+        ThemedWindow window(*c, QSize(800, 600));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
+        auto *gymName = page->findChild<ElidedLabel *>(QStringLiteral("gymName"));
+        QCOMPARE(gymName->text(), name);
+        QVERIFY(gymName->shownText().endsWith(QChar(0x2026)));
+        QCOMPARE(gymName->textFont().pixelSize(), qRound(ThemeHost::of(gymName).titleLarge.pixelSize));
+        auto *counter = page->findChild<ElidedLabel *>(QStringLiteral("stepCounter"));
+        QCOMPARE(counter->shownText(), counter->text());
+        for (const char *name : {"stepCounter", "themeSwitch", "languageSwitch"}) {
+            auto *w = page->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(w->width() >= w->sizeHint().width(), name);
+        }
+        auto *languages = page->findChild<QWidget *>(QStringLiteral("languageSwitch"));
+        QCOMPARE(languages->mapTo(page, QPoint(languages->width(), 0)).x(), page->width() - 20);
+    }
+
+    void countdown_data()
+    {
+        QTest::addColumn<int>("secondsLeft");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("11 s: not yet") << 11 << false;
+        QTest::newRow("10 s") << 10 << true;
+        QTest::newRow("5 s") << 5 << true;
+        QTest::newRow("1 s") << 1 << true;
+    }
+
+    void countdown()
+    {
+        QFETCH(int, secondsLeft);
+        QFETCH(bool, shown);
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        ThemedWindow window(*c);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
+        auto *countdown = page->findChild<ElidedLabel *>(QStringLiteral("idleCountdown"));
+        QVERIFY(countdown);
+        QVERIFY(!countdown->isVisible());
+
+        const int full = c->idleSecondsLeft();
+        QVERIFY(full > 11);
+        clock.advance(qint64(full - secondsLeft) * 1000);
+        QCOMPARE(c->idleSecondsLeft(), secondsLeft);
+        QCOMPARE(c->step(), KioskStep::catalog);
+        QCOMPARE(countdown->isVisible(), shown);
+        if (shown) {
+            QCOMPARE(countdown->text(), QStringLiteral("This screen closes in %1 s").arg(secondsLeft));
+            QCOMPARE(countdown->textColor(), QColor(QStringLiteral("#D97706")));
+        }
+    }
+
+    // A touch in the last seconds puts the full time back and the warning away.
+    void countdownGoesAwayOnTouch()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        ThemedWindow window(*c);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
+        auto *countdown = page->findChild<ElidedLabel *>(QStringLiteral("idleCountdown"));
+        clock.advance(qint64(c->idleSecondsLeft() - 3) * 1000);
+        QVERIFY(countdown->isVisible());
+        c->touch();
+        QVERIFY(c->idleSecondsLeft() > 10);
+        QVERIFY(!countdown->isVisible());
+    }
+
+    void countdownNeverAtZeroOrOnDone()
+    {
+        QVERIFY(!ScaffoldFooter::countdownShown(0, KioskStep::catalog));
+        QVERIFY(!ScaffoldFooter::countdownShown(-1, KioskStep::catalog));
+        QVERIFY(!ScaffoldFooter::countdownShown(5, KioskStep::done));
+
+        // A real sale that reaches the done page, which counts down 20 s.
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QVERIFY(finish(clock, c->lookup(QStringLiteral("070123456"))));
+        if (c->step() == KioskStep::addons)
+            c->submitAddons();
+        QCOMPARE(c->step(), KioskStep::summary);
+        finish(clock, c->pay());
+        for (int i = 0; i < 300 && c->step() != KioskStep::done; ++i)
+            clock.advance(100);
+        QCOMPARE(c->step(), KioskStep::done);
+
+        ThemedWindow window(*c);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), std::nullopt, false, false, true));
+        auto *countdown = page->findChild<ElidedLabel *>(QStringLiteral("idleCountdown"));
+        clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
+        QCOMPARE(c->idleSecondsLeft(), 5);
+        QCOMPARE(c->step(), KioskStep::done);
+        QVERIFY(!countdown->isVisible());
+    }
+
+    void backAndStartOver()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QCOMPARE(c->step(), KioskStep::member);
+        {
+            ThemedWindow window(*c);
+            auto *page = window.hold(new KioskScaffold(*c, plainBody(), c->stepIndexOf(c->step()), true, true, false));
+            auto *back = page->findChild<QPushButton *>(QStringLiteral("backButton"));
+            QVERIFY(back && back->isVisible());
+            QCOMPARE(back->text(), QStringLiteral("Back"));
+            QCOMPARE(accessibleName(back), QStringLiteral("Back"));
+            QVERIFY(!back->icon().isNull());
+            QTest::mouseClick(back, Qt::LeftButton);
+            QCOMPARE(c->step(), KioskStep::catalog);
+            // The membership chosen before stays until the sale is given up.
+            QVERIFY(c->cart().mainItem.has_value());
+        }
+
+        c->choose(c->catalog().memberships.first());
+        ThemedWindow window(*c);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), c->stepIndexOf(c->step()), true, true, false));
+        auto *startOver = page->findChild<QPushButton *>(QStringLiteral("startOverButton"));
+        QVERIFY(startOver && startOver->isVisible());
+        QCOMPARE(accessibleName(startOver), QStringLiteral("Start over"));
+        QTest::mouseClick(startOver, Qt::LeftButton);
+        QCOMPARE(c->step(), KioskStep::attract);
+        QVERIFY(!c->cart().mainItem.has_value());
+    }
+
+    void buttonsFollowTheLanguage()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        ThemedWindow window(*c);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
+        c->setLanguage(QStringLiteral("mk"));
+        QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("backButton"))->text(), QStringLiteral("Назад"));
+        QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("startOverButton"))->text(),
+                 QStringLiteral("Од почеток"));
+        QCOMPARE(page->findChild<ElidedLabel *>(QStringLiteral("infoLine"))->text(),
+                 QStringLiteral("Симулирани плаќања"));
+    }
+
+    // The body sits centred, no wider than the content width, inside the gutters.
+    void bodyPlacement_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("width");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << (1920 - 1480) / 2 + 56 << 1480 - 2 * 56;
+        QTest::newRow("1080x1920") << QSize(1080, 1920) << 36 << 1080 - 2 * 36;
+        QTest::newRow("800x600") << QSize(800, 600) << 20 << 800 - 2 * 20;
+    }
+
+    void bodyPlacement()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        for (const bool scroll : {false, true}) {
+            ThemedWindow root(*c, window);
+            QWidget *body = plainBody();
+            auto *page = root.hold(new KioskScaffold(*c, body, 0, true, true, scroll));
+            const QRect placed(body->mapTo(page, QPoint(0, 0)), body->size());
+            QCOMPARE(placed.left(), left);
+            QCOMPARE(placed.width(), width);
+            // Header above, footer below, the middle between them.
+            auto *header = page->findChild<ScaffoldHeader *>();
+            auto *footer = page->findChild<ScaffoldFooter *>();
+            QCOMPARE(header->geometry().top(), 0);
+            QCOMPARE(footer->geometry().bottom(), page->height() - 1);
+            QVERIFY(placed.top() >= header->geometry().bottom());
+            QVERIFY(placed.bottom() <= footer->geometry().top());
+        }
+    }
+
+    void scrollsOnlyWhenAsked()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        ThemedWindow window(*c);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(3000), 0, true, true, true));
+        auto *scroll = page->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+
+        ThemedWindow other(*c);
+        auto *fixed = other.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
+        QVERIFY(!fixed->findChild<QScrollArea *>());
+        QCOMPARE(fixed->body()->height() > 500, true);
+    }
+};
+
+QTEST_MAIN(TestKioskScaffold)
+#include "test_kiosk_scaffold.moc"
