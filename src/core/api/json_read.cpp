@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace JsonRead {
 
@@ -12,15 +15,102 @@ namespace {
     throw JsonTypeError(std::string("\"") + key + "\" must be " + expected);
 }
 
+// Builds the parsed value as nlohmann's own parser does, and refuses to open
+// a container deeper than maxDepth.
+//
+// nlohmann's parser keeps its own stack, but much of what can be done with a
+// value afterwards recurses once per level: dump() for a text form, a copy,
+// a comparison. Bounding the depth here, once, keeps all of that within any
+// thread's stack (a Windows main thread has 1 MiB). The parser's callback
+// sees the depth too, but it is called for every value and makes the whole
+// parse about 70 % slower; this costs a few per cent.
+class DepthLimitedBuilder {
+public:
+    explicit DepthLimitedBuilder(Json &root) : m_root(root) {}
+
+    bool null() { return place(nullptr); }
+    bool boolean(bool value) { return place(value); }
+    bool number_integer(Json::number_integer_t value) { return place(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return place(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t &) { return place(value); }
+    bool string(Json::string_t &value) { return place(std::move(value)); }
+    bool binary(Json::binary_t &value) { return place(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    // A key named twice keeps its first place and takes the later value.
+    bool key(Json::string_t &key)
+    {
+        m_slot = &(*m_open.back())[std::move(key)];
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool end_array() { return close(); }
+
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string &, const Exception &error)
+    {
+        throw error;
+    }
+
+private:
+    template <typename Value>
+    bool place(Value &&value)
+    {
+        placed(std::forward<Value>(value));
+        return true;
+    }
+
+    template <typename Value>
+    Json *placed(Value &&value)
+    {
+        if (m_open.empty()) {
+            m_root = Json(std::forward<Value>(value));
+            return &m_root;
+        }
+        Json &container = *m_open.back();
+        if (container.is_array()) {
+            container.emplace_back(std::forward<Value>(value));
+            return &container.back();
+        }
+        *m_slot = Json(std::forward<Value>(value));
+        return m_slot;
+    }
+
+    bool open(Json::value_t type)
+    {
+        if (m_open.size() >= std::size_t(maxDepth))
+            throw JsonTypeError("JSON nested deeper than " + std::to_string(maxDepth) + " levels");
+        m_open.push_back(placed(type));
+        return true;
+    }
+
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    Json &m_root;
+    // The containers that are open, outermost first. Only the innermost
+    // grows, so pointers into the others stay valid.
+    std::vector<Json *> m_open;
+    // Where the value after an object's key goes.
+    Json *m_slot = nullptr;
+};
+
 } // namespace
 
 Json parse(const QByteArray &utf8)
 {
+    Json result;
+    DepthLimitedBuilder builder(result);
     try {
-        return Json::parse(utf8.constBegin(), utf8.constEnd());
+        Json::sax_parse(utf8.constBegin(), utf8.constEnd(), &builder);
     } catch (const Json::exception &e) {
         throw JsonTypeError(std::string("not JSON: ") + e.what());
     }
+    return result;
 }
 
 QByteArray dump(const Json &value)

@@ -22,7 +22,12 @@ public:
 
 namespace JsonRead {
 
-// Parses UTF-8 text; fails with JsonTypeError when it is not JSON.
+// Containers inside containers that a parsed document may hold: "{}" is one
+// level, {"a":[1]} two. Replies from Control and the portal stay below ten.
+inline constexpr int maxDepth = 64;
+
+// Parses UTF-8 text; fails with JsonTypeError when it is not JSON or nests
+// deeper than maxDepth. Every text from outside the kiosk is parsed here.
 Json parse(const QByteArray &utf8);
 QByteArray dump(const Json &value);
 
@@ -55,6 +60,7 @@ qint64 truncatedNumber(const Json &obj, const char *key, qint64 fallback);
 bool boolean(const Json &obj, const char *key, bool fallback);
 
 // The text form of any scalar: strings as they are, numbers in decimal.
+// Arrays and objects give their JSON text, as deep as parse() let them be.
 QString textForm(const Json &value);
 
 // A value read as an element of an array (no key involved).

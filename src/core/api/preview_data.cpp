@@ -31,11 +31,14 @@ void readCode(const Json &element, PreviewData &data)
 PreviewData PreviewData::fromJson(const Json &obj)
 {
     JsonRead::requireObject(obj, "preview");
+    // Read in place: a conditional between a part of the reply and a
+    // temporary would copy that whole part first.
+    static const Json none = Json::object();
     PreviewData data;
     const Json *config = JsonRead::object(obj, "config");
-    data.config = Appearance::fromJson(config ? *config : Json::object());
+    data.config = Appearance::fromJson(config ? *config : none);
     const Json *catalog = JsonRead::object(obj, "catalog");
-    data.catalog = Catalog::fromJson(catalog ? *catalog : Json::object());
+    data.catalog = Catalog::fromJson(catalog ? *catalog : none);
 
     if (const Json *members = JsonRead::find(obj, "members")) {
         if (!members->is_array())
