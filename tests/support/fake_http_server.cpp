@@ -65,6 +65,13 @@ FakeReply FakeReply::after(int ms) const
     return copy;
 }
 
+FakeReply FakeReply::trickled(int intervalMs) const
+{
+    FakeReply copy = *this;
+    copy.trickleMs = intervalMs;
+    return copy;
+}
+
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -144,7 +151,7 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     m_requests.append(recorded);
 
     const FakeReply reply = replyFor(recorded);
-    if (reply.delayMs == 0) {
+    if (reply.delayMs == 0 && reply.trickleMs <= 0) {
         QHttpServerResponder responder = makeResponder(request, socket);
         write(responder, reply);
         return true;
@@ -154,6 +161,18 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     // connection and QtHttpServer 6.4 deletes the socket under it).
     auto held = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     m_held.push_back(held);
+    if (reply.trickleMs > 0) {
+        if (reply.delayMs == 0) {
+            startTrickle(held, reply, socket);
+        } else if (reply.delayMs > 0) {
+            QTimer::singleShot(reply.delayMs, this,
+                               [this, held, reply, alive = QPointer<QTcpSocket>(socket)] {
+                                   if (alive)
+                                       startTrickle(held, reply, alive);
+                               });
+        }
+        return true;
+    }
     if (reply.delayMs > 0) {
         QTimer::singleShot(reply.delayMs, this, [held, reply, alive = QPointer<QTcpSocket>(socket)] {
             if (alive)
@@ -163,12 +182,50 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     return true;
 }
 
+void FakeHttpServer::startTrickle(const std::shared_ptr<QHttpServerResponder> &responder,
+                                  const FakeReply &reply, QTcpSocket *socket)
+{
+    writeHead(*responder, reply);
+    if (reply.body.isEmpty()) {
+        responder->writeBody(QByteArray());
+        return;
+    }
+    // QHttpServerResponder ends the headers at the first piece of body and
+    // writes every later piece straight to the socket, so the client sees
+    // the reply grow byte by byte.
+    auto *timer = new QTimer(this);
+    timer->setInterval(reply.trickleMs);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, this,
+            [timer, responder, sent, body = reply.body, alive = QPointer<QTcpSocket>(socket)] {
+                // The client may give up half way and close the connection.
+                if (!alive || !alive->isOpen()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    return;
+                }
+                responder->writeBody(body.mid(*sent, 1));
+                if (++*sent >= body.size()) {
+                    timer->stop();
+                    timer->deleteLater();
+                }
+            });
+    timer->start();
+}
+
 void FakeHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *)
 {
     // Every request is handled above.
 }
 
 void FakeHttpServer::write(QHttpServerResponder &responder, const FakeReply &reply)
+{
+    writeHead(responder, reply);
+    const bool bodiless = reply.status == 204 || reply.status == 304;
+    responder.writeBody(bodiless ? QByteArray() : reply.body);
+}
+
+void FakeHttpServer::writeHead(QHttpServerResponder &responder, const FakeReply &reply)
 {
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
     bool hasLength = false;
@@ -180,5 +237,4 @@ void FakeHttpServer::write(QHttpServerResponder &responder, const FakeReply &rep
     const bool bodiless = reply.status == 204 || reply.status == 304;
     if (!hasLength && !bodiless)
         responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeBody(bodiless ? QByteArray() : reply.body);
 }

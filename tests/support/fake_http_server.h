@@ -15,11 +15,15 @@
 
 // One scripted reply of FakeHttpServer: status, headers and body bytes exactly
 // as they go on the wire, written after `delayMs` (never, when negative).
+// With `trickleMs` above 0 the status line and headers (the full
+// Content-Length among them) go out at once and the body follows one byte
+// every `trickleMs`: a server that keeps a connection busy without finishing.
 struct FakeReply {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int delayMs = 0;
+    int trickleMs = 0;
 
     // A JSON reply with "Content-Type: application/json; charset=utf-8".
     static FakeReply json(int status, const QByteArray &body);
@@ -29,6 +33,7 @@ struct FakeReply {
     static FakeReply never();
 
     FakeReply after(int ms) const;
+    FakeReply trickled(int intervalMs) const;
 };
 
 // A request as the server received it.
@@ -78,6 +83,9 @@ protected:
 private:
     FakeReply replyFor(const RecordedRequest &request);
     static void write(QHttpServerResponder &responder, const FakeReply &reply);
+    static void writeHead(QHttpServerResponder &responder, const FakeReply &reply);
+    void startTrickle(const std::shared_ptr<QHttpServerResponder> &responder, const FakeReply &reply,
+                      QTcpSocket *socket);
 
     quint16 m_port = 0;
     QMap<QPair<QByteArray, QString>, FakeReply> m_routes;

@@ -2,6 +2,7 @@
 
 #include "api/control_errors.h"
 #include "api/reply_decoding.h"
+#include "api/request_deadline.h"
 #include "api/secret_redaction.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -28,19 +29,6 @@ QString orderSegment(const QString &orderId)
 QString ordersPath(const QString &orderId, const char *rest = "")
 {
     return QStringLiteral("orders/") + orderSegment(orderId) + QLatin1String(rest);
-}
-
-// Failures below the HTTP layer, where no status line arrived or the
-// transfer broke off: connection, proxy and time-out errors.
-bool isTransportFailure(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && int(error) < 200;
-}
-
-bool isTimeout(QNetworkReply::NetworkError error)
-{
-    // The transfer time-out aborts the reply; nothing else here does.
-    return error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
 }
 
 // The token as a header value. Line breaks and other control characters
@@ -102,7 +90,6 @@ QCoro::Task<LiveControlClient::Reply> LiveControlClient::exchange(QString relati
     QNetworkRequest request(m_baseUrl.resolved(QUrl(relative)));
     request.setRawHeader("Authorization", bearer(m_token));
     request.setRawHeader("Accept", "application/json");
-    request.setTransferTimeout(int(timeout.count()));
     // A redirect is an answer of its own; following it would also carry the
     // token to wherever it points.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -115,26 +102,19 @@ QCoro::Task<LiveControlClient::Reply> LiveControlClient::exchange(QString relati
     } else {
         reply = m_network->get(request);
     }
+    RequestDeadline::arm(reply, timeout);
     ++m_inFlight;
     co_await reply;
     --m_inFlight;
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     Reply result;
     std::optional<TransportError> failure;
-    if (isTransportFailure(error) || !status.isValid()) {
-        // Qt words a time-out as "Operation canceled"; people need to read
-        // that Control did not answer.
-        const QString text = isTimeout(error)
-                                 ? QStringLiteral("No answer from Control within %1 s")
-                                       .arg(QString::number(timeout.count() / 1000.0))
-                                 : redactSecret(reply->errorString(), m_token);
-        failure.emplace(isTimeout(error) ? TransportError::Kind::timeout
-                                         : TransportError::Kind::network,
-                        text);
+    if (const std::optional<TransportError> broken =
+            RequestDeadline::failureOf(*reply, QStringLiteral("Control"), timeout)) {
+        // Qt's texts may name the address, and with it the token.
+        failure.emplace(broken->kind(), redactSecret(broken->message(), m_token));
     } else {
-        result.status = status.toInt();
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.contentType = reply->rawHeader("Content-Type");
         if (result.status != 204)
             result.body = reply->readAll();

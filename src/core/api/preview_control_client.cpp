@@ -4,6 +4,7 @@
 #include "api/failure_text.h"
 #include "api/preview_cache.h"
 #include "api/reply_decoding.h"
+#include "api/request_deadline.h"
 #include "build_config.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -16,18 +17,6 @@ namespace {
 // Long enough for the three calls of one refresh, short enough that a
 // change on the portal shows at the next refresh.
 constexpr qint64 reuseWindowMs = 5000;
-
-// Failures below HTTP: no connection, TLS, proxy, time-out.
-bool isTransportFailure(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && int(error) < 200;
-}
-
-bool isTimeout(QNetworkReply::NetworkError error)
-{
-    // The transfer time-out aborts the reply; nothing else here does.
-    return error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
-}
 
 // The stored copy, when there is one that still reads.
 std::optional<PreviewData> storedPreview()
@@ -82,26 +71,23 @@ QCoro::Task<PreviewControlClient::Fetched> PreviewControlClient::fetch()
     QNetworkRequest request(m_endpoint);
     // The preview is public; no token goes to the portal.
     request.setRawHeader("Accept", "application/json");
-    request.setTransferTimeout(int(m_requestTimeout.count()));
     QNetworkReply *reply = m_network->get(request);
+    RequestDeadline::arm(reply, m_requestTimeout);
     ++m_inFlight;
     co_await reply;
     --m_inFlight;
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool answered = !isTransportFailure(error) && statusValue.isValid();
-    const int status = answered ? statusValue.toInt() : 0;
+    const std::optional<TransportError> failure =
+        RequestDeadline::failureOf(*reply, QStringLiteral("the portal"), m_requestTimeout);
+    const int status = failure ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // An aborted reply is closed and has nothing to read.
-    const QByteArray contentType = answered ? reply->rawHeader("Content-Type") : QByteArray();
-    const QByteArray body = answered ? reply->readAll() : QByteArray();
-    const QString errorText = reply->errorString();
+    const QByteArray contentType = failure ? QByteArray() : reply->rawHeader("Content-Type");
+    const QByteArray body = failure ? QByteArray() : reply->readAll();
     reply->deleteLater();
     releaseNetworkWhenIdle();
 
-    if (!answered)
-        throw TransportError(isTimeout(error) ? TransportError::Kind::timeout : TransportError::Kind::network,
-                             errorText);
+    if (failure)
+        throw *failure;
     if (status == 404)
         throw ControlException(QStringLiteral("The kiosk preview is switched off on %1.").arg(host()), 404);
     if (status > 399)

@@ -74,6 +74,44 @@ private slots:
                      qPrintable(failure.text));
     }
 
+    // A limit holds for the whole request, not for each pause in it: a reply
+    // that keeps trickling in is cut off when its time is up.
+    void limitsHoldAgainstATrickle_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<ControlTimeouts>("timeouts");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+
+        // 37 bytes: at a byte every 250 ms the whole body takes over 9 s.
+        const FakeReply order = FakeReply::json(200, R"({"id":"A1","state":"PAYMENT_PENDING"})").trickled(250);
+        const FakeReply health = FakeReply::json(200, R"({"version":"2.4.1"})");
+
+        QTest::newRow("GET") << "health" << ControlTimeouts{.get = 2s} << health.trickled(400) << "timeout"
+                             << "No answer from Control within 2 s";
+        QTest::newRow("POST") << "pay" << ControlTimeouts{.get = 30s, .post = 2s} << order << "timeout"
+                              << "No answer from Control within 2 s";
+        QTest::newRow("long poll") << "order" << ControlTimeouts{.get = 30s, .post = 30s, .longPoll = 2s}
+                                   << order << "timeout" << "No answer from Control within 2 s";
+        QTest::newRow("a trickle that ends in time reads")
+            << "health" << ControlTimeouts{.get = 5s} << health.trickled(10) << "none" << "";
+    }
+
+    void limitsHoldAgainstATrickle()
+    {
+        QFETCH(QString, operation);
+        QFETCH(ControlTimeouts, timeouts);
+        QFETCH(FakeReply, reply);
+
+        m_server->enqueue(reply);
+        LiveControlClient client(m_server->url(), kToken, timeouts);
+        const ClientFailure failure = ClientFailure::of(taskFailure(callOperation(&client, operation)));
+        QTEST(failure.kind, "kind");
+        QTEST(failure.text, "text");
+        QCOMPARE(failure.status, std::nullopt);
+    }
+
     void nothingListening()
     {
         const quint16 port = FakeHttpServer::closedPort();

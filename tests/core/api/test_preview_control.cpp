@@ -300,16 +300,33 @@ private slots:
         QCOMPARE(m_server->requests().size(), 4);
     }
 
-    void aPortalThatNeverAnswersTimesOut()
+    // The limit holds for the whole request: a portal that never answers and
+    // one that keeps a reply trickling in both run out of time.
+    void aPortalThatDoesNotAnswerInTimeTimesOut_data()
     {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("never answers") << FakeReply::never() << 300
+                                       << "Cannot reach 127.0.0.1 (No answer from the portal within 0.3 s)";
+        // 14 bytes at one every 400 ms: over 5 s for the whole body.
+        QTest::newRow("trickles past the limit")
+            << FakeReply::json(200, R"({"config": {}})").trickled(400) << 2000
+            << "Cannot reach 127.0.0.1 (No answer from the portal within 2 s)";
+    }
+
+    void aPortalThatDoesNotAnswerInTimeTimesOut()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(int, limitMs);
         ManualScheduler clock;
         PreviewControlClient client(clock, m_endpoint);
-        client.setRequestTimeout(300ms);
-        m_server->enqueue(FakeReply::never());
+        client.setRequestTimeout(std::chrono::milliseconds(limitMs));
+        m_server->enqueue(reply);
         const Failure failure = failureOf(taskFailure(client.health()));
         QVERIFY(failure.control);
         QCOMPARE(failure.status, std::nullopt);
-        QVERIFY2(failure.message.startsWith(QStringLiteral("Cannot reach 127.0.0.1 (")), qPrintable(failure.message));
+        QTEST(failure.message, "message");
     }
 
     void aReplyWithoutConfigOrCatalogGivesDefaults()
