@@ -17,5 +17,6 @@ QString normaliseCode(const QString &typed);
 CodeCheck checkDemoCode(const QString &typed, const QList<CartItem> &items, const CodeTable &coupons,
                         const CodeTable &giftCardCodes);
 
-// `amount` × `percent` / 100, halves rounded away from zero.
+// `amount` × `percent` / 100, halves rounded away from zero; exact wherever
+// the result fits 64 bits, else the nearest end of that range.
 qint64 percentOf(qint64 amount, qint64 percent);

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(QList<CartItem>)
 
 class TestDemoCodes : public QObject {
@@ -100,6 +102,32 @@ private slots:
         QTest::newRow("below half down") << qint64(149) << qint64(1) << qint64(1);
         QTest::newRow("negative half away from zero") << qint64(-5) << qint64(10) << qint64(-1);
         QTest::newRow("large amounts stay exact") << qint64(99999999999) << qint64(15) << qint64(15000000000);
+
+        // The portal sets the percentage, so any 64-bit value can come in.
+        // Where the result fits it is exact, also when amount × percent
+        // alone would not fit; beyond that it stops at the 64-bit range.
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        constexpr qint64 least = std::numeric_limits<qint64>::min();
+        QTest::newRow("product too large, result fits")
+            << qint64(100000000000000000) << qint64(1000) << qint64(1000000000000000000);
+        QTest::newRow("largest amount in full") << most << qint64(100) << most;
+        QTest::newRow("smallest amount in full") << least << qint64(100) << least;
+        QTest::newRow("largest amount, one percent") << most << qint64(1) << qint64(92233720368547758);
+        QTest::newRow("smallest amount, one percent") << least << qint64(1) << qint64(-92233720368547758);
+        QTest::newRow("largest percentage of one") << qint64(1) << most << qint64(92233720368547758);
+        QTest::newRow("largest percentage of five") << qint64(5) << most << qint64(461168601842738790);
+        QTest::newRow("largest percentage of a membership") << qint64(150000) << most << most;
+        QTest::newRow("just above the range") << most << qint64(101) << most;
+        QTest::newRow("just below the range") << most << qint64(-101) << least;
+        QTest::newRow("smallest times smallest") << least << least << most;
+        QTest::newRow("one below the top stays exact") << qint64(6148914691236517204) << qint64(150) << most - 1;
+        QTest::newRow("rounding up past the top") << qint64(6148914691236517205) << qint64(150) << most;
+        QTest::newRow("rounding away from zero onto the bottom")
+            << qint64(-6148914691236517205) << qint64(150) << least;
+        QTest::newRow("past the bottom") << qint64(-6148914691236517206) << qint64(150) << least;
+        QTest::newRow("negative percentage") << qint64(150000) << qint64(-5) << qint64(-7500);
+        QTest::newRow("negative percentage, half away from zero") << qint64(5) << qint64(-10) << qint64(-1);
+        QTest::newRow("nothing, whatever the percentage") << qint64(0) << most << qint64(0);
     }
 
     void percentRounding()
@@ -107,6 +135,39 @@ private slots:
         QFETCH(qint64, amount);
         QFETCH(qint64, percent);
         QTEST(percentOf(amount, percent), "expected");
+    }
+
+    // Whatever percentage the portal sets, a coupon takes off no more than
+    // the cart costs and never adds to it.
+    void couponDiscountStaysWithinTheCart_data()
+    {
+        QTest::addColumn<qint64>("percent");
+        QTest::addColumn<QList<CartItem>>("items");
+        QTest::addColumn<qint64>("discount");
+
+        const QList<CartItem> membership{membershipLine(150000)};
+        QTest::newRow("an ordinary coupon") << qint64(10) << membership << qint64(15000);
+        QTest::newRow("everything off") << qint64(100) << membership << qint64(150000);
+        QTest::newRow("more than everything off") << qint64(250) << membership << qint64(150000);
+        QTest::newRow("more than everything off, gift card in the cart")
+            << qint64(250) << QList<CartItem>{membershipLine(150000), giftCardLine(100000)} << qint64(250000);
+        QTest::newRow("the largest percentage") << std::numeric_limits<qint64>::max() << membership
+                                                << qint64(150000);
+        QTest::newRow("a negative percentage") << qint64(-5) << membership << qint64(0);
+        QTest::newRow("the smallest percentage") << std::numeric_limits<qint64>::min() << membership << qint64(0);
+        QTest::newRow("an empty cart") << qint64(250) << QList<CartItem>{} << qint64(0);
+    }
+
+    void couponDiscountStaysWithinTheCart()
+    {
+        QFETCH(qint64, percent);
+        QFETCH(QList<CartItem>, items);
+        const CodeCheck check =
+            checkDemoCode(QStringLiteral("PORTAL"), items, CodeTable{{QStringLiteral("PORTAL"), percent}}, {});
+        QVERIFY(check.ok);
+        QCOMPARE(check.kind, QStringLiteral("coupon"));
+        QCOMPARE(check.label, QString::number(percent) + QStringLiteral("% off"));
+        QTEST(check.discount, "discount");
     }
 };
 
