@@ -105,9 +105,26 @@ QWidget *KioskApp::_screen()
     KioskController &c = *m_controller;
     if (c.settingsLoaded() && !c.settings().setupDone)
         return new SetupPlaceholder(c, true, m_pages);
-    if (c.step() == KioskStep::attract)
+    // Every step named, no default: a step without its page is a warning.
+    switch (c.step()) {
+    case KioskStep::attract:
         return new AttractScreen(c, m_scheduler, [this] { _openSetup(); }, m_pages);
-    return new PlaceholderPage(c, m_pages);
+    case KioskStep::catalog:
+    case KioskStep::giftcard:
+    case KioskStep::member:
+    case KioskStep::details:
+    case KioskStep::photo:
+    case KioskStep::addons:
+    case KioskStep::email:
+    case KioskStep::summary:
+    case KioskStep::payment:
+    case KioskStep::done:
+    case KioskStep::profileFind:
+    case KioskStep::profileCode:
+    case KioskStep::profile:
+        return new PlaceholderPage(c, m_pages);
+    }
+    Q_UNREACHABLE();
 }
 
 void KioskApp::sync()
@@ -167,6 +184,8 @@ void KioskApp::_openSetup()
     m_setupOpen = true;
     auto *setup = new SetupPlaceholder(*m_controller, false, this);
     connect(setup, &SetupPlaceholder::closed, this, &KioskApp::closeSetup);
+    // A page over the pages wears the kiosk theme like the pages do.
+    ThemeHost::markPage(setup);
     m_setupPage = setup;
     setup->setGeometry(rect());
     setup->show();

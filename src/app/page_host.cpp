@@ -1,5 +1,7 @@
 #include "page_host.h"
 
+#include "theming/theme_host.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -37,6 +39,7 @@ void PageHost::show(QWidget *page, bool animate)
     m_leaving = m_current;
     m_current = page;
     page->setParent(this);
+    ThemeHost::markPage(page);
     page->setGeometry(rect());
     page->show();
     page->raise();

@@ -1,5 +1,6 @@
 #include "theme/kiosk_style_sheet.h"
 
+#include "theme/colors.h"
 #include "theme/kiosk_theme.h"
 
 #include <QLocale>
@@ -11,12 +12,6 @@ namespace {
 QString px(qreal value)
 {
     return QLocale::c().toString(value, 'g', 6) + QStringLiteral("px");
-}
-
-QColor withAlpha(QColor c, qreal alpha)
-{
-    c.setAlphaF(alpha);
-    return c;
 }
 
 // Font sizes are whole pixels, rounded as TextStyle::font() rounds them, so
@@ -48,17 +43,6 @@ QString minimumSize(int outerWidth, int outerHeight, int padH, int padV, qreal b
 
 } // namespace
 
-QString cssColor(const QColor &color)
-{
-    const QColor c = color.toRgb();
-    if (c.alpha() == 255)
-        return c.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4%)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QLocale::c().toString(c.alphaF() * 100, 'f', 1));
-}
 
 QString kioskStyleSheet(const KioskTheme &t)
 {
@@ -90,7 +74,9 @@ QString kioskStyleSheet(const KioskTheme &t)
     const QString inputRadius = px(t.inputRadius());
 
     QString s;
-    s += QStringLiteral("QWidget#kioskRoot, QWidget[kioskRoot=\"true\"], QDialog { background-color: %1; }\n").arg(bg);
+    s += QStringLiteral("QWidget#kioskRoot, QWidget[kioskRoot=\"true\"], QWidget[kioskPage=\"true\"], QDialog "
+                        "{ background-color: %1; }\n")
+             .arg(bg);
 
     s += QStringLiteral("QLabel { color: %1; }\n").arg(text);
     const std::pair<const char *, QColor> tones[] = {
@@ -105,22 +91,22 @@ QString kioskStyleSheet(const KioskTheme &t)
     s += QStringLiteral("QFrame[kind=\"divider\"] { background-color: %1; border: none; }\n").arg(border);
 
     // Filled: the main call to action.
-    s += QStringLiteral("QPushButton[kind=\"filled\"] { background-color: %1; color: %2; border: none; "
+    s += QStringLiteral(".QPushButton[kind=\"filled\"] { background-color: %1; color: %2; border: none; "
                         "border-radius: %3; padding: 18px 28px; %4 %5 }\n")
              .arg(primary, onPrimary, buttonRadius, minimumSize(64, 68, 28, 18, 0),
                   fontRules(t.filledButtonLabel));
-    s += QStringLiteral("QPushButton[kind=\"filled\"]:pressed { background-color: %1; }\n")
+    s += QStringLiteral(".QPushButton[kind=\"filled\"]:pressed { background-color: %1; }\n")
              .arg(cssColor(pressedFilled));
-    s += QStringLiteral("QPushButton[kind=\"filled\"]:disabled { background-color: %1; color: %2; }\n")
+    s += QStringLiteral(".QPushButton[kind=\"filled\"]:disabled { background-color: %1; color: %2; }\n")
              .arg(disabledFill, disabledText);
 
     // Outlined: secondary actions.
-    s += QStringLiteral("QPushButton[kind=\"outlined\"] { background-color: transparent; color: %1; "
+    s += QStringLiteral(".QPushButton[kind=\"outlined\"] { background-color: transparent; color: %1; "
                         "border: 1.5px solid %2; border-radius: %3; padding: 18px 24px; %4 %5 }\n")
              .arg(text, border, buttonRadius, minimumSize(64, 68, 24, 18, 1.5),
                   fontRules(t.outlinedButtonLabel));
-    s += QStringLiteral("QPushButton[kind=\"outlined\"]:pressed { background-color: %1; }\n").arg(pressedText);
-    s += QStringLiteral("QPushButton[kind=\"outlined\"]:disabled { color: %1; border-color: %2; }\n")
+    s += QStringLiteral(".QPushButton[kind=\"outlined\"]:pressed { background-color: %1; }\n").arg(pressedText);
+    s += QStringLiteral(".QPushButton[kind=\"outlined\"]:disabled { color: %1; border-color: %2; }\n")
              .arg(disabledText, disabledFill);
 
     // Text: tertiary actions.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "theme/colors.h"
+
 #include <QString>
 
 struct KioskTheme;
@@ -8,6 +9,3 @@ struct KioskTheme;
 // The Qt style sheet of a built theme (palette, radii and label styles must
 // already be filled in).
 QString kioskStyleSheet(const KioskTheme &theme);
-
-// A colour as a style sheet value: "#rrggbb" when opaque, else rgba(r, g, b, a%).
-QString cssColor(const QColor &color);

@@ -1,5 +1,6 @@
 #include "theme/kiosk_theme.h"
 
+#include "theme/colors.h"
 #include "theme/kiosk_style_sheet.h"
 
 #include <QFontMetricsF>
@@ -30,12 +31,6 @@ TextStyle label(qreal size, int weight, qreal letterSpacing, const QColor &color
     s.letterSpacing = letterSpacing;
     s.color = color;
     return s;
-}
-
-QColor withAlpha(QColor c, qreal alpha)
-{
-    c.setAlphaF(alpha);
-    return c;
 }
 
 QPalette buildQPalette(const KioskTheme &t)

@@ -12,8 +12,7 @@
 #include <QScroller>
 #include <QVBoxLayout>
 
-KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, std::optional<int> stepIndex, bool showBack,
-                             bool showStartOver, bool scroll, QWidget *parent)
+KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, Options options, QWidget *parent)
     : QWidget(parent), m_body(body)
 {
     setObjectName(QStringLiteral("kioskScaffold"));
@@ -21,10 +20,10 @@ KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, std::op
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_header = new ScaffoldHeader(controller, stepIndex, this);
+    m_header = new ScaffoldHeader(controller, options.stepIndex, this);
     column->addWidget(m_header);
 
-    if (scroll) {
+    if (options.scroll) {
         m_scroll = new QScrollArea(this);
         m_scroll->setObjectName(QStringLiteral("scaffoldScroll"));
         m_scroll->setFrameShape(QFrame::NoFrame);
@@ -44,7 +43,7 @@ KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, std::op
         column->addWidget(m_column, 1);
     }
 
-    m_footer = new ScaffoldFooter(controller, showBack, showStartOver, this);
+    m_footer = new ScaffoldFooter(controller, {.showBack = options.showBack, .showStartOver = options.showStartOver}, this);
     column->addWidget(m_footer);
 }
 

@@ -17,11 +17,18 @@ class KioskScaffold : public QWidget {
     Q_OBJECT
 
 public:
-    // `stepIndex`: the page's zero-based place in the flow, absent to hide the
-    // step counter. With `scroll` the body scrolls vertically; without it the
-    // body must fit the height it gets. The scaffold takes `body` over.
-    KioskScaffold(KioskController &controller, QWidget *body, std::optional<int> stepIndex, bool showBack,
-                  bool showStartOver, bool scroll, QWidget *parent = nullptr);
+    struct Options {
+        // The page's zero-based place in the flow; absent hides the step counter.
+        std::optional<int> stepIndex;
+        bool showBack = true;
+        bool showStartOver = true;
+        // The body scrolls vertically; without it the body must fit the
+        // height it gets.
+        bool scroll = false;
+    };
+
+    // The scaffold takes `body` over.
+    KioskScaffold(KioskController &controller, QWidget *body, Options options, QWidget *parent = nullptr);
 
     QWidget *body() const { return m_body; }
     ScaffoldHeader *header() const { return m_header; }

@@ -12,16 +12,6 @@
 namespace {
 
 constexpr int padX = 12;
-constexpr int padY = 9;
-
-// Its own font: a window style sheet must not change the code's size.
-QFont codeFont()
-{
-    TextStyle style;
-    style.pixelSize = 14;
-    style.weight = 700;
-    return style.font();
-}
 
 QColor mix(const QColor &from, const QColor &to, qreal t)
 {
@@ -44,7 +34,6 @@ LanguageSegment::LanguageSegment(const QString &code, const QString &name, bool 
     setAccessibleDescription(name);
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_fade.setDuration(fadeMs);
@@ -74,8 +63,10 @@ void LanguageSegment::setCurrent(bool current, bool animate)
 
 QSize LanguageSegment::sizeHint() const
 {
-    const QFontMetricsF metrics(codeFont());
-    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * padX, int(std::ceil(metrics.height())) + 2 * padY};
+    const QFontMetricsF metrics(SwitchFrame::codeFont());
+    // As tall as the light/dark switch's control beside it.
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * padX,
+            SwitchFrame::height() - 2 * SwitchFrame::inset};
 }
 
 void LanguageSegment::changeEvent(QEvent *event)
@@ -102,9 +93,9 @@ void LanguageSegment::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(mix(noFill, fill, m_fill));
     painter.drawRoundedRect(area, SwitchFrame::controlRadius, SwitchFrame::controlRadius);
-    SwitchFrame::paintPress(painter, area, m_current ? onFill : other, isDown(), underMouse());
+    SwitchFrame::paintPress(painter, area, m_current ? onFill : other, isDown());
 
-    painter.setFont(codeFont());
+    painter.setFont(SwitchFrame::codeFont());
     painter.setPen(mix(other, onFill, m_fill));
     painter.drawText(area, Qt::AlignCenter, text());
 }

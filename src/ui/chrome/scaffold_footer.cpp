@@ -2,10 +2,10 @@
 
 #include "state/kiosk_controller.h"
 #include "theme/kiosk_theme.h"
-#include "widgets/elided_label.h"
 #include "widgets/glyph_icon.h"
 #include "theming/kiosk_colors.h"
 #include "widgets/responsive.h"
+#include "theming/styled_label.h"
 #include "theming/theme_host.h"
 
 #include <QEvent>
@@ -19,14 +19,6 @@ constexpr int line = 1;
 constexpr int backIconSize = 18;
 // The text buttons bring their own inner space on the left.
 constexpr int textButtonInset = 12;
-
-QFont footerFont(int size, int weight)
-{
-    TextStyle style;
-    style.pixelSize = size;
-    style.weight = weight;
-    return style.font();
-}
 
 QPushButton *textButton(const QString &name, QWidget *parent)
 {
@@ -47,7 +39,7 @@ void setLabel(QPushButton *button, const QString &label)
 
 } // namespace
 
-ScaffoldFooter::ScaffoldFooter(KioskController &controller, bool showBack, bool showStartOver, QWidget *parent)
+ScaffoldFooter::ScaffoldFooter(KioskController &controller, Options options, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("scaffoldFooter"));
@@ -55,13 +47,13 @@ ScaffoldFooter::ScaffoldFooter(KioskController &controller, bool showBack, bool 
     auto *row = new QHBoxLayout(this);
     row->setSpacing(0);
 
-    if (showBack) {
+    if (options.showBack) {
         m_back = textButton(QStringLiteral("backButton"), this);
         m_back->setIconSize(QSize(backIconSize, backIconSize));
         connect(m_back, &QPushButton::clicked, &controller, &KioskController::back);
         row->addWidget(m_back, 0, Qt::AlignVCenter);
     }
-    if (showStartOver) {
+    if (options.showStartOver) {
         m_startOver = textButton(QStringLiteral("startOverButton"), this);
         connect(m_startOver, &QPushButton::clicked, &controller, &KioskController::finish);
         row->addWidget(m_startOver, 0, Qt::AlignVCenter);
@@ -77,14 +69,14 @@ ScaffoldFooter::ScaffoldFooter(KioskController &controller, bool showBack, bool 
     statusRow->addStretch(1);
     row->addWidget(status, 1);
 
-    m_countdown = new ElidedLabel([](const KioskPalette &) { return countdownColor(); }, footerFont(15, 600), status);
+    m_countdown = new StyledLabel(StyledLabel::fixed(15, 600, &KioskPalette::warning), status);
     m_countdown->setObjectName(QStringLiteral("idleCountdown"));
     m_countdown->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_countdown->setContentsMargins(0, 0, 16, 0);
     m_countdown->hide();
     statusRow->addWidget(m_countdown, 0, Qt::AlignVCenter);
 
-    m_info = new ElidedLabel([](const KioskPalette &p) { return p.muted; }, footerFont(14, 400), status);
+    m_info = new StyledLabel(StyledLabel::fixed(14, 400, &KioskPalette::muted), status);
     m_info->setObjectName(QStringLiteral("infoLine"));
     m_info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusRow->addWidget(m_info, 0, Qt::AlignVCenter);

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-class ElidedLabel;
+class StyledLabel;
 class KioskController;
 class QPushButton;
 
@@ -16,11 +16,14 @@ class ScaffoldFooter : public QWidget {
     Q_OBJECT
 
 public:
-    // The warning amber of the countdown; the same in both palettes.
-    static QColor countdownColor() { return QColor(0xD9, 0x77, 0x06); }
     static inline const QString infoSeparator = QStringLiteral("   ·   ");
 
-    ScaffoldFooter(KioskController &controller, bool showBack, bool showStartOver, QWidget *parent = nullptr);
+    struct Options {
+        bool showBack = true;
+        bool showStartOver = true;
+    };
+
+    ScaffoldFooter(KioskController &controller, Options options, QWidget *parent = nullptr);
 
     // The countdown shows in the last ten seconds only, and never on the done
     // page, which shows its own.
@@ -30,8 +33,8 @@ public:
 
     QPushButton *backButton() const { return m_back; }
     QPushButton *startOverButton() const { return m_startOver; }
-    ElidedLabel *countdown() const { return m_countdown; }
-    ElidedLabel *info() const { return m_info; }
+    StyledLabel *countdown() const { return m_countdown; }
+    StyledLabel *info() const { return m_info; }
 
 public Q_SLOTS:
     void sync();
@@ -49,7 +52,7 @@ private:
     KioskController &m_controller;
     QPushButton *m_back = nullptr;
     QPushButton *m_startOver = nullptr;
-    ElidedLabel *m_countdown = nullptr;
-    ElidedLabel *m_info = nullptr;
+    StyledLabel *m_countdown = nullptr;
+    StyledLabel *m_info = nullptr;
     QColor m_backIconColor;
 };

@@ -2,11 +2,11 @@
 
 #include "state/kiosk_controller.h"
 #include "theme/kiosk_theme.h"
-#include "widgets/elided_label.h"
 #include "chrome/gym_mark.h"
 #include "theming/kiosk_colors.h"
 #include "chrome/language_switch.h"
 #include "widgets/responsive.h"
+#include "theming/styled_label.h"
 #include "theming/theme_host.h"
 #include "chrome/theme_switch.h"
 
@@ -18,14 +18,6 @@ namespace {
 
 constexpr int insetY = 16;
 constexpr int line = 1;
-
-QFont stepFont()
-{
-    TextStyle style;
-    style.pixelSize = 15;
-    style.weight = 500;
-    return style.font();
-}
 
 } // namespace
 
@@ -41,13 +33,13 @@ ScaffoldHeader::ScaffoldHeader(KioskController &controller, std::optional<int> s
     row->addWidget(m_mark, 0, Qt::AlignVCenter);
     row->addSpacing(12);
 
-    m_name = new ElidedLabel([](const KioskPalette &p) { return p.text; }, QFont(), this);
+    m_name = new StyledLabel(StyledLabel::role(&KioskTheme::titleLarge, &KioskPalette::text), this);
     m_name->setObjectName(QStringLiteral("gymName"));
     m_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(m_name, 1, Qt::AlignVCenter);
 
     if (stepIndex) {
-        m_step = new ElidedLabel([](const KioskPalette &p) { return p.muted; }, stepFont(), this);
+        m_step = new StyledLabel(StyledLabel::fixed(15, 500, &KioskPalette::muted), this);
         m_step->setObjectName(QStringLiteral("stepCounter"));
         m_step->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(m_step, 0, Qt::AlignVCenter);
@@ -70,9 +62,6 @@ void ScaffoldHeader::sync()
     const QString name = m_controller.appearance().gymName;
     if (m_name->text() != name)
         m_name->setText(name);
-    // The font scale of a new theme reaches the name.
-    if (const KioskTheme *theme = ThemeHost::find(this))
-        m_name->setTextFont(theme->titleLarge.font());
 
     if (m_step) {
         const QString counter = m_controller.t().call(

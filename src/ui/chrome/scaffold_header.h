@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class ElidedLabel;
+class StyledLabel;
 class GymMark;
 class KioskController;
 class LanguageSwitch;
@@ -18,9 +18,9 @@ class ScaffoldHeader : public QWidget {
 public:
     ScaffoldHeader(KioskController &controller, std::optional<int> stepIndex, QWidget *parent = nullptr);
 
-    ElidedLabel *gymName() const { return m_name; }
+    StyledLabel *gymName() const { return m_name; }
     // Null when the page has no place in the flow.
-    ElidedLabel *stepCounter() const { return m_step; }
+    StyledLabel *stepCounter() const { return m_step; }
 
 public Q_SLOTS:
     void sync();
@@ -37,8 +37,8 @@ private:
     KioskController &m_controller;
     const std::optional<int> m_stepIndex;
     GymMark *m_mark = nullptr;
-    ElidedLabel *m_name = nullptr;
-    ElidedLabel *m_step = nullptr;
+    StyledLabel *m_name = nullptr;
+    StyledLabel *m_step = nullptr;
     ThemeSwitch *m_themeSwitch = nullptr;
     LanguageSwitch *m_languageSwitch = nullptr;
 };

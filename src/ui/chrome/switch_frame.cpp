@@ -1,11 +1,28 @@
 #include "switch_frame.h"
 
+#include "theme/kiosk_theme.h"
 #include "theming/kiosk_colors.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
 
 #include <QPainter>
 #include <QWidget>
 
 namespace SwitchFrame {
+
+QFont codeFont()
+{
+    return TextStyle::roboto(14, 700, QColor()).font();
+}
+
+int height()
+{
+    constexpr int iconArea = 21 + 2 * 7;
+    const int codeArea = int(std::ceil(QFontMetricsF(codeFont()).height())) + 2 * 9;
+    return 2 * inset + qMax(iconArea, codeArea);
+}
 
 QColor outlineColor(const QWidget *widget, bool onDark)
 {
@@ -26,12 +43,12 @@ void paint(QPainter &painter, const QWidget *widget, bool onDark)
     painter.drawRoundedRect(box, radius - half, radius - half);
 }
 
-void paintPress(QPainter &painter, const QRectF &area, const QColor &foreground, bool down, bool hovered)
+void paintPress(QPainter &painter, const QRectF &area, const QColor &foreground, bool down)
 {
-    if (!down && !hovered)
+    if (!down)
         return;
     QColor wash = foreground;
-    wash.setAlphaF(down ? 0.12f : 0.06f);
+    wash.setAlphaF(0.12f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(wash);
     painter.drawRoundedRect(area, controlRadius, controlRadius);

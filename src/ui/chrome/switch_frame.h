@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 
 class QPainter;
@@ -16,10 +17,19 @@ constexpr int inset = outline + inner;
 constexpr qreal radius = 10;
 constexpr qreal controlRadius = 7;
 
+// The height of both switches, so that they line up side by side: the
+// taller of the icon (21, padded 7 above and below) and the language code
+// (14 pixels, padded 9), inside the frame.
+int height();
+
 // White at 30 % on dark or photo backgrounds, else the palette's border.
 QColor outlineColor(const QWidget *widget, bool onDark);
 void paint(QPainter &painter, const QWidget *widget, bool onDark);
-// The light wash over a control under the finger.
-void paintPress(QPainter &painter, const QRectF &area, const QColor &foreground, bool down, bool hovered);
+// The light wash over a control while the finger is on it. There is no
+// hover look: on a touch screen the pointer stays where the finger lifted.
+void paintPress(QPainter &painter, const QRectF &area, const QColor &foreground, bool down);
+
+// The language code's font: its own, so a window style sheet cannot change it.
+QFont codeFont();
 
 } // namespace SwitchFrame

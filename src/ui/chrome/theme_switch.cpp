@@ -12,7 +12,6 @@ namespace {
 
 constexpr int glyphSize = 21;
 constexpr int padX = 10;
-constexpr int padY = 7;
 
 } // namespace
 
@@ -22,7 +21,6 @@ ThemeSwitch::ThemeSwitch(KioskController &controller, bool onDark, QWidget *pare
     setObjectName(QStringLiteral("themeSwitch"));
     // A tap must not pull the focus away from a field being typed into.
     setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &ThemeSwitch::toggle);
     connect(&controller, &KioskController::changed, this, &ThemeSwitch::sync);
@@ -59,7 +57,7 @@ void ThemeSwitch::sync()
 QSize ThemeSwitch::sizeHint() const
 {
     const int edge = 2 * SwitchFrame::inset;
-    return {edge + 2 * padX + glyphSize, edge + 2 * padY + glyphSize};
+    return {edge + 2 * padX + glyphSize, SwitchFrame::height()};
 }
 
 void ThemeSwitch::showEvent(QShowEvent *event)
@@ -86,7 +84,7 @@ void ThemeSwitch::paintEvent(QPaintEvent *)
     const QColor foreground = m_onDark ? QColor(Qt::white) : KioskColors::of(this).palette.text;
     const int inset = SwitchFrame::inset;
     const QRectF area = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    SwitchFrame::paintPress(painter, area, foreground, isDown(), underMouse());
+    SwitchFrame::paintPress(painter, area, foreground, isDown());
 
     painter.setFont(iconFont(glyphSize));
     painter.setPen(foreground);

@@ -2,6 +2,9 @@
 
 #include "out_of_service_card.h"
 #include "state/kiosk_controller.h"
+#include "theme/colors.h"
+#include "theming/styled_label.h"
+#include "widgets/wrapping_row.h"
 #include "media/backdrop.h"
 #include "widgets/big_button.h"
 #include "chrome/gym_mark.h"
@@ -15,29 +18,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-QString css(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
-
-QColor withAlpha(QColor c, qreal alpha)
-{
-    c.setAlphaF(alpha);
-    return c;
-}
-
-QFont roboto(qreal pixels, int weight)
-{
-    QFont font(QStringLiteral("Roboto"));
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
-
-} // namespace
 
 AttractScreen::AttractScreen(KioskController &controller, Scheduler &scheduler, std::function<void()> onSetup,
                              QWidget *parent)
@@ -127,12 +107,11 @@ void AttractScreen::rebuild()
                              content);
     top->addWidget(mark);
     top->addSpacing(14);
-    auto *name = new QLabel(a.gymName, content);
+    auto *name = new StyledLabel(a.gymName, StyledLabel::fixed(20 * s, 600, heading), content);
     name->setObjectName(QStringLiteral("attractGymName"));
-    name->setFont(roboto(20 * s, 600));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(css(heading)));
-    top->addWidget(name);
-    top->addStretch(1);
+    name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    top->addWidget(name, 1);
+    top->addSpacing(14);
     top->addWidget(new ThemeSwitch(m_controller, onDark, content));
     top->addSpacing(10);
     top->addWidget(new LanguageSwitch(m_controller, onDark, content));
@@ -140,19 +119,21 @@ void AttractScreen::rebuild()
     column->addStretch(1);
 
     // The headline block.
-    auto *headline = new QLabel(a.tagline.isEmpty() ? t.get(QStringLiteral("choose_membership")) : a.tagline,
-                                content);
+    auto *headline = new StyledLabel(
+        a.tagline.isEmpty() ? t.get(QStringLiteral("choose_membership")) : a.tagline,
+        [s, heading](const KioskTheme &theme) { return theme.displayLarge.withSize(64 * s).withColor(heading); },
+        content);
     headline->setObjectName(QStringLiteral("attractHeadline"));
     headline->setWordWrap(true);
-    QFont display = ThemeHost::of(this).displayLarge.font();
-    display.setPixelSize(qRound(64 * s));
-    headline->setFont(display);
-    headline->setStyleSheet(QStringLiteral("color: %1;").arg(css(heading)));
-    auto *sub = new QLabel(t.get(QStringLiteral("choose_membership_sub")), content);
+    auto *sub = new StyledLabel(t.get(QStringLiteral("choose_membership_sub")),
+                                [s, secondary](const KioskTheme &) {
+                                    TextStyle style = TextStyle::roboto(21 * s, 400, secondary);
+                                    style.lineHeight = 1.4;
+                                    return style;
+                                },
+                                content);
     sub->setObjectName(QStringLiteral("attractSub"));
     sub->setWordWrap(true);
-    sub->setFont(roboto(21 * s, 400));
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(css(secondary)));
     if (!r.portrait()) {
         headline->setMaximumWidth(900);
         sub->setMaximumWidth(900);
@@ -162,64 +143,55 @@ void AttractScreen::rebuild()
     column->addWidget(sub);
     column->addSpacing(qRound(36 * s));
 
-    // The bottom row: the way in, or why there is none.
-    auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(0);
+    // The bottom row: the way in, or why there is none; then the status
+    // texts, which move under the buttons on a narrow screen.
+    auto *bottom = new WrappingRow(qRound(14 * s), qRound(14 * s), content);
+    bottom->setObjectName(QStringLiteral("attractBottomRow"));
     if (m_controller.serviceState() == ServiceState::ready) {
+        BigButton::Look look;
+        look.label = TextStyle::roboto(22 * s, 600, QColor());
         const QString label = a.welcomeText.isEmpty() ? t.get(QStringLiteral("start")) : a.welcomeText;
-        auto *start = new BigButton(label, content);
+        auto *start = new BigButton(label);
         start->setIconName("arrow_forward");
         start->setObjectName(QStringLiteral("attractStart"));
         start->setMinimumSize(qRound(220 * s), qRound(76 * s));
-        // The theme's style sheet sets button fonts, so this one does too.
-        const QString label22 = QStringLiteral("font-family: Roboto; font-weight: 600; font-size: %1px;")
-                                    .arg(qRound(22 * s));
-        // Style-sheet minimums measure the inside of the button: the theme's
-        // padding (28 or 24 across, 18 up and down) comes off.
-        const auto least = [s](int width, int height, int padX) {
-            return QStringLiteral("min-width: %1px; min-height: %2px;")
-                .arg(qRound(width * s) - 2 * padX - 2)
-                .arg(qRound(height * s) - 2 * 18 - 2);
-        };
-        start->setStyleSheet(media ? QStringLiteral("QPushButton { background: white; color: black; %1 %2 }")
-                                         .arg(label22, least(220, 76, 28))
-                                   : QStringLiteral("QPushButton { %1 %2 }").arg(label22, least(220, 76, 28)));
+        BigButton::Look startLook = look;
+        if (media) {
+            startLook.fill = QColor(Qt::white);
+            startLook.text = QColor(Qt::black);
+        }
+        start->setLook(startLook);
         connect(start, &QPushButton::clicked, &m_controller, &KioskController::start);
-        bottom->addWidget(start);
-        bottom->addSpacing(qRound(14 * s));
+        bottom->addControl(start);
 
-        auto *profile = new BigButton(t.get(QStringLiteral("my_profile")), content);
+        auto *profile = new BigButton(t.get(QStringLiteral("my_profile")));
         profile->setOutlined(true);
         profile->setIconName("person");
         profile->setObjectName(QStringLiteral("attractMyProfile"));
         profile->setMinimumSize(qRound(200 * s), qRound(76 * s));
-        profile->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1.5px solid %2; %3 %4 }")
-                                   .arg(css(media ? QColor(Qt::white) : palette.text),
-                                        css(media ? withAlpha(Qt::white, 0.7) : palette.border), label22,
-                                        least(200, 76, 24)));
+        BigButton::Look profileLook = look;
+        if (media) {
+            profileLook.text = QColor(Qt::white);
+            profileLook.outline = withAlpha(Qt::white, 0.7);
+        }
+        profile->setLook(profileLook);
         connect(profile, &QPushButton::clicked, &m_controller, &KioskController::openProfile);
-        bottom->addWidget(profile);
+        bottom->addControl(profile);
     } else {
-        bottom->addWidget(new OutOfServiceCard(m_controller, media, content), 1);
+        bottom->addControl(new OutOfServiceCard(m_controller, media, content));
     }
-    bottom->addStretch(1);
     if (m_controller.demo()) {
-        auto *simulated = new QLabel(t.get(QStringLiteral("simulated")), content);
+        auto *simulated = new StyledLabel(t.get(QStringLiteral("simulated")), StyledLabel::fixed(14, 400, secondary));
         simulated->setObjectName(QStringLiteral("attractSimulated"));
-        simulated->setFont(roboto(14, 400));
-        simulated->setStyleSheet(QStringLiteral("color: %1;").arg(css(secondary)));
-        bottom->addWidget(simulated, 0, Qt::AlignVCenter);
+        bottom->addStatus(simulated);
     }
     if (!a.supportPhone.isEmpty()) {
-        bottom->addSpacing(20);
-        auto *help = new QLabel(t.call(QStringLiteral("need_help"), {{QStringLiteral("phone"), a.supportPhone}}),
-                                content);
+        auto *help = new StyledLabel(t.call(QStringLiteral("need_help"), {{QStringLiteral("phone"), a.supportPhone}}),
+                                     StyledLabel::fixed(15, 400, secondary));
         help->setObjectName(QStringLiteral("attractHelp"));
-        help->setFont(roboto(15, 400));
-        help->setStyleSheet(QStringLiteral("color: %1;").arg(css(secondary)));
-        bottom->addWidget(help, 0, Qt::AlignVCenter);
+        bottom->addStatus(help, 20);
     }
-    column->addLayout(bottom);
+    column->addWidget(bottom);
     content->show();
 }
 

@@ -5,6 +5,7 @@
 class KioskController;
 class QLabel;
 class QWidget;
+class StyledLabel;
 
 // Takes the place of Start and My profile while the kiosk cannot sell:
 // a progress ring and "…" while booting, otherwise "Out of service" and why.
@@ -24,7 +25,7 @@ private:
     bool m_onMedia;
     QWidget *m_busy = nullptr;
     QLabel *m_icon = nullptr;
-    QLabel *m_title = nullptr;
-    QLabel *m_sub = nullptr;
-    QLabel *m_message = nullptr;
+    StyledLabel *m_title = nullptr;
+    StyledLabel *m_sub = nullptr;
+    StyledLabel *m_message = nullptr;
 };

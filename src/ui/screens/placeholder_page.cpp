@@ -1,64 +1,88 @@
 #include "placeholder_page.h"
 
 #include "state/kiosk_controller.h"
+#include "theming/styled_label.h"
 #include "widgets/big_button.h"
-#include "chrome/kiosk_scaffold.h"
-#include "theming/theme_host.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+// The page's heading in the language in force.
+QString titleKey(KioskStep step)
+{
+    switch (step) {
+    case KioskStep::attract: return QStringLiteral("start");
+    case KioskStep::catalog: return QStringLiteral("choose_membership");
+    case KioskStep::giftcard: return QStringLiteral("gift_card_title");
+    case KioskStep::member: return QStringLiteral("scan_title");
+    case KioskStep::details: return QStringLiteral("your_details");
+    case KioskStep::photo: return QStringLiteral("photo_title");
+    case KioskStep::addons: return QStringLiteral("addons_title");
+    case KioskStep::email: return QStringLiteral("email_title");
+    case KioskStep::summary: return QStringLiteral("summary");
+    case KioskStep::payment: return QStringLiteral("pay_by_card");
+    case KioskStep::done: return QStringLiteral("done_title");
+    case KioskStep::profileFind: return QStringLiteral("profile_title");
+    case KioskStep::profileCode: return QStringLiteral("profile_code_title");
+    case KioskStep::profile: return QStringLiteral("profile_title");
+    }
+    return {};
+}
+
+KioskScaffold::Options frameFor(const KioskController &controller)
+{
+    const KioskStep step = controller.step();
+    const bool inSale = step != KioskStep::done && step != KioskStep::payment;
+    return {.stepIndex = controller.stepIndexOf(step), .showBack = inSale, .showStartOver = true, .scroll = false};
+}
+
+} // namespace
+
 PlaceholderPage::PlaceholderPage(KioskController &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller)
+    : ScaffoldPage(controller, frameFor(controller), parent), m_step(controller.step())
 {
     setObjectName(QStringLiteral("placeholderPage"));
-    const KioskStep step = controller.step();
-
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
+    auto *column = new QVBoxLayout(body());
     column->setContentsMargins(0, 36, 0, 36);
     column->setSpacing(20);
-    auto *title = new QLabel(kioskStepName(step), body);
-    title->setObjectName(QStringLiteral("placeholderTitle"));
-    column->addWidget(title);
-    m_error = new QLabel(body);
+    m_title = new StyledLabel(StyledLabel::role(&KioskTheme::displaySmall));
+    m_title->setObjectName(QStringLiteral("placeholderTitle"));
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
+    m_error = new StyledLabel(StyledLabel::role(&KioskTheme::bodyLarge, &KioskPalette::muted));
     m_error->setObjectName(QStringLiteral("placeholderError"));
     m_error->setWordWrap(true);
     column->addWidget(m_error);
     column->addStretch(1);
-    m_next = new BigButton(controller.t().get(QStringLiteral("continue")), body);
+    m_next = new BigButton(QString());
     m_next->setObjectName(QStringLiteral("placeholderContinue"));
     connect(m_next, &QPushButton::clicked, this, &PlaceholderPage::proceed);
     column->addWidget(m_next, 0, Qt::AlignLeft);
-
-    const bool inSale = step != KioskStep::done && step != KioskStep::payment;
-    auto *frame = new KioskScaffold(controller, body, controller.stepIndexOf(step), inSale, true, false, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
-
-    title->setFont(ThemeHost::of(this).displaySmall.font());
-    connect(&controller, &KioskController::changed, this, &PlaceholderPage::sync);
     sync();
 }
 
 void PlaceholderPage::sync()
 {
+    KioskController &c = controller();
+    const Strings t = c.t();
+    m_title->setText(t.get(titleKey(m_step)));
+    m_next->setLabel(t.get(QStringLiteral("continue")));
     QString text;
-    if (m_controller.error())
-        text = *m_controller.error();
-    else if (m_controller.profileError())
-        text = *m_controller.profileError();
-    else if (m_controller.order())
-        text = wireWord(m_controller.order()->state);
+    if (c.error())
+        text = *c.error();
+    else if (c.profileError())
+        text = *c.profileError();
+    else if (c.order())
+        text = wireWord(c.order()->state);
     m_error->setText(text);
     // A request already under way is not asked for twice.
-    m_next->setEnabled(!m_controller.paymentStarting() && !m_controller.profileBusy());
+    m_next->setEnabled(!c.paymentStarting() && !c.profileBusy());
 }
 
 void PlaceholderPage::proceed()
 {
-    KioskController &c = m_controller;
+    KioskController &c = controller();
     const Catalog &catalog = c.catalog();
     switch (c.step()) {
     case KioskStep::catalog:

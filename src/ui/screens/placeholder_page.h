@@ -1,25 +1,28 @@
 #pragma once
 
-#include <QWidget>
+#include "chrome/scaffold_page.h"
+#include "state/kiosk_step.h"
 
-class KioskController;
-class QLabel;
-class QPushButton;
+class BigButton;
+class StyledLabel;
 
 // A framed page for a step whose own screen is not built yet: it names the
 // step, shows the sale's error, and offers Continue so that a sale can still
 // be walked end to end (on the demo service in particular).
-class PlaceholderPage : public QWidget {
+class PlaceholderPage : public ScaffoldPage {
     Q_OBJECT
 
 public:
     explicit PlaceholderPage(KioskController &controller, QWidget *parent = nullptr);
 
+protected:
+    void sync() override;
+
 private:
-    void sync();
     void proceed();
 
-    KioskController &m_controller;
-    QLabel *m_error = nullptr;
-    QPushButton *m_next = nullptr;
+    KioskStep m_step;
+    StyledLabel *m_title = nullptr;
+    StyledLabel *m_error = nullptr;
+    BigButton *m_next = nullptr;
 };

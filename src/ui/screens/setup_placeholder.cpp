@@ -2,36 +2,33 @@
 
 #include "state/kiosk_controller.h"
 #include "widgets/big_button.h"
-#include "theming/theme_host.h"
+#include "theming/styled_label.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 SetupPlaceholder::SetupPlaceholder(KioskController &controller, bool firstRun, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("setupScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setAutoFillBackground(true);
     const Strings t = controller.t();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(56, 56, 56, 56);
     layout->setSpacing(24);
-    auto *title = new QLabel(t.get(QStringLiteral("setup_title")), this);
+    auto *title = new StyledLabel(t.get(QStringLiteral("setup_title")), StyledLabel::role(&KioskTheme::headlineMedium),
+                                  this);
     title->setObjectName(QStringLiteral("setupTitle"));
-    title->setFont(ThemeHost::of(this).headlineMedium.font());
     layout->addWidget(title);
     if (firstRun) {
-        auto *intro = new QLabel(t.get(QStringLiteral("setup_first_intro")), this);
+        auto *intro = new StyledLabel(t.get(QStringLiteral("setup_first_intro")),
+                                      StyledLabel::role(&KioskTheme::bodyLarge), this);
         intro->setObjectName(QStringLiteral("setupIntro"));
         intro->setWordWrap(true);
-        intro->setFont(ThemeHost::of(this).bodyLarge.font());
         layout->addWidget(intro);
     }
-    auto *state = new QLabel(serviceStateName(controller.serviceState()) + QStringLiteral(" · ")
-                                 + controller.serviceMessage(),
-                             this);
+    auto *state = new StyledLabel(serviceStateName(controller.serviceState()) + QStringLiteral(" · ")
+                                      + controller.serviceMessage(),
+                                  StyledLabel::role(&KioskTheme::bodyMedium, &KioskPalette::muted), this);
     state->setObjectName(QStringLiteral("setupStatus"));
     state->setWordWrap(true);
     layout->addWidget(state);

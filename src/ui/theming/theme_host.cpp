@@ -3,6 +3,7 @@
 #include "theme/kiosk_style_sheet.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QHash>
 #include <QWidget>
 
@@ -81,6 +82,16 @@ void ThemeHost::installForApplication(const KioskTheme &theme)
     QApplication::setPalette(theme.qpalette);
     QApplication::setFont(theme.bodyMedium.font());
     app->setStyleSheet(theme.styleSheet);
+}
+
+void ThemeHost::markPage(QWidget *page)
+{
+    page->setAutoFillBackground(false);
+    page->setAttribute(Qt::WA_StyledBackground, true);
+    page->setProperty("kioskPage", true);
+    // The property must be seen by the sheet.
+    page->style()->unpolish(page);
+    page->style()->polish(page);
 }
 
 const KioskTheme *ThemeHost::find(const QWidget *widget)

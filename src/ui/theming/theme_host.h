@@ -32,4 +32,9 @@ public:
 
     // As of(), but nullptr where no theme is installed.
     static const KioskTheme *find(const QWidget *widget);
+
+    // Makes `page`, a page or overlay that covers what is under it, paint
+    // the theme's page background. Without it a widget filling its own
+    // background takes the application palette, not the theme's colours.
+    static void markPage(QWidget *page);
 };

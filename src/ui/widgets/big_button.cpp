@@ -1,9 +1,10 @@
 #include "big_button.h"
 
+#include "theme/colors.h"
 #include "theming/theme_host.h"
 
-#include <QStyleOptionButton>
-#include <QStylePainter>
+#include <QEvent>
+#include <QPainter>
 
 #include <cmath>
 
@@ -12,7 +13,9 @@ BigButton::BigButton(const QString &label, QWidget *parent) : QPushButton(parent
     setObjectName(QStringLiteral("bigButton"));
     // A tap must not pull the focus away from a field being typed into.
     setFocusPolicy(Qt::TabFocus);
-    applyKind();
+    // What kind of button it is, for anything that looks for it; the style
+    // sheet styles only plain QPushButtons by it.
+    setProperty("kind", QStringLiteral("filled"));
     setExpand(false);
     setLabel(label);
 }
@@ -39,15 +42,7 @@ void BigButton::setOutlined(bool outlined)
     if (outlined == m_outlined)
         return;
     m_outlined = outlined;
-    applyKind();
-}
-
-void BigButton::applyKind()
-{
-    // The theme's style sheet styles buttons by this property.
     setProperty("kind", m_outlined ? QStringLiteral("outlined") : QStringLiteral("filled"));
-    style()->unpolish(this);
-    style()->polish(this);
     updateGeometry();
     update();
 }
@@ -61,10 +56,60 @@ void BigButton::setExpand(bool expand)
     updateGeometry();
 }
 
+void BigButton::setLook(const Look &look)
+{
+    m_look = look;
+    updateGeometry();
+    update();
+}
+
+TextStyle BigButton::labelStyle() const
+{
+    const KioskTheme &theme = ThemeHost::of(this);
+    TextStyle style = m_outlined ? theme.outlinedButtonLabel : theme.filledButtonLabel;
+    if (m_look.label) {
+        style.pixelSize = m_look.label->pixelSize;
+        style.weight = m_look.label->weight;
+        style.letterSpacing = m_look.label->letterSpacing;
+    }
+    style.color = labelColor();
+    return style;
+}
+
+QColor BigButton::labelColor() const
+{
+    const KioskPalette &palette = ThemeHost::of(this).palette;
+    if (!isEnabled())
+        return withAlpha(palette.text, 0.38);
+    if (m_look.text)
+        return *m_look.text;
+    return m_outlined ? palette.text : palette.onPrimary;
+}
+
+QColor BigButton::fillColor() const
+{
+    const KioskPalette &palette = ThemeHost::of(this).palette;
+    if (m_outlined)
+        return Qt::transparent;
+    if (!isEnabled())
+        return withAlpha(palette.text, 0.12);
+    return m_look.fill.value_or(palette.primary);
+}
+
+QColor BigButton::outlineColor() const
+{
+    const KioskPalette &palette = ThemeHost::of(this).palette;
+    if (!m_outlined)
+        return Qt::transparent;
+    if (!isEnabled())
+        return withAlpha(palette.text, 0.12);
+    return m_look.outline.value_or(palette.border);
+}
+
 QSize BigButton::contentSize(const QString &label) const
 {
     // Whole pixels rounded up: a size a fraction short would cut the label.
-    const QFontMetricsF metrics(font());
+    const QFontMetricsF metrics(labelStyle().font());
     int width = int(std::ceil(metrics.horizontalAdvance(label)));
     int height = int(std::ceil(metrics.height()));
     if (!m_iconName.isEmpty()) {
@@ -74,30 +119,25 @@ QSize BigButton::contentSize(const QString &label) const
     return {width, height};
 }
 
+QSize BigButton::withPadding(QSize content) const
+{
+    return {qMax(minimumWidth, content.width() + 2 * padX()), qMax(minimumHeight, content.height() + 2 * padY)};
+}
+
 QSize BigButton::sizeHint() const
 {
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    return style()->sizeFromContents(QStyle::CT_PushButton, &option, contentSize(text()), this);
+    return withPadding(contentSize(text()));
 }
 
 QSize BigButton::minimumSizeHint() const
 {
     // Room for the icon and an ellipsis: the label gives way first.
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    return style()->sizeFromContents(QStyle::CT_PushButton, &option, contentSize(QStringLiteral("…")), this);
+    return withPadding(contentSize(QStringLiteral("…")));
 }
 
 QRect BigButton::contentRect() const
 {
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    return rect().adjusted(padX(), padY, -padX(), -padY);
 }
 
 QString BigButton::shownLabel() const
@@ -105,26 +145,39 @@ QString BigButton::shownLabel() const
     int room = contentRect().width();
     if (!m_iconName.isEmpty())
         room -= iconSize + iconGap;
-    return fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, room));
+    return QFontMetricsF(labelStyle().font()).elidedText(text(), Qt::ElideRight, qMax(0, room));
 }
 
 void BigButton::paintEvent(QPaintEvent *)
 {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    // The style draws the frame; the row inside is ours, to cut the label.
-    option.text.clear();
-    option.icon = QIcon();
-    painter.drawControl(QStyle::CE_PushButton, option);
+    const KioskTheme &theme = ThemeHost::of(this);
+    const qreal radius = theme.buttonRadius();
+    const QColor ink = labelColor();
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fillColor());
+    painter.drawRoundedRect(box, radius, radius);
+    if (isDown()) {
+        // Pressed: the label's colour laid over at 10 %. No hover look: on
+        // a touch screen the pointer stays where the finger lifted.
+        painter.setBrush(withAlpha(ink, 0.10));
+        painter.drawRoundedRect(box, radius, radius);
+    }
+    if (m_outlined) {
+        const qreal half = outlineWidth / 2;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(outlineColor(), outlineWidth));
+        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), radius - half, radius - half);
+    }
 
     const QRect area = contentRect();
     const QString label = shownLabel();
     const QSize row = contentSize(label);
     const int left = area.left() + qMax(0, (area.width() - row.width()) / 2);
-    // The style sheet puts its text colour, per state, into the palette.
-    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
-    painter.setPen(palette().color(group, QPalette::ButtonText));
+    painter.setPen(ink);
     int x = left;
     if (!m_iconName.isEmpty()) {
         painter.setFont(iconFont(iconSize));
@@ -132,7 +185,17 @@ void BigButton::paintEvent(QPaintEvent *)
                          materialIcon(m_iconName.toLatin1().constData()));
         x += iconSize + iconGap;
     }
-    painter.setFont(font());
+    painter.setFont(labelStyle().font());
     painter.drawText(QRect(x, area.top(), area.right() - x + 1, area.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+}
+
+void BigButton::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+        // A new theme may bring another font scale.
+        updateGeometry();
+        update();
+    }
 }

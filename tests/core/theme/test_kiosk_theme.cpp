@@ -52,8 +52,9 @@ qreal pixels(const QString &text)
     return ok ? v : qQNaN();
 }
 
-const char *const filled = "QPushButton[kind=\"filled\"]";
-const char *const outlined = "QPushButton[kind=\"outlined\"]";
+// Plain push buttons only: BigButton draws itself from the theme.
+const char *const filled = ".QPushButton[kind=\"filled\"]";
+const char *const outlined = ".QPushButton[kind=\"outlined\"]";
 const char *const textButton = "QPushButton[kind=\"text\"]";
 const char *const card = "QFrame[kind=\"card\"]";
 const char *const lineEdit = "QLineEdit";
@@ -323,7 +324,7 @@ private slots:
                  QStringLiteral("2px solid ") + name(p.primary));
         QCOMPARE(value(rule(s, QStringLiteral("QLineEdit[error=\"true\"]")), QStringLiteral("border")),
                  QStringLiteral("1.5px solid #dc2626"));
-        QVERIFY(value(rule(s, QStringLiteral("QWidget#kioskRoot, QWidget[kioskRoot=\"true\"], QDialog")),
+        QVERIFY(value(rule(s, QStringLiteral("QWidget#kioskRoot, QWidget[kioskRoot=\"true\"], QWidget[kioskPage=\"true\"], QDialog")),
                       QStringLiteral("background-color"))
                 == name(p.background));
     }

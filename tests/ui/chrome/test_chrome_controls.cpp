@@ -282,8 +282,10 @@ private slots:
         QCOMPARE(outlined->property("kind").toString(), QStringLiteral("outlined"));
         // The theme's button looks reach the buttons.
         const KioskPalette palette = KioskColors::of(filled).palette;
-        QCOMPARE(filled->palette().color(QPalette::ButtonText), palette.onPrimary);
-        QCOMPARE(outlined->palette().color(QPalette::ButtonText), palette.text);
+        QCOMPARE(filled->labelColor(), palette.onPrimary);
+        QCOMPARE(filled->fillColor(), palette.primary);
+        QCOMPARE(outlined->labelColor(), palette.text);
+        QCOMPARE(outlined->outlineColor(), palette.border);
         QVERIFY(filled->height() >= 68);
         QCOMPARE(accessibleName(filled), QStringLiteral("Pay"));
     }

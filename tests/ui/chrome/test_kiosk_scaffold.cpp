@@ -1,7 +1,7 @@
 #include "chrome_fixture.h"
 #include "live_control_fixture.h"
 #include "temp_settings.h"
-#include "widgets/elided_label.h"
+#include "theming/styled_label.h"
 #include "theming/kiosk_colors.h"
 #include "theming/kiosk_fonts.h"
 #include "chrome/kiosk_scaffold.h"
@@ -60,9 +60,9 @@ private slots:
         auto c = bootDemoKiosk(clock, m_tokens);
         c->start();
         ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), stepIndex, true, true, false));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = stepIndex, .showBack = true, .showStartOver = true, .scroll = false}));
 
-        auto *counter = page->findChild<ElidedLabel *>(QStringLiteral("stepCounter"));
+        auto *counter = page->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
         QVERIFY(counter);
         QVERIFY(counter->isVisible());
         const QString total = QString::number(c->stepCount());
@@ -82,8 +82,8 @@ private slots:
         QCOMPARE(c->step(), KioskStep::member);
         ThemedWindow window(*c);
         auto *page =
-            window.hold(new KioskScaffold(*c, plainBody(), c->stepIndexOf(KioskStep::member), true, true, false));
-        auto *counter = page->findChild<ElidedLabel *>(QStringLiteral("stepCounter"));
+            window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = c->stepIndexOf(KioskStep::member), .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *counter = page->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
         const int before = c->stepCount();
         QCOMPARE(counter->text(), QStringLiteral("Step 2 of %1").arg(before));
 
@@ -98,7 +98,7 @@ private slots:
         ManualScheduler clock;
         auto c = bootDemoKiosk(clock, m_tokens);
         ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), std::nullopt, false, false, true));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = std::nullopt, .showBack = false, .showStartOver = false, .scroll = true}));
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("stepCounter")));
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("backButton")));
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("startOverButton")));
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("themeSwitch"))->isVisible());
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("languageSwitch"))->isVisible());
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("gymMark"))->isVisible());
-        QCOMPARE(page->findChild<ElidedLabel *>(QStringLiteral("gymName"))->text(), QStringLiteral("Korvane"));
+        QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("gymName"))->text(), QStringLiteral("Korvane"));
     }
 
     void informationLine_data()
@@ -145,8 +145,8 @@ private slots:
         QCOMPARE(c->serviceState(), ServiceState::ready);
 
         ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
-        auto *info = page->findChild<ElidedLabel *>(QStringLiteral("infoLine"));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *info = page->findChild<StyledLabel *>(QStringLiteral("infoLine"));
         QVERIFY(info);
         QCOMPARE(info->text(), line);
         QCOMPARE(info->shownText(), line);
@@ -165,8 +165,8 @@ private slots:
         ManualScheduler clock;
         auto c = control.boot(clock, m_tokens);
         ThemedWindow window(*c, QSize(800, 600));
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
-        auto *info = page->findChild<ElidedLabel *>(QStringLiteral("infoLine"));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *info = page->findChild<StyledLabel *>(QStringLiteral("infoLine"));
         QCOMPARE(info->text(), footer);
         QVERIFY(info->shownText().endsWith(QChar(0x2026)));
         QVERIFY(info->shownText().size() < footer.size());
@@ -178,7 +178,7 @@ private slots:
 
         // The countdown shows whole beside the cut line.
         c->start();
-        auto *countdown = page->findChild<ElidedLabel *>(QStringLiteral("idleCountdown"));
+        auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
         clock.advance(qint64(c->idleSecondsLeft() - 9) * 1000);
         QVERIFY(countdown->isVisible());
         QCoreApplication::processEvents();
@@ -196,12 +196,12 @@ private slots:
         ManualScheduler clock;
         auto c = control.boot(clock, m_tokens);
         ThemedWindow window(*c, QSize(800, 600));
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
-        auto *gymName = page->findChild<ElidedLabel *>(QStringLiteral("gymName"));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *gymName = page->findChild<StyledLabel *>(QStringLiteral("gymName"));
         QCOMPARE(gymName->text(), name);
         QVERIFY(gymName->shownText().endsWith(QChar(0x2026)));
         QCOMPARE(gymName->textFont().pixelSize(), qRound(ThemeHost::of(gymName).titleLarge.pixelSize));
-        auto *counter = page->findChild<ElidedLabel *>(QStringLiteral("stepCounter"));
+        auto *counter = page->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
         QCOMPARE(counter->shownText(), counter->text());
         for (const char *name : {"stepCounter", "themeSwitch", "languageSwitch"}) {
             auto *w = page->findChild<QWidget *>(QLatin1String(name));
@@ -229,8 +229,8 @@ private slots:
         auto c = bootDemoKiosk(clock, m_tokens);
         c->start();
         ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
-        auto *countdown = page->findChild<ElidedLabel *>(QStringLiteral("idleCountdown"));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
         QVERIFY(countdown);
         QVERIFY(!countdown->isVisible());
 
@@ -253,8 +253,8 @@ private slots:
         auto c = bootDemoKiosk(clock, m_tokens);
         c->start();
         ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
-        auto *countdown = page->findChild<ElidedLabel *>(QStringLiteral("idleCountdown"));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
         clock.advance(qint64(c->idleSecondsLeft() - 3) * 1000);
         QVERIFY(countdown->isVisible());
         c->touch();
@@ -283,8 +283,8 @@ private slots:
         QCOMPARE(c->step(), KioskStep::done);
 
         ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), std::nullopt, false, false, true));
-        auto *countdown = page->findChild<ElidedLabel *>(QStringLiteral("idleCountdown"));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = std::nullopt, .showBack = false, .showStartOver = false, .scroll = true}));
+        auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
         clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
         QCOMPARE(c->idleSecondsLeft(), 5);
         QCOMPARE(c->step(), KioskStep::done);
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(c->step(), KioskStep::member);
         {
             ThemedWindow window(*c);
-            auto *page = window.hold(new KioskScaffold(*c, plainBody(), c->stepIndexOf(c->step()), true, true, false));
+            auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = c->stepIndexOf(c->step()), .showBack = true, .showStartOver = true, .scroll = false}));
             auto *back = page->findChild<QPushButton *>(QStringLiteral("backButton"));
             QVERIFY(back && back->isVisible());
             QCOMPARE(back->text(), QStringLiteral("Back"));
@@ -314,7 +314,7 @@ private slots:
 
         c->choose(c->catalog().memberships.first());
         ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), c->stepIndexOf(c->step()), true, true, false));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = c->stepIndexOf(c->step()), .showBack = true, .showStartOver = true, .scroll = false}));
         auto *startOver = page->findChild<QPushButton *>(QStringLiteral("startOverButton"));
         QVERIFY(startOver && startOver->isVisible());
         QCOMPARE(accessibleName(startOver), QStringLiteral("Start over"));
@@ -329,12 +329,12 @@ private slots:
         auto c = bootDemoKiosk(clock, m_tokens);
         c->start();
         ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
         c->setLanguage(QStringLiteral("mk"));
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("backButton"))->text(), QStringLiteral("Назад"));
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("startOverButton"))->text(),
                  QStringLiteral("Од почеток"));
-        QCOMPARE(page->findChild<ElidedLabel *>(QStringLiteral("infoLine"))->text(),
+        QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("infoLine"))->text(),
                  QStringLiteral("Симулирани плаќања"));
     }
 
@@ -360,7 +360,7 @@ private slots:
         for (const bool scroll : {false, true}) {
             ThemedWindow root(*c, window);
             QWidget *body = plainBody();
-            auto *page = root.hold(new KioskScaffold(*c, body, 0, true, true, scroll));
+            auto *page = root.hold(new KioskScaffold(*c, body, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = scroll}));
             const QRect placed(body->mapTo(page, QPoint(0, 0)), body->size());
             QCOMPARE(placed.left(), left);
             QCOMPARE(placed.width(), width);
@@ -380,14 +380,14 @@ private slots:
         auto c = bootDemoKiosk(clock, m_tokens);
         c->start();
         ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(3000), 0, true, true, true));
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(3000), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = true}));
         auto *scroll = page->findChild<QScrollArea *>();
         QVERIFY(scroll);
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
 
         ThemedWindow other(*c);
-        auto *fixed = other.hold(new KioskScaffold(*c, plainBody(), 0, true, true, false));
+        auto *fixed = other.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
         QVERIFY(!fixed->findChild<QScrollArea *>());
         QCOMPARE(fixed->body()->height() > 500, true);
     }

@@ -1,5 +1,8 @@
 #include "live_control_fixture.h"
+#include "page_harness.h"
 #include "screens/attract_screen.h"
+#include "theming/styled_label.h"
+#include "theming/kiosk_colors.h"
 #include "temp_settings.h"
 #include "theme/kiosk_theme.h"
 #include "theming/theme_host.h"
@@ -35,13 +38,11 @@ private:
     std::unique_ptr<Screen> show(KioskController &controller, Scheduler &clock, QSize size = {1280, 800})
     {
         auto screen = std::make_unique<Screen>();
-        screen->root = std::make_unique<QWidget>();
-        ThemeHost::install(screen->root.get(), KioskTheme::build(controller.styledAppearance().value()));
-        screen->attract = new AttractScreen(controller, clock, [s = screen.get()] { ++s->setupCalls; },
-                                            screen->root.get());
-        screen->root->resize(size);
-        screen->attract->resize(size);
-        screen->root->show();
+        auto window = std::make_unique<ThemedWindow>(controller, size);
+        // Built inside the themed window, as the shell builds its pages.
+        screen->attract = window->hold(
+            new AttractScreen(controller, clock, [s = screen.get()] { ++s->setupCalls; }, window.get()));
+        screen->root = std::move(window);
         QCoreApplication::processEvents();
         return screen;
     }
@@ -169,13 +170,13 @@ private slots:
         control.server.route("GET", "/assets/a.png", FakeReply::raw(404, "", ""));
         auto c = control.boot(clock, m_tokens);
         auto screen = show(*c, clock);
-        auto *headline = screen->attract->findChild<QLabel *>(QStringLiteral("attractHeadline"));
-        QVERIFY(headline->styleSheet().contains(QStringLiteral("rgba(255,255,255,1)")));
+        auto *headline = screen->attract->findChild<StyledLabel *>(QStringLiteral("attractHeadline"));
+        QCOMPARE(headline->textColor(), QColor(Qt::white));
 
         control.setConfig(FakeReply::json(200, R"({"background_mode":"photos","background_photos":[]})"));
         runTask(c->refresh());
-        headline = screen->attract->findChild<QLabel *>(QStringLiteral("attractHeadline"));
-        QVERIFY(!headline->styleSheet().contains(QStringLiteral("rgba(255,255,255,1)")));
+        headline = screen->attract->findChild<StyledLabel *>(QStringLiteral("attractHeadline"));
+        QCOMPARE(headline->textColor(), KioskColors::of(headline).palette.text);
     }
 };
 
