@@ -151,6 +151,53 @@ private slots:
         QVERIFY(ThemeHost::of(app->currentPage()).palette.isDark());
     }
 
+    // A page over the pages wears the kiosk theme: in dark mode its
+    // background is the dark palette's, not the application's light grey.
+    void setupOverlayWearsTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void setupOverlayWearsTheTheme()
+    {
+        QFETCH(bool, dark);
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        if (dark)
+            app->controller().setDark(true);
+        app->_openSetup();
+        auto *setup = app->findChild<QWidget *>(QStringLiteral("setupScreen"));
+        QVERIFY(setup);
+        QCoreApplication::processEvents();
+        const KioskPalette &palette = ThemeHost::of(setup).palette;
+        QCOMPARE(palette.isDark(), dark);
+        const QImage picture = app->grab().toImage();
+        QCOMPARE(picture.pixelColor(app->width() - 5, app->height() / 2), palette.background);
+        QCOMPARE(picture.pixelColor(5, app->height() - 5), palette.background);
+    }
+
+    // Every text of a framed page comes from the language in force, also
+    // after a switch while the page is shown.
+    void framedPageFollowsTheLanguage()
+    {
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        KioskController &c = app->controller();
+        c.start();
+        QWidget *page = app->currentPage();
+        auto *title = page->findChild<QLabel *>(QStringLiteral("placeholderTitle"));
+        auto *next = page->findChild<QPushButton *>(QStringLiteral("placeholderContinue"));
+        QCOMPARE(title->text(), QStringLiteral("Choose your membership"));
+        QCOMPARE(next->text(), QStringLiteral("Continue"));
+        c.setLanguage(QStringLiteral("mk"));
+        QCOMPARE(app->currentPage(), page);
+        QCOMPARE(title->text(), c.t().get(QStringLiteral("choose_membership")));
+        QCOMPARE(next->text(), c.t().get(QStringLiteral("continue")));
+        QVERIFY(next->text() != QStringLiteral("Continue"));
+    }
+
     void cornerTapsOpenSetup()
     {
         ManualScheduler clock;

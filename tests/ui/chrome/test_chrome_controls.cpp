@@ -290,6 +290,68 @@ private slots:
         QCOMPARE(accessibleName(filled), QStringLiteral("Pay"));
     }
 
+    // The light/dark and language switches sit side by side: one height.
+    void switchesShareTheirHeight()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c, QSize(400, 200));
+        auto *holder = window.hold(new QWidget);
+        auto *theme = new ThemeSwitch(*c, false, holder);
+        auto *language = new LanguageSwitch(*c, false, holder);
+        language->move(100, 0);
+        theme->show();
+        language->show();
+        QCOMPARE(theme->sizeHint().height(), language->sizeHint().height());
+        QCOMPARE(theme->height(), language->height());
+    }
+
+    // On a touch screen the pointer stays where the finger lifted: a switch
+    // under it looks exactly like one that is not.
+    void noHoverLookAfterATap()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c, QSize(400, 200));
+        auto *holder = window.hold(new QWidget);
+        auto *theme = new ThemeSwitch(*c, false, holder);
+        auto *language = new LanguageSwitch(*c, false, holder);
+        language->move(100, 0);
+        theme->show();
+        language->show();
+        for (QWidget *control : {static_cast<QWidget *>(theme), static_cast<QWidget *>(language->segment("mk"))}) {
+            const QImage before = control->grab().toImage();
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(control, &enter);
+            control->setAttribute(Qt::WA_UnderMouse, true);
+            QTest::mouseMove(control, QPoint(5, 5));
+            QCOMPARE(control->grab().toImage(), before);
+        }
+    }
+
+    // An outlined button's outline is 1.5 pixels: one whole pixel and one
+    // half-covered, where a style sheet would draw two whole ones.
+    void outlineIsOneAndAHalfPixels()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        ThemedWindow window(*c, QSize(800, 400));
+        auto *holder = window.hold(new QWidget);
+        auto *button = new BigButton(QStringLiteral("Skip"), holder);
+        button->setOutlined(true);
+        button->setLook({.outline = QColor(Qt::black)});
+        button->resize(button->sizeHint());
+        button->show();
+        const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int y = button->height() / 2;
+        const QColor first = picture.pixelColor(0, y);
+        const QColor second = picture.pixelColor(1, y);
+        const QColor third = picture.pixelColor(2, y);
+        QCOMPARE(first, QColor(Qt::black));
+        QVERIFY2(second.lightness() > 60 && second.lightness() < 200, qPrintable(second.name()));
+        QCOMPARE(third, KioskColors::of(button).palette.background);
+    }
+
     void bigButtonCutsItsLabel()
     {
         ManualScheduler clock;

@@ -1,5 +1,6 @@
 #include "live_control_fixture.h"
 #include "page_harness.h"
+#include "widgets/big_button.h"
 #include "screens/attract_screen.h"
 #include "theming/styled_label.h"
 #include "theming/kiosk_colors.h"
@@ -160,6 +161,96 @@ private slots:
         QCOMPARE(screen->setupCalls, 1);
         QCOMPARE(screen->attract->cornerTaps(), 0);
         QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    // Every size the kiosk is set up on, both languages, a photo backdrop
+    // with a support line and the demo line: nothing overlaps, nothing
+    // leaves the screen, no label is cut.
+    void nothingOverlapsAtAnySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("ready");
+        for (const QSize size : {QSize(1920, 1080), QSize(1080, 1920), QSize(1280, 800), QSize(800, 600),
+                                 QSize(480, 854), QSize(480, 800)}) {
+            for (const QString language : {QStringLiteral("en"), QStringLiteral("mk")}) {
+                for (const bool ready : {true, false}) {
+                    const QString name = QStringLiteral("%1x%2 %3 %4")
+                                             .arg(size.width())
+                                             .arg(size.height())
+                                             .arg(language, ready ? QStringLiteral("ready")
+                                                                  : QStringLiteral("out of service"));
+                    QTest::newRow(qPrintable(name)) << size << language << ready;
+                }
+            }
+        }
+    }
+
+    void nothingOverlapsAtAnySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(bool, ready);
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setConfig(FakeReply::json(200, R"({"gym_name":"Iron Temple","support_phone":"+389 2 555 0101",)"
+                                               R"("background_mode":"photos","background_photos":["a.png"]})"));
+        control.setHealth(FakeReply::json(
+            200, ready ? R"({"kiosk_enabled":true,"terminal":"online","terminal_provider":"simulator"})"
+                       : R"({"kiosk_enabled":true,"terminal":"offline","terminal_provider":"simulator"})"));
+        control.server.route("GET", "/assets/a.png", FakeReply::raw(404, "", ""));
+        auto c = control.boot(clock, m_tokens, {{"language", language}});
+        QVERIFY(c->demo());
+        auto screen = show(*c, clock, size);
+        QWidget *page = screen->attract;
+        QCoreApplication::processEvents();
+
+        QList<QWidget *> parts;
+        for (const char *name : {"attractGymName", "attractHeadline", "attractSub", "attractStart", "attractMyProfile",
+                                 "outOfService", "attractSimulated", "attractHelp", "themeSwitch", "languageSwitch"}) {
+            auto *w = page->findChild<QWidget *>(QString::fromLatin1(name));
+            if (w && w->isVisibleTo(page))
+                parts << w;
+        }
+        QCOMPARE(parts.size(), ready ? 9 : 8);
+        const QRect screenRect(QPoint(0, 0), size);
+        for (int i = 0; i < parts.size(); ++i) {
+            const QRect a(parts[i]->mapTo(page, QPoint(0, 0)), parts[i]->size());
+            QVERIFY2(screenRect.contains(a), qPrintable(parts[i]->objectName() + QStringLiteral(" leaves the screen")));
+            for (int j = i + 1; j < parts.size(); ++j) {
+                const QRect b(parts[j]->mapTo(page, QPoint(0, 0)), parts[j]->size());
+                QVERIFY2(!a.intersects(b), qPrintable(parts[i]->objectName() + QStringLiteral(" overlaps ")
+                                                      + parts[j]->objectName()));
+            }
+        }
+        for (auto *label : page->findChildren<StyledLabel *>()) {
+            if (label->isVisibleTo(page) && !label->wordWrap())
+                QVERIFY2(label->shownText() == label->text(), qPrintable(label->objectName() + QStringLiteral(" is cut")));
+            if (label->isVisibleTo(page) && label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(label->objectName() + QStringLiteral(" is clipped")));
+        }
+        for (auto *button : page->findChildren<BigButton *>())
+            QVERIFY2(button->shownLabel() == button->label(), qPrintable(button->objectName() + QStringLiteral(" is cut")));
+    }
+
+    // The sizes the buttons must reach, scaled by the heading scale (1.2 on
+    // a 1920 x 1080 screen).
+    void buttonsKeepTheirLeastSize()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = control.boot(clock, m_tokens);
+        auto screen = show(*c, clock, QSize(1920, 1080));
+        auto *start = screen->attract->findChild<BigButton *>(QStringLiteral("attractStart"));
+        auto *profile = screen->attract->findChild<BigButton *>(QStringLiteral("attractMyProfile"));
+        QVERIFY(start->width() >= 264);
+        QVERIFY(start->height() >= 91);
+        QVERIFY(profile->width() >= 240);
+        QVERIFY(profile->height() >= 91);
+        QCOMPARE(start->labelStyle().font().pixelSize(), qRound(22 * 1.2));
+        QCOMPARE(start->labelStyle().weight, 600);
+        QCOMPARE(profile->labelStyle().font().pixelSize(), qRound(22 * 1.2));
     }
 
     void mediaTurnsTheTextWhite()

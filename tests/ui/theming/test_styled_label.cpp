@@ -1,0 +1,162 @@
+// Text as pages show it: the line height of a text style is the distance
+// between lines on screen, measured on a rendered picture; letters are never
+// clipped; a one-line label cuts with an ellipsis; a new theme restyles.
+
+#include "theme/kiosk_theme.h"
+#include "theming/styled_label.h"
+#include "theming/theme_host.h"
+#include "theming/kiosk_fonts.h"
+
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// The first row of each run of rows that hold ink, from the top.
+QList<int> inkRuns(const QImage &image, QRgb background)
+{
+    QList<int> tops;
+    bool inRun = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixel(x, y) != background;
+        if (ink && !inRun)
+            tops << y;
+        inRun = ink;
+    }
+    return tops;
+}
+
+// The last row that holds ink.
+int lastInk(const QImage &image, QRgb background)
+{
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return y;
+    return -1;
+}
+
+// The label as the window shows it, background included.
+QImage shown(QWidget *label)
+{
+    const QImage window = label->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return window.copy(QRect(label->mapTo(label->window(), QPoint(0, 0)), label->size()));
+}
+
+struct Root : QWidget {
+    Root()
+    {
+        setObjectName(QStringLiteral("kioskRoot"));
+        ThemeHost::install(this, KioskTheme::build(Appearance{}));
+        new QVBoxLayout(this);
+        layout()->setContentsMargins(0, 0, 0, 0);
+    }
+};
+
+} // namespace
+
+class TestStyledLabel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    // Capital letters have flat tops, so the distance between the tops of
+    // their ink is the distance between the lines.
+    void lineHeightIsThePitchOnScreen_data()
+    {
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<qreal>("lineHeight");
+        QTest::newRow("display large at 64 (attract headline at 1920 x 1080 and less)") << 64.0 << 1.02;
+        QTest::newRow("display large at 51 (narrow screens)") << 51.2 << 1.02;
+        QTest::newRow("subline at 21 with 1.4") << 21.0 << 1.4;
+        QTest::newRow("body large 1.4") << 16.0 << 1.4;
+    }
+
+    void lineHeightIsThePitchOnScreen()
+    {
+        QFETCH(qreal, size);
+        QFETCH(qreal, lineHeight);
+        Root root;
+        auto *label = new StyledLabel(QStringLiteral("HHHH HHHH HHHH"), [=](const KioskTheme &theme) {
+            TextStyle style = theme.displayLarge.withSize(size);
+            style.lineHeight = lineHeight;
+            return style;
+        });
+        label->setWordWrap(true);
+        root.layout()->addWidget(label);
+        const int oneWord = QFontMetrics(label->textFont()).horizontalAdvance(QStringLiteral("HHHH HHH"));
+        root.resize(oneWord, 600);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+        QCOMPARE(label->linePitch(), size * lineHeight);
+        const QRgb background = ThemeHost::of(label).palette.background.rgb();
+        const QImage picture = shown(label);
+        const QList<int> tops = inkRuns(picture, background);
+        QCOMPARE(tops.size(), 3);
+        const qreal expected = size * lineHeight;
+        for (int i = 1; i < tops.size(); ++i)
+            QVERIFY2(qAbs(tops[i] - tops[i - 1] - expected) <= 1.0,
+                     qPrintable(QStringLiteral("lines %1 px apart, %2 expected").arg(tops[i] - tops[i - 1]).arg(expected)));
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
+    }
+
+    // A line height under the font's own height (display large at 1.02)
+    // must not cut the descenders of the last line or the accents of the first.
+    void tightLinesClipNothing()
+    {
+        Root root;
+        auto *label = new StyledLabel(QStringLiteral("Ŝpy gjq"), [](const KioskTheme &theme) {
+            return theme.displayLarge.withSize(64);
+        });
+        label->setWordWrap(true);
+        root.layout()->addWidget(label);
+        root.resize(800, 300);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        const QRgb background = ThemeHost::of(label).palette.background.rgb();
+        const QImage picture = shown(label);
+        QVERIFY(inkRuns(picture, background).first() > 0);
+        QVERIFY(lastInk(picture, background) < picture.height() - 1);
+    }
+
+    void oneLineCutsWithAnEllipsis()
+    {
+        Root root;
+        const QString text = QStringLiteral("A gym name far too long for the room it is given on this header");
+        auto *label = new StyledLabel(text, StyledLabel::role(&KioskTheme::titleLarge));
+        root.layout()->addWidget(label);
+        root.resize(200, 60);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->shownText().endsWith(QChar(0x2026)));
+        root.resize(2000, 60);
+        QTRY_COMPARE(label->shownText(), text);
+    }
+
+    void newThemeRestyles()
+    {
+        Root root;
+        auto *label = new StyledLabel(QStringLiteral("Hello"), StyledLabel::role(&KioskTheme::titleLarge, &KioskPalette::muted));
+        root.layout()->addWidget(label);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QCOMPARE(label->textColor(), QColor(0x5F, 0x6B, 0x7A));
+        const int before = label->sizeHint().height();
+
+        Appearance dark;
+        dark.brightness = Brightness::dark;
+        dark.fontScale = 1.5;
+        ThemeHost::install(&root, KioskTheme::build(dark));
+        QCOMPARE(label->textColor(), QColor(0x9A, 0xA3, 0xAF));
+        QVERIFY(label->sizeHint().height() > before);
+        QCOMPARE(label->textFont().pixelSize(), 33);
+    }
+};
+
+QTEST_MAIN(TestStyledLabel)
+#include "test_styled_label.moc"
