@@ -3,7 +3,7 @@
 // sales (it must not).
 
 #include "api/demo_control_client.h"
-#include "config/token_store.h"
+#include "config/memory_token_store.h"
 #include "state/kiosk_controller.h"
 #include "time/manual_scheduler.h"
 
@@ -16,14 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-// A store that is never there, so the bench touches no keyring.
-class NoTokenStore final : public TokenStore {
-public:
-    QCoro::Task<Result> read() override { co_return Result{Status::notFound, {}, {}}; }
-    QCoro::Task<Result> write(QString) override { co_return Result{Status::ok, {}, {}}; }
-    QCoro::Task<Result> remove() override { co_return Result{Status::notFound, {}, {}}; }
-};
 
 // Resident and peak resident memory in KiB, from the kernel's view.
 QPair<long, long> memoryKiB()
@@ -80,7 +72,7 @@ int main(int argc, char *argv[])
     }
 
     const int sales = argc > 1 ? std::atoi(argv[1]) : 10'000;
-    NoTokenStore tokens;
+    MemoryTokenStore tokens;
     ManualScheduler clock;
     KioskController controller(clock, {&tokens, {}});
     auto booting = controller.boot();

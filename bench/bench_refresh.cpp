@@ -4,7 +4,7 @@
 // catalogue.
 
 #include "fake_http_server.h"
-#include "fake_token_store.h"
+#include "config/memory_token_store.h"
 #include "state/kiosk_controller.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     TempSettings settingsFolder;
-    FakeTokenStore tokens;
+    MemoryTokenStore tokens;
     tokens.token = QStringLiteral("bench-token");
 
     FakeHttpServer server;

@@ -8,7 +8,7 @@
 //   bench_window [--idle-seconds N]
 
 #include "app/kiosk_app.h"
-#include "config/token_store.h"
+#include "config/memory_token_store.h"
 #include "screens/attract_screen.h"
 #include "screens/placeholder_page.h"
 #include "theme/kiosk_theme.h"
@@ -32,13 +32,6 @@
 #include <vector>
 
 namespace {
-
-class NoTokenStore final : public TokenStore {
-public:
-    QCoro::Task<Result> read() override { co_return Result{Status::notFound, {}, {}}; }
-    QCoro::Task<Result> write(QString) override { co_return Result{Status::ok, {}, {}}; }
-    QCoro::Task<Result> remove() override { co_return Result{Status::notFound, {}, {}}; }
-};
 
 void useDemoSettings(const QString &folder)
 {
@@ -86,7 +79,7 @@ int runChild(int argc, char *argv[], int idleSeconds)
     if (!MpvRuntime::initialise(&error))
         return 1;
     SystemScheduler scheduler;
-    NoTokenStore tokens;
+    MemoryTokenStore tokens;
     KioskApp kiosk(scheduler, KioskController::Options{&tokens, {}});
     kiosk.resize(1920, 1080);
     FirstPaint watcher;
@@ -118,7 +111,7 @@ void pageBuildAndPaint()
 {
     QTemporaryDir settings;
     useDemoSettings(settings.path());
-    NoTokenStore tokens;
+    MemoryTokenStore tokens;
     ManualScheduler clock;
     KioskController controller(clock, KioskController::Options{&tokens, {}});
     auto booting = controller.boot();

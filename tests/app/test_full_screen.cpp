@@ -4,7 +4,7 @@
 
 #include "app/full_screen.h"
 #include "app/kiosk_app.h"
-#include "fake_token_store.h"
+#include "config/memory_token_store.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
@@ -19,7 +19,7 @@ class TestFullScreen : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
 private slots:
     void kioskCoversTheScreenWithoutAWindowManager()

@@ -1,5 +1,5 @@
 #include "app/kiosk_app.h"
-#include "fake_token_store.h"
+#include "config/memory_token_store.h"
 #include "screens/attract_screen.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
@@ -37,7 +37,7 @@ class TestKioskApp : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
     std::unique_ptr<KioskApp> demoKiosk(ManualScheduler &clock)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fake_http_server.h"
-#include "fake_token_store.h"
+#include "config/memory_token_store.h"
 #include "state/kiosk_controller.h"
 #include "task_helpers.h"
 #include "time/manual_scheduler.h"
@@ -55,7 +55,7 @@ struct LiveControlFixture {
     }
 
     // A controller booted against this Control with the token "secret".
-    std::unique_ptr<KioskController> boot(ManualScheduler &clock, FakeTokenStore &tokens,
+    std::unique_ptr<KioskController> boot(ManualScheduler &clock, MemoryTokenStore &tokens,
                                           QList<QPair<QString, QVariant>> extra = {})
     {
         QList<QPair<QString, QVariant>> values{{"control_url", server.url().toString()},

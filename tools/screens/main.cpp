@@ -3,7 +3,7 @@
 //
 //   korvane-screens --out DIR [--size 1920x1080] [--dark] [--lang mk]
 
-#include "config/token_store.h"
+#include "config/memory_token_store.h"
 #include "screens/attract_screen.h"
 #include "screens/placeholder_page.h"
 #include "scripted_control.h"
@@ -28,25 +28,6 @@
 #include <functional>
 
 namespace {
-
-class MemoryTokenStore final : public TokenStore {
-public:
-    QString token;
-    QCoro::Task<Result> read() override
-    {
-        co_return token.isEmpty() ? Result{Status::notFound, {}, {}} : Result{Status::ok, token, {}};
-    }
-    QCoro::Task<Result> write(QString value) override
-    {
-        token = value;
-        co_return Result{Status::ok, {}, {}};
-    }
-    QCoro::Task<Result> remove() override
-    {
-        token.clear();
-        co_return Result{Status::ok, {}, {}};
-    }
-};
 
 struct Options {
     QDir out;
@@ -109,7 +90,7 @@ public:
             store.setValue(key, value);
         store.sync();
         // Live pictures need a token to count as configured.
-        m_tokens.token.clear();
+        m_tokens.token.reset();
         for (const auto &entry : settings)
             if (entry.first == u"control_url")
                 m_tokens.token = QStringLiteral("gallery");

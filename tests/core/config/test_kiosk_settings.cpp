@@ -2,7 +2,7 @@
 #include "config/kiosk_settings.h"
 #include "config/staff_pin.h"
 
-#include "fake_token_store.h"
+#include "config/memory_token_store.h"
 #include "message_log.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
@@ -80,7 +80,7 @@ class TestKioskSettings : public QObject {
 
 private:
     std::unique_ptr<TempSettings> m_temp;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
     QString fileText() const
     {
@@ -114,7 +114,7 @@ private slots:
     void init()
     {
         m_temp = std::make_unique<TempSettings>();
-        m_tokens = FakeTokenStore();
+        m_tokens = MemoryTokenStore();
     }
 
     void cleanup() { m_temp.reset(); }

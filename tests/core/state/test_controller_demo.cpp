@@ -1,6 +1,6 @@
 #include "api/demo_control_client.h"
 #include "demo_harness.h"
-#include "fake_token_store.h"
+#include "config/memory_token_store.h"
 #include "state/kiosk_controller.h"
 #include "temp_settings.h"
 
@@ -24,7 +24,7 @@ class TestControllerDemo : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
     std::unique_ptr<KioskController> bootDemo(ManualScheduler &clock)
     {

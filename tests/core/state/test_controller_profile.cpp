@@ -18,7 +18,7 @@ class TestControllerProfile : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
     std::unique_ptr<KioskController> onFindPage(ManualScheduler &clock, LiveControlFixture &control)
     {

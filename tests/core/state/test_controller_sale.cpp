@@ -37,7 +37,7 @@ class TestControllerSale : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
     // A sale that has reached the payment page with order A1 waiting for the card.
     std::unique_ptr<KioskController> paying(ManualScheduler &clock, LiveControlFixture &control)

@@ -30,7 +30,7 @@ class TestControllerService : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
     std::unique_ptr<KioskController> bootLive(ManualScheduler &clock, ControlFixture &control,
                                               QList<QPair<QString, QVariant>> extra = {})

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "demo_harness.h"
-#include "fake_token_store.h"
+#include "config/memory_token_store.h"
 #include "state/kiosk_controller.h"
 #include "theme/kiosk_theme.h"
 #include "page_harness.h"
@@ -15,7 +15,7 @@
 
 // A kiosk in demo mode, booted on virtual time: ready to sell the demo
 // catalogue.
-inline std::unique_ptr<KioskController> bootDemoKiosk(ManualScheduler &clock, FakeTokenStore &tokens)
+inline std::unique_ptr<KioskController> bootDemoKiosk(ManualScheduler &clock, MemoryTokenStore &tokens)
 {
     QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
     store.clear();

@@ -54,7 +54,7 @@ class TestChromeControls : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
     std::unique_ptr<KioskController> bootLive(LiveControlFixture &control, ManualScheduler &clock,
                                               const QList<QPair<QString, QString>> &config)

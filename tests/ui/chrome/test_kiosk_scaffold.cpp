@@ -39,7 +39,7 @@ class TestKioskScaffold : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
 private slots:
     void initTestCase() { loadKioskFonts(); }

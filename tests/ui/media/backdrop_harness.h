@@ -18,7 +18,7 @@ struct BackdropHarness {
 
     ManualScheduler clock;
     ManualScheduler slides;
-    FakeTokenStore tokens;
+    MemoryTokenStore tokens;
     LiveControlFixture control;
     std::unique_ptr<KioskController> controller;
     std::unique_ptr<Backdrop> backdrop;

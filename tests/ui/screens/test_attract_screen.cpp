@@ -27,7 +27,7 @@ class TestAttractScreen : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    FakeTokenStore m_tokens;
+    MemoryTokenStore m_tokens;
 
     struct Screen {
         std::unique_ptr<QWidget> root;

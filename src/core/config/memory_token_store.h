@@ -7,9 +7,11 @@
 #include <chrono>
 #include <optional>
 
-// A credential store held in memory. It answers from the event loop, as a
-// real store does, so callers really wait on it.
-class FakeTokenStore final : public TokenStore {
+// A credential store held in memory, for tests, tools and benchmarks that
+// must not touch the system's keyring. It answers from the event loop, as a
+// real store does, so callers really wait on it; it can be made unreachable
+// or slow to answer.
+class MemoryTokenStore final : public TokenStore {
 public:
     bool reachable = true;
     std::optional<QString> token;
