@@ -5,6 +5,7 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/theme_switch.h ${CMAKE_CURRENT_LIST_DIR}/theme_switch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/language_segment.h ${CMAKE_CURRENT_LIST_DIR}/language_segment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/language_switch.h ${CMAKE_CURRENT_LIST_DIR}/language_switch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scaffold_band.h ${CMAKE_CURRENT_LIST_DIR}/scaffold_band.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaffold_header.h ${CMAKE_CURRENT_LIST_DIR}/scaffold_header.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaffold_footer.h ${CMAKE_CURRENT_LIST_DIR}/scaffold_footer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_scaffold.h ${CMAKE_CURRENT_LIST_DIR}/kiosk_scaffold.cpp

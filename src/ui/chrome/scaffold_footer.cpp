@@ -8,14 +8,11 @@
 #include "theming/styled_label.h"
 #include "theming/theme_host.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
 
-constexpr int line = 1;
 constexpr int backIconSize = 18;
 // The text buttons bring their own inner space on the left.
 constexpr int textButtonInset = 12;
@@ -40,10 +37,9 @@ void setLabel(QPushButton *button, const QString &label)
 } // namespace
 
 ScaffoldFooter::ScaffoldFooter(KioskController &controller, Options options, QWidget *parent)
-    : QWidget(parent), m_controller(controller)
+    : ScaffoldBand(Edge::top, parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("scaffoldFooter"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setSpacing(0);
 
@@ -148,40 +144,13 @@ void ScaffoldFooter::syncBackIcon()
     m_back->setIcon(glyphIcon("arrow_back", backIconSize, color, devicePixelRatioF()));
 }
 
-void ScaffoldFooter::fitMargins()
+QMargins ScaffoldFooter::marginsFor(int gutter) const
 {
-    const int gutter = Responsive::of(this).gutter();
-    const QMargins wanted(gutter - textButtonInset, 6 + line, gutter, 12);
-    if (layout()->contentsMargins() != wanted)
-        layout()->setContentsMargins(wanted);
+    return {gutter - textButtonInset, 6 + line, gutter, 12};
 }
 
-void ScaffoldFooter::resizeEvent(QResizeEvent *event)
+void ScaffoldFooter::themeChanged()
 {
-    QWidget::resizeEvent(event);
-    fitMargins();
-}
-
-void ScaffoldFooter::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The page may have been built before it joined the themed window.
-    fitMargins();
-    sync();
-}
-
-void ScaffoldFooter::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        if (m_back)
-            syncBackIcon();
-        update();
-    }
-}
-
-void ScaffoldFooter::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(QRect(0, 0, width(), line), KioskColors::of(this).palette.border);
+    if (m_back)
+        syncBackIcon();
 }

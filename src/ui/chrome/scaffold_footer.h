@@ -2,8 +2,9 @@
 
 #include "state/kiosk_step.h"
 
+#include "chrome/scaffold_band.h"
+
 #include <QColor>
-#include <QWidget>
 
 class StyledLabel;
 class KioskController;
@@ -12,7 +13,7 @@ class QPushButton;
 // The bottom band of every sale and profile page: Back, Start over, the
 // inactivity countdown in its last ten seconds, and a line with the demo
 // notice, the support phone and Control's footer text.
-class ScaffoldFooter : public QWidget {
+class ScaffoldFooter : public ScaffoldBand {
     Q_OBJECT
 
 public:
@@ -37,16 +38,13 @@ public:
     StyledLabel *info() const { return m_info; }
 
 public Q_SLOTS:
-    void sync();
+    void sync() override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    QMargins marginsFor(int gutter) const override;
+    void themeChanged() override;
 
 private:
-    void fitMargins();
     void syncBackIcon();
 
     KioskController &m_controller;

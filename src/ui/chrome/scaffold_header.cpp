@@ -10,22 +10,18 @@
 #include "theming/theme_host.h"
 #include "chrome/theme_switch.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
 
 namespace {
 
 constexpr int insetY = 16;
-constexpr int line = 1;
 
 } // namespace
 
 ScaffoldHeader::ScaffoldHeader(KioskController &controller, std::optional<int> stepIndex, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_stepIndex(stepIndex)
+    : ScaffoldBand(Edge::bottom, parent), m_controller(controller), m_stepIndex(stepIndex)
 {
     setObjectName(QStringLiteral("scaffoldHeader"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setSpacing(0);
 
@@ -74,39 +70,7 @@ void ScaffoldHeader::sync()
     }
 }
 
-void ScaffoldHeader::fitMargins()
+QMargins ScaffoldHeader::marginsFor(int gutter) const
 {
-    const int gutter = Responsive::of(this).gutter();
-    const QMargins wanted(gutter, insetY, gutter, insetY + line);
-    if (layout()->contentsMargins() != wanted)
-        layout()->setContentsMargins(wanted);
-}
-
-void ScaffoldHeader::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    fitMargins();
-}
-
-void ScaffoldHeader::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The page may have been built before it joined the themed window.
-    fitMargins();
-    sync();
-}
-
-void ScaffoldHeader::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        sync();
-        update();
-    }
-}
-
-void ScaffoldHeader::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(QRect(0, height() - line, width(), line), KioskColors::of(this).palette.border);
+    return {gutter, insetY, gutter, insetY + line};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "chrome/scaffold_band.h"
 
 #include <optional>
 
@@ -12,7 +12,7 @@ class ThemeSwitch;
 
 // The top band of every sale and profile page: the gym's mark and name, the
 // step counter, and the light/dark and language switches.
-class ScaffoldHeader : public QWidget {
+class ScaffoldHeader : public ScaffoldBand {
     Q_OBJECT
 
 public:
@@ -23,16 +23,13 @@ public:
     StyledLabel *stepCounter() const { return m_step; }
 
 public Q_SLOTS:
-    void sync();
+    void sync() override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    QMargins marginsFor(int gutter) const override;
+    void themeChanged() override { sync(); }
 
 private:
-    void fitMargins();
 
     KioskController &m_controller;
     const std::optional<int> m_stepIndex;
