@@ -7,7 +7,7 @@
 #include "api/member.h"
 #include "api/order.h"
 #include "api/profile.h"
-#include "config/appearance.h"
+#include "api/appearance.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "api/control_health.h"
 #include "api/member.h"
 #include "api/member_table.h"
-#include "config/appearance.h"
+#include "api/appearance.h"
 
 // The fixed gym the demo service sells from: a healthy simulated Control,
 // the default look, a small catalogue, two members and two codes.

@@ -3,7 +3,7 @@
 #include "api/catalog.h"
 #include "api/json_read.h"
 #include "api/member_table.h"
-#include "config/appearance.h"
+#include "api/appearance.h"
 
 #include <QString>
 

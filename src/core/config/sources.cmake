@@ -1,5 +1,1 @@
-foreach(part records settings)
-  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${part}.cmake)
-    include(${CMAKE_CURRENT_LIST_DIR}/${part}.cmake)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/settings.cmake)

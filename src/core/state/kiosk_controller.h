@@ -8,7 +8,7 @@
 #include "api/member.h"
 #include "api/order.h"
 #include "api/profile.h"
-#include "config/appearance.h"
+#include "api/appearance.h"
 #include "config/kiosk_settings.h"
 #include "l10n/strings.h"
 #include "state/appearance_value.h"

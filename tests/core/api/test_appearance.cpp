@@ -1,4 +1,4 @@
-#include "config/appearance.h"
+#include "api/appearance.h"
 
 #include <QtTest>
 

@@ -1,2 +1,0 @@
-list(APPEND KIOSK_CORE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/appearance.h ${CMAKE_CURRENT_LIST_DIR}/appearance.cpp)
