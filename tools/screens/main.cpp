@@ -6,6 +6,7 @@
 #include "config/memory_token_store.h"
 #include "screens/attract_screen.h"
 #include "screens/placeholder_page.h"
+#include "screens/setup_placeholder.h"
 #include "scripted_control.h"
 #include "state/kiosk_controller.h"
 #include "theme/kiosk_theme.h"
@@ -247,6 +248,15 @@ int main(int argc, char *argv[])
         gallery.clock().advance(83'000);
         gallery.render(QStringLiteral("page-countdown"), *c,
                        [&](QWidget *root) { return new PlaceholderPage(*c, root); });
+    }
+
+    {
+        auto c = gallery.controller({{"demo", true}});
+        gallery.render(QStringLiteral("setup-overlay"), *c, [&](QWidget *root) {
+            auto *setup = new SetupPlaceholder(*c, false, root);
+            ThemeHost::markPage(setup);
+            return setup;
+        });
     }
 
     std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));
