@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/appearance.h"
+#include "api/appearance.h"
 #include "network_image_loader.h"
 #include "time/scheduler.h"
 
