@@ -43,7 +43,8 @@ KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, Options
         column->addWidget(m_column, 1);
     }
 
-    m_footer = new ScaffoldFooter(controller, {.showBack = options.showBack, .showStartOver = options.showStartOver}, this);
+    m_footer = new ScaffoldFooter(
+        controller, {.showBack = options.showBack, .showStartOver = options.showStartOver}, this);
     column->addWidget(m_footer);
 }
 

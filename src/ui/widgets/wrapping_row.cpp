@@ -134,32 +134,24 @@ QList<WrappingRow::Placed> WrappingRow::arrange(int width, int *height, bool *wr
         lineHeight = 0;
         lineStarted = false;
     };
-    for (const Item &item : controls) {
-        QWidget *w = item.widget;
-        const int wanted = expands(w) ? qMin(width, w->maximumWidth()) : qMin(width, naturalWidth(w));
-        if (lineStarted && x + m_gap + wanted > width)
+    const auto put = [&](QWidget *w, int wanted, int gapBefore) {
+        if (lineStarted && x + gapBefore + wanted > width)
             endLine();
-        x += lineStarted ? m_gap : 0;
+        x += lineStarted ? gapBefore : 0;
         const int h = heightAt(w, wanted);
         line.append({w, QRect(x, 0, wanted, h)});
         x += wanted;
         lineHeight = qMax(lineHeight, h);
         lineStarted = true;
+    };
+    for (const Item &item : controls) {
+        QWidget *w = item.widget;
+        put(w, qMin(width, expands(w) ? w->maximumWidth() : naturalWidth(w)), m_gap);
     }
     if (lineStarted)
         endLine();
-    for (const Item &item : statuses) {
-        QWidget *w = item.widget;
-        const int wanted = qMin(width, naturalWidth(w));
-        if (lineStarted && x + item.gapBefore + wanted > width)
-            endLine();
-        x += lineStarted ? item.gapBefore : 0;
-        const int h = heightAt(w, wanted);
-        line.append({w, QRect(x, 0, wanted, h)});
-        x += wanted;
-        lineHeight = qMax(lineHeight, h);
-        lineStarted = true;
-    }
+    for (const Item &item : statuses)
+        put(item.widget, qMin(width, naturalWidth(item.widget)), item.gapBefore);
     if (lineStarted)
         endLine();
     *height = qMax(0, y - m_lineGap);

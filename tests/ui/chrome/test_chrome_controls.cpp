@@ -63,6 +63,18 @@ private:
         return control.boot(clock, m_tokens);
     }
 
+    // The light/dark and language switches side by side in the window.
+    static std::pair<ThemeSwitch *, LanguageSwitch *> bothSwitches(KioskController &c, ThemedWindow &window)
+    {
+        auto *holder = window.hold(new QWidget);
+        auto *theme = new ThemeSwitch(c, false, holder);
+        auto *language = new LanguageSwitch(c, false, holder);
+        language->move(100, 0);
+        theme->show();
+        language->show();
+        return {theme, language};
+    }
+
 private slots:
     void initTestCase() { loadKioskFonts(); }
 
@@ -296,12 +308,7 @@ private slots:
         ManualScheduler clock;
         auto c = bootDemoKiosk(clock, m_tokens);
         ThemedWindow window(*c, QSize(400, 200));
-        auto *holder = window.hold(new QWidget);
-        auto *theme = new ThemeSwitch(*c, false, holder);
-        auto *language = new LanguageSwitch(*c, false, holder);
-        language->move(100, 0);
-        theme->show();
-        language->show();
+        auto [theme, language] = bothSwitches(*c, window);
         QCOMPARE(theme->sizeHint().height(), language->sizeHint().height());
         QCOMPARE(theme->height(), language->height());
     }
@@ -313,12 +320,7 @@ private slots:
         ManualScheduler clock;
         auto c = bootDemoKiosk(clock, m_tokens);
         ThemedWindow window(*c, QSize(400, 200));
-        auto *holder = window.hold(new QWidget);
-        auto *theme = new ThemeSwitch(*c, false, holder);
-        auto *language = new LanguageSwitch(*c, false, holder);
-        language->move(100, 0);
-        theme->show();
-        language->show();
+        auto [theme, language] = bothSwitches(*c, window);
         for (QWidget *control : {static_cast<QWidget *>(theme), static_cast<QWidget *>(language->segment("mk"))}) {
             const QImage before = control->grab().toImage();
             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
