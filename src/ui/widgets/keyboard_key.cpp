@@ -1,0 +1,114 @@
+#include "keyboard_key.h"
+
+#include "theme/colors.h"
+#include "theming/kiosk_fonts.h"
+#include "theming/theme_host.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr qreal keyIconSize = 26;
+constexpr qreal sidePadding = 6;
+
+QFont labelFont(qreal pixelSize)
+{
+    return TextStyle::roboto(pixelSize, 600, QColor()).font();
+}
+
+} // namespace
+
+KeyboardKey::KeyboardKey(const KeySpec &spec, bool hasLongPress, QWidget *parent)
+    : QAbstractButton(parent), m_spec(spec)
+{
+    setObjectName(QStringLiteral("key"));
+    // A key must never take the focus away from the hardware keyboard's input.
+    setFocusPolicy(Qt::NoFocus);
+    const QString name = spec.label.isEmpty() ? spec.icon : spec.label;
+    setText(name);
+    setAccessibleName(name);
+    m_hold.setSingleShot(true);
+    m_hold.setInterval(longPressMs);
+    if (hasLongPress) {
+        connect(&m_hold, &QTimer::timeout, this, [this] {
+            m_heldLong = true;
+            Q_EMIT longPressed();
+        });
+    }
+}
+
+QColor KeyboardKey::fillColor() const
+{
+    const KioskPalette &p = ThemeHost::of(this).palette;
+    if (m_spec.primary)
+        return p.primary;
+    if (m_spec.active)
+        return withAlpha(p.primary, 0.35);
+    if (m_spec.special)
+        return withAlpha(p.surfaceHigh, 0.6);
+    return p.surfaceHigh;
+}
+
+QColor KeyboardKey::contentColor() const
+{
+    const KioskPalette &p = ThemeHost::of(this).palette;
+    return m_spec.primary ? p.onPrimary : p.text;
+}
+
+qreal KeyboardKey::labelPixelSize() const
+{
+    const qreal wanted = m_spec.label.size() < 3 ? 24 : 18;
+    const qreal room = width() - 2 * sidePadding;
+    const qreal natural = QFontMetricsF(labelFont(wanted)).horizontalAdvance(m_spec.label);
+    // Scaled down to fit, never up.
+    if (natural <= room || natural <= 0)
+        return wanted;
+    return qMax(1.0, wanted * room / natural);
+}
+
+void KeyboardKey::mousePressEvent(QMouseEvent *event)
+{
+    m_heldLong = false;
+    m_hold.start();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void KeyboardKey::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_hold.stop();
+    if (m_heldLong) {
+        // The long press already acted; the release is not also a tap.
+        setDown(false);
+        m_heldLong = false;
+        event->accept();
+        return;
+    }
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+void KeyboardKey::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fillColor());
+    painter.drawRoundedRect(box, radius, radius);
+    const QColor ink = contentColor();
+    if (isDown()) {
+        // The touch shows as the content colour laid over lightly.
+        painter.setBrush(withAlpha(ink, 0.12));
+        painter.drawRoundedRect(box, radius, radius);
+    }
+    painter.setPen(ink);
+    if (!m_spec.icon.isEmpty()) {
+        painter.setFont(iconFont(keyIconSize));
+        painter.drawText(box, Qt::AlignCenter, materialIcon(m_spec.icon));
+        return;
+    }
+    painter.setFont(labelFont(labelPixelSize()));
+    painter.drawText(box.adjusted(sidePadding, 0, -sidePadding, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                     m_spec.label);
+}

@@ -1,0 +1,460 @@
+// The text-entry pieces a form page shares: the on-screen keyboard, the
+// display-only text field and the hardware keyboard input, all editing one
+// TextEditingController with the same rules.
+
+#include "theme/kiosk_theme.h"
+#include "theming/kiosk_fonts.h"
+#include "theming/theme_host.h"
+#include "time/manual_scheduler.h"
+#include "widgets/keyboard_key.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/on_screen_keyboard.h"
+#include "widgets/physical_keyboard.h"
+#include "widgets/text_editing.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+struct Root : QWidget {
+    explicit Root(QSize size = QSize(1200, 800))
+    {
+        setObjectName(QStringLiteral("kioskRoot"));
+        ThemeHost::install(this, KioskTheme::build(Appearance{}));
+        new QVBoxLayout(this);
+        layout()->setContentsMargins(0, 0, 0, 0);
+        resize(size);
+    }
+    template <typename W>
+    W *hold(W *w)
+    {
+        layout()->addWidget(w);
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            qWarning("not exposed");
+        return w;
+    }
+};
+
+QString labels(const QList<KeySpec> &row)
+{
+    QStringList out;
+    for (const KeySpec &key : row)
+        out << (key.icon.isEmpty() ? key.label : QLatin1Char('[') + key.icon + QLatin1Char(']'));
+    return out.join(QLatin1Char(' '));
+}
+
+QString widths(const QList<KeySpec> &row)
+{
+    QStringList out;
+    for (const KeySpec &key : row)
+        out << QString::number(key.width);
+    return out.join(QLatin1Char(' '));
+}
+
+QString characters(const QList<QList<KeySpec>> &rows)
+{
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+        QString row;
+        for (const KeySpec &key : rows[i])
+            row += key.types;
+        out << row;
+    }
+    return out.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(KeyboardLayout)
+
+class TestTextEntry : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    void rows_data()
+    {
+        QTest::addColumn<KeyboardLayout>("layout");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("symbols");
+        QTest::addColumn<bool>("languageSwitch");
+        QTest::addColumn<QString>("characterRows");
+        QTest::addColumn<QString>("bottom");
+        QTest::addColumn<QString>("bottomWidths");
+        QTest::addColumn<qreal>("backspaceWidth");
+
+        using L = KeyboardLayout;
+        QTest::newRow("latin") << L::latin << false << false << true
+                               << "qwertyuiop|asdfghjkl|zxcvbnm" << "?123 [arrow_upward] МК Space . Done"
+                               << "1.6 1.3 1.3 4.4 1 2.2" << 1.5;
+        QTest::newRow("latin, shift") << L::latin << true << false << true << "QWERTYUIOP|ASDFGHJKL|ZXCVBNM"
+                                      << "?123 [arrow_upward] МК Space . Done" << "1.6 1.3 1.3 4.4 1 2.2" << 1.5;
+        QTest::newRow("latin, no language key") << L::latin << false << false << false
+                                                << "qwertyuiop|asdfghjkl|zxcvbnm" << "?123 [arrow_upward] Space . Done"
+                                                << "1.6 1.3 4.4 1 2.2" << 1.5;
+        QTest::newRow("cyrillic") << L::cyrillic << false << false << true
+                                  << QString::fromUtf16(u"љњертзуиопш|асдфгхјклчќ|ѕџцвбнмѓж")
+                                  << "?123 [arrow_upward] EN Space . Done" << "1.6 1.3 1.3 4.4 1 2.2" << 1.5;
+        QTest::newRow("cyrillic, shift") << L::cyrillic << true << false << true
+                                         << QString::fromUtf16(u"ЉЊЕРТЗУИОПШ|АСДФГХЈКЛЧЌ|ЅЏЦВБНМЃЖ")
+                                         << "?123 [arrow_upward] EN Space . Done" << "1.6 1.3 1.3 4.4 1 2.2" << 1.5;
+        QTest::newRow("symbols") << L::latin << false << true << true
+                                 << "1234567890|@#$%&-_+()|.,;:!?/'\"" << "ABC Space . Done" << "1.6 4.4 1 2.2"
+                                 << 1.5;
+        QTest::newRow("email") << L::email << false << false << true << "qwertyuiop|asdfghjkl|zxcvbnm"
+                               << "?123 [arrow_upward] МК @ .com .mk Space Done" << "1.6 1.3 1.3 1 1.4 1.2 2.6 2.2"
+                               << 1.5;
+        QTest::newRow("numeric") << L::numeric << false << false << true << "123|456|789|+0" << "Done" << "3"
+                                 << 1.0;
+        QTest::newRow("code") << L::code << false << false << true
+                              << "1234567890|QWERTYUIOP|ASDFGHJKL|ZXCVBNM" << "Done" << "2.2" << 1.5;
+    }
+
+    void rows()
+    {
+        QFETCH(KeyboardLayout, layout);
+        QFETCH(bool, shift);
+        QFETCH(bool, symbols);
+        QFETCH(bool, languageSwitch);
+        QFETCH(QString, characterRows);
+        QFETCH(QString, bottom);
+        QFETCH(QString, bottomWidths);
+        QFETCH(qreal, backspaceWidth);
+
+        const auto rows = keyboardRows({layout, shift, symbols}, QStringLiteral("Done"), QStringLiteral("Space"),
+                                       languageSwitch);
+        QCOMPARE(characters(rows), characterRows);
+        QCOMPARE(labels(rows.last()), bottom);
+        QCOMPARE(widths(rows.last()), bottomWidths);
+        const KeySpec backspace = rows[rows.size() - 2].last();
+        QCOMPARE(backspace.icon, QStringLiteral("backspace"));
+        QCOMPARE(backspace.width, backspaceWidth);
+        QVERIFY(rows.last().last().primary);
+        // Bottom-row keys are never upper-cased.
+        for (const KeySpec &key : rows.last())
+            QVERIFY(key.label != QStringLiteral("SPACE"));
+    }
+
+    void editing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("typed"); // empty: backspace
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("caret");
+
+        QTest::newRow("type at the caret") << "abcd" << 2 << 2 << "X" << "abXcd" << 3;
+        QTest::newRow("type over a selection") << "abcdef" << 1 << 4 << ".com" << "a.comef" << 5;
+        QTest::newRow("type with no selection appends") << "abc" << -1 << -1 << "d" << "abcd" << 4;
+        QTest::newRow("backspace at the caret") << "abcd" << 2 << 2 << "" << "acd" << 1;
+        QTest::newRow("backspace deletes exactly the selection") << "abcdef" << 1 << 4 << "" << "aef" << 1;
+        QTest::newRow("backspace with no selection deletes the last") << "abc" << -1 << -1 << "" << "ab" << 2;
+        QTest::newRow("backspace at 0 changes nothing") << "abc" << 0 << 0 << "" << "abc" << 0;
+        QTest::newRow("backspace on empty changes nothing") << "" << -1 << -1 << "" << "" << -1;
+    }
+
+    void editing()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QFETCH(int, caret);
+
+        // The on-screen keyboard and the hardware keyboard give the same result.
+        for (const bool hardware : {false, true}) {
+            TextEditingController controller;
+            controller.setValue(text, start, end);
+            Root root;
+            OnScreenKeyboard *keyboard = nullptr;
+            PhysicalKeyboardInput *input = nullptr;
+            if (hardware) {
+                input = root.hold(new PhysicalKeyboardInput([&] { return &controller; }, {}, {}, new QWidget));
+                input->setFocus();
+            } else {
+                keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::latin, {},
+                                                          QStringLiteral("Done"), QStringLiteral("Space"), true));
+            }
+            if (typed.isEmpty()) {
+                if (hardware)
+                    QTest::keyClick(input, Qt::Key_Backspace);
+                else
+                    keyboard->press(keyboardRows(keyboard->state(), {}, {}, true)[2].last());
+            } else if (hardware) {
+                QTest::keyClicks(input, typed);
+            } else {
+                KeySpec key;
+                key.types = typed;
+                keyboard->press(key);
+            }
+            QCOMPARE(controller.text(), result);
+            QCOMPARE(controller.selectionStart(), caret);
+            QCOMPARE(controller.selectionEnd(), caret);
+        }
+    }
+
+    // After shift the next key that types ends it: a letter in upper case,
+    // a bottom-row key unchanged.
+    void shiftIsOneShot()
+    {
+        TextEditingController controller;
+        Root root;
+        auto *keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::email, {},
+                                                        QStringLiteral("Done"), QStringLiteral("Space"), true));
+        QTest::mouseClick(keyboard->keyLabelled(QStringLiteral("arrow_upward")), Qt::LeftButton);
+        QVERIFY(keyboard->state().shift);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(keyboard->keyLabelled(QStringLiteral("A")), Qt::LeftButton);
+        QCOMPARE(controller.text(), QStringLiteral("A"));
+        QVERIFY(!keyboard->state().shift);
+        QCoreApplication::processEvents();
+        QVERIFY(keyboard->keyLabelled(QStringLiteral("a")));
+
+        QTest::mouseClick(keyboard->keyLabelled(QStringLiteral("arrow_upward")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(keyboard->keyLabelled(QStringLiteral(".com")), Qt::LeftButton);
+        QCOMPARE(controller.text(), QStringLiteral("A.com"));
+        QVERIFY(!keyboard->state().shift);
+    }
+
+    // The language key leaves the e-mail layout for good: its keys come back
+    // only when the page asks for it again.
+    void languageKeyLeavesTheEmailLayout()
+    {
+        TextEditingController controller;
+        Root root;
+        auto *keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::email, {},
+                                                        QStringLiteral("Done"), QStringLiteral("Space"), true));
+        keyboard->press(keyboardRows(keyboard->state(), {}, {}, true).last()[2]);
+        QCOMPARE(keyboard->state().layout, KeyboardLayout::cyrillic);
+        keyboard->press(keyboardRows(keyboard->state(), {}, {}, true).last()[2]);
+        QCOMPARE(keyboard->state().layout, KeyboardLayout::latin);
+        QVERIFY(!labels(keyboard->rows().last()).contains(QStringLiteral(".com")));
+
+        keyboard->setKeyboardLayout(KeyboardLayout::email); // asked as before: stays
+        QCOMPARE(keyboard->state().layout, KeyboardLayout::latin);
+        keyboard->press(keyboardRows(keyboard->state(), {}, {}, true).last()[0]); // symbols on
+        QVERIFY(keyboard->state().symbols);
+        keyboard->setKeyboardLayout(KeyboardLayout::numeric);
+        keyboard->setKeyboardLayout(KeyboardLayout::email);
+        QCOMPARE(keyboard->state().layout, KeyboardLayout::email);
+        QVERIFY(!keyboard->state().symbols);
+        QVERIFY(labels(keyboard->rows().last()).contains(QStringLiteral(".com")));
+    }
+
+    void longPressOnBackspaceClears()
+    {
+        TextEditingController controller;
+        controller.setText(QStringLiteral("4821"));
+        Root root;
+        auto *keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::numeric, {},
+                                                        QStringLiteral("OK"), QStringLiteral("Space"), false));
+        KeyboardKey *backspace = keyboard->keyLabelled(QStringLiteral("backspace"));
+        QTest::mousePress(backspace, Qt::LeftButton);
+        QTest::qWait(KeyboardKey::longPressMs + 100);
+        QTest::mouseRelease(backspace, Qt::LeftButton);
+        QCOMPARE(controller.text(), QString());
+        QCOMPARE(controller.selectionStart(), 0);
+    }
+
+    void doneCallsThePage()
+    {
+        TextEditingController controller;
+        int done = 0;
+        Root root;
+        auto *keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::code, [&] { ++done; },
+                                                        QStringLiteral("Apply"), QStringLiteral("Space"), false));
+        KeyboardKey *key = keyboard->keyLabelled(QStringLiteral("Apply"));
+        QVERIFY(key->spec().primary);
+        QCOMPARE(key->fillColor(), ThemeHost::of(key).palette.primary);
+        QCOMPARE(key->contentColor(), ThemeHost::of(key).palette.onPrimary);
+        QTest::mouseClick(key, Qt::LeftButton);
+        QCOMPARE(done, 1);
+        QCOMPARE(controller.text(), QString());
+    }
+
+    void sizing_data()
+    {
+        QTest::addColumn<KeyboardLayout>("layout");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("unit");
+        QTest::addColumn<qreal>("keyHeight");
+        // Latin's widest row is the bottom one: 1.6 + 1.3 + 1.3 + 4.4 + 1 + 2.2 = 11.8 units.
+        QTest::newRow("narrow panel: the unit stops at 40") << KeyboardLayout::latin << 300 << 40.0 << 52.0;
+        QTest::newRow("normal panel") << KeyboardLayout::latin << 1000 << (1000 - 28) / 11.8 << 0.78 * (1000 - 28) / 11.8;
+        QTest::newRow("very wide panel: 110 and 80") << KeyboardLayout::latin << 3000 << 110.0 << 80.0;
+        QTest::newRow("numeric reaches the limits") << KeyboardLayout::numeric << 800 << 110.0 << 80.0;
+    }
+
+    void sizing()
+    {
+        QFETCH(KeyboardLayout, layout);
+        QFETCH(int, width);
+        QFETCH(qreal, unit);
+        QFETCH(qreal, keyHeight);
+        TextEditingController controller;
+        Root root(QSize(width, 600));
+        auto *keyboard = root.hold(
+            new OnScreenKeyboard(&controller, layout, {}, QStringLiteral("Done"), QStringLiteral("Space"), true));
+        QCOMPARE(keyboard->width(), width);
+        const KeyboardMetrics m = keyboard->metrics();
+        QVERIFY(qAbs(m.unit - unit) < 1e-6);
+        QVERIFY(qAbs(m.keyHeight - keyHeight) < 1e-6);
+        // A letter key is one unit less its two margins; rows stay centred.
+        KeyboardKey *one = keyboard->keys().first();
+        QVERIFY(qAbs(one->width() - (m.unit - 2 * OnScreenKeyboard::keyMargin)) <= 1);
+        QVERIFY(qAbs(one->height() - m.keyHeight) <= 1);
+        const QList<KeyboardKey *> keys = keyboard->keys();
+        const int firstRow = int(keyboardRows(keyboard->state(), {}, {}, true).first().size());
+        const int left = keys.first()->x();
+        const int right = width - (keys[firstRow - 1]->geometry().right() + 1);
+        QVERIFY(qAbs(left - right) <= 1);
+    }
+
+    // A card reader types fast and ends with Enter: everything arrives, once.
+    void readerTypesIntoTheActiveField()
+    {
+        TextEditingController first;
+        TextEditingController second;
+        TextEditingController *active = &first;
+        int enters = 0;
+        int tabs = 0;
+        Root root;
+        auto *input = root.hold(new PhysicalKeyboardInput([&] { return active; }, [&] { ++enters; },
+                                                          [&] { ++tabs; }, new QWidget));
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClicks(input, QStringLiteral("0012345678"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(first.text(), QStringLiteral("0012345678"));
+        QCOMPARE(enters, 1);
+        QTest::keyClick(input, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(enters, 2);
+        QTest::keyClick(input, Qt::Key_Tab);
+        QCOMPARE(tabs, 1);
+        QVERIFY(input->hasFocus());
+
+        // The active field is asked for on every keystroke.
+        QTest::keyClick(input, Qt::Key_A);
+        active = &second;
+        QTest::keyClick(input, Qt::Key_B);
+        QCOMPARE(first.text(), QStringLiteral("0012345678a"));
+        QCOMPARE(second.text(), QStringLiteral("b"));
+
+        // Held Backspace repeats.
+        QTest::keyEvent(QTest::Press, input, Qt::Key_Backspace);
+        QTest::keyEvent(QTest::Press, input, Qt::Key_Backspace, Qt::NoModifier, -1);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(input, &repeat);
+        QCOMPARE(first.text(), QStringLiteral("0012345678a"));
+        QCOMPARE(second.text(), QString());
+    }
+
+    // Keys without a character, or with Control or the Windows key, change
+    // nothing and go on to the rest of the program.
+    void otherKeysGoOn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << "a";
+        QTest::newRow("Windows key + A") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a";
+        QTest::newRow("left arrow") << int(Qt::Key_Left) << int(Qt::NoModifier) << "";
+        QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << "";
+        QTest::newRow("escape character") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "\x1b";
+    }
+
+    void otherKeysGoOn()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        TextEditingController controller;
+        controller.setValue(QStringLiteral("abc"), 1, 1);
+        Root root;
+        auto *input = root.hold(new PhysicalKeyboardInput([&] { return &controller; }, {}, {}, new QWidget));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QVERIFY(!input->onKey(&press));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        QVERIFY(!input->onKey(&release));
+        QCOMPARE(controller.text(), QStringLiteral("abc"));
+        QCOMPARE(controller.selectionStart(), 1);
+    }
+
+    // A press anywhere on the page brings hardware typing back.
+    void pressInsideTakesTheFocusBack()
+    {
+        TextEditingController controller;
+        Root root;
+        auto *page = new QWidget;
+        auto *button = new QPushButton(QStringLiteral("Other"), page);
+        button->setFocusPolicy(Qt::StrongFocus);
+        auto *input = root.hold(new PhysicalKeyboardInput([&] { return &controller; }, {}, {}, page));
+        button->setFocus();
+        QVERIFY(!input->hasFocus());
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QTRY_VERIFY(input->hasFocus());
+    }
+
+    void fieldShowsTheValue()
+    {
+        ManualScheduler clock;
+        TextEditingController controller;
+        controller.setText(QStringLiteral("4821"));
+        Root root(QSize(500, 200));
+        auto *field = root.hold(new KioskTextField(clock, &controller, QStringLiteral("PIN")));
+        QCOMPARE(field->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(field->shownText(), QStringLiteral("4821"));
+        field->setObscure(true);
+        QCOMPARE(field->shownText(), QString(4, QChar(0x2022)));
+
+        QSignalSpy taps(field, &KioskTextField::tapped);
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->boxRect().center());
+        QCOMPARE(taps.count(), 1);
+        QVERIFY(!field->hasFocus());
+    }
+
+    // The caret shows for the first half of every second while the field is
+    // the active one, and the border is the primary colour, 2 pixels.
+    void focusedFieldBlinksAndGlows()
+    {
+        ManualScheduler clock;
+        TextEditingController controller;
+        Root root(QSize(500, 200));
+        auto *field = root.hold(new KioskTextField(clock, &controller, QStringLiteral("Email")));
+        const KioskPalette &p = ThemeHost::of(field).palette;
+        QCOMPARE(field->borderColor(), p.border);
+        QCOMPARE(field->borderWidth(), 1.5);
+        QVERIFY(!field->caretVisible());
+
+        field->setFocused(true);
+        QVERIFY(field->caretVisible());
+        clock.advance(KioskTextField::blinkMs);
+        QVERIFY(!field->caretVisible());
+        clock.advance(KioskTextField::blinkMs);
+        QVERIFY(field->caretVisible());
+        QTRY_COMPARE(field->borderColor(), p.primary);
+        QCOMPARE(field->borderWidth(), 2.0);
+
+        field->setError(QStringLiteral("Check the address"));
+        QTRY_COMPARE(field->borderColor(), p.danger);
+        QCOMPARE(field->borderWidth(), 2.0);
+        auto *error = field->findChild<QLabel *>(QStringLiteral("fieldError"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Check the address"));
+
+        field->setFocused(false);
+        QVERIFY(!field->caretVisible());
+        clock.advance(5 * KioskTextField::blinkMs);
+        QVERIFY(!field->caretVisible());
+    }
+};
+
+QTEST_MAIN(TestTextEntry)
+#include "test_text_entry.moc"
