@@ -7,6 +7,8 @@
 #include "screens/attract_screen.h"
 #include "screens/placeholder_page.h"
 #include "screens/setup_placeholder.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/on_screen_keyboard.h"
 #include "scripted_control.h"
 #include "state/kiosk_controller.h"
 #include "theme/kiosk_theme.h"
@@ -256,6 +258,34 @@ int main(int argc, char *argv[])
             auto *setup = new SetupPlaceholder(*c, false, root);
             ThemeHost::markPage(setup);
             return setup;
+        });
+    }
+
+    // Each keyboard layout below a focused field, as a form page shows it.
+    const QList<QPair<QString, KeyboardLayout>> layouts{{QStringLiteral("latin"), KeyboardLayout::latin},
+                                                        {QStringLiteral("cyrillic"), KeyboardLayout::cyrillic},
+                                                        {QStringLiteral("numeric"), KeyboardLayout::numeric},
+                                                        {QStringLiteral("email"), KeyboardLayout::email},
+                                                        {QStringLiteral("code"), KeyboardLayout::code}};
+    for (const auto &[name, layout] : layouts) {
+        auto c = gallery.controller({{"demo", true}});
+        TextEditingController value;
+        value.setText(layout == KeyboardLayout::numeric ? QStringLiteral("070 123 456")
+                      : layout == KeyboardLayout::code  ? QStringLiteral("JOINNOW10")
+                                                        : QStringLiteral("petra@example.mk"));
+        gallery.render(QStringLiteral("keyboard-") + name, *c, [&](QWidget *root) {
+            auto *page = new QWidget(root);
+            auto *column = new QVBoxLayout(page);
+            column->setContentsMargins(36, 36, 36, 24);
+            column->setSpacing(24);
+            auto *field = new KioskTextField(gallery.clock(), &value, c->t().get(QStringLiteral("email")), page);
+            field->setIcon(QStringLiteral("mail"));
+            field->setFocused(true);
+            column->addWidget(field);
+            column->addStretch(1);
+            column->addWidget(new OnScreenKeyboard(&value, layout, {}, c->t().get(QStringLiteral("keyboard_done")),
+                                                   c->t().get(QStringLiteral("space")), true, page));
+            return page;
         });
     }
 

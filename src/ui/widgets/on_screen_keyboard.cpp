@@ -293,14 +293,18 @@ int OnScreenKeyboard::heightForWidth(int width) const
 
 QSize OnScreenKeyboard::sizeHint() const
 {
-    const int width = 1000;
-    return {width, heightForWidth(width)};
+    // The height follows the width the keyboard has, so that a layout that
+    // only asks for the hint still gives the keys their room.
+    const int width = this->width() > 0 ? this->width() : 1000;
+    return {1000, heightForWidth(width)};
 }
 
 void OnScreenKeyboard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeKeys();
+    if (height() != heightForWidth(width()))
+        updateGeometry();
 }
 
 void OnScreenKeyboard::changeEvent(QEvent *event)
