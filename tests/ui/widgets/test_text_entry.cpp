@@ -420,6 +420,40 @@ private slots:
         QVERIFY(!field->hasFocus());
     }
 
+    // A value too wide for the box fades out at its right end, and the caret
+    // stays at the right edge of what shows.
+    void longValueFadesOut()
+    {
+        ManualScheduler clock;
+        TextEditingController controller;
+        controller.setText(QString(80, QLatin1Char('W')));
+        Root root(QSize(400, 200));
+        auto *field = root.hold(new KioskTextField(clock, &controller, QStringLiteral("Name")));
+        field->setFocused(true);
+        QTRY_COMPARE(field->borderColor(), ThemeHost::of(field).palette.primary);
+        const QImage picture = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect box = field->boxRect();
+        const int y = box.center().y();
+        const QColor fill = field->fillColor();
+        // Full ink in the middle of the value, all but gone just before the caret.
+        const auto ink = [&](int x, int yy) {
+            const QColor c = picture.pixelColor(x, yy);
+            return qAbs(c.red() - fill.red()) + qAbs(c.green() - fill.green()) + qAbs(c.blue() - fill.blue()) > 60;
+        };
+        int inkMiddle = 0;
+        int inkEnd = 0;
+        for (int dy = -10; dy <= 10; ++dy) {
+            for (int x = box.center().x(); x < box.center().x() + 12; ++x)
+                inkMiddle += ink(x, y + dy);
+            inkEnd += ink(box.right() - 16 - 6, y + dy);
+        }
+        QVERIFY(inkMiddle > 0);
+        QCOMPARE(inkEnd, 0);
+        // The caret, in the primary colour, right at the edge of the content.
+        const QColor primary = ThemeHost::of(field).palette.primary;
+        QCOMPARE(picture.pixelColor(box.right() - 16 - 1, y), primary);
+    }
+
     // The caret shows for the first half of every second while the field is
     // the active one, and the border is the primary colour, 2 pixels.
     void focusedFieldBlinksAndGlows()
