@@ -7,6 +7,8 @@
 #include "screens/attract_screen.h"
 #include "screens/placeholder_page.h"
 #include "screens/setup_placeholder.h"
+#include "theming/styled_label.h"
+#include "widgets/html_text.h"
 #include "widgets/kiosk_text_field.h"
 #include "widgets/on_screen_keyboard.h"
 #include "scripted_control.h"
@@ -285,6 +287,29 @@ int main(int argc, char *argv[])
             column->addStretch(1);
             column->addWidget(new OnScreenKeyboard(&value, layout, {}, c->t().get(QStringLiteral("keyboard_done")),
                                                    c->t().get(QStringLiteral("space")), true, page));
+            return page;
+        });
+    }
+
+    // The demo's agreements as the agreement dialog shows them: text in
+    // the palette's text colour at 17 px with line height 1.5, links and the
+    // quote bar in the primary colour.
+    {
+        auto c = gallery.controller({{"demo", true}});
+        gallery.render(QStringLiteral("agreements"), *c, [&](QWidget *root) {
+            auto *page = new QWidget(root);
+            auto *column = new QVBoxLayout(page);
+            column->setContentsMargins(56, 56, 56, 56);
+            column->setSpacing(16);
+            const KioskTheme &theme = ThemeHost::of(root);
+            TextStyle body = TextStyle::roboto(17, 400, theme.palette.text);
+            body.lineHeight = 1.5;
+            for (const Agreement &agreement : c->catalog().agreements) {
+                auto *title = new StyledLabel(agreement.title, StyledLabel::role(&KioskTheme::headlineSmall), page);
+                column->addWidget(title);
+                column->addWidget(new HtmlText(agreement.body, body, theme.palette.primary, page));
+            }
+            column->addStretch(1);
             return page;
         });
     }
