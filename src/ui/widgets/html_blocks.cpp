@@ -326,6 +326,76 @@ private:
     qreal m_base;
 };
 
+// Elements that never hold content, so they never nest.
+bool isVoidTag(const QByteArray &name)
+{
+    static const QList<QByteArray> names{"br", "hr", "img", "wbr", "input", "meta", "link", "area",
+                                         "base", "col", "embed", "source", "track", "param"};
+    return names.contains(name.toLower());
+}
+
+// The document with every start tag (and its end tag) that would open more
+// than `maxDepth` elements inside each other taken out; their text stays.
+// gumbo's work per tag grows with the depth of the open elements, so a
+// document nested 100,000 deep would hold the screen for minutes; no real
+// agreement comes anywhere near the limit. The scan is a rough tokenizer:
+// where it misreads (inside a script, say) it only drops tags, never text.
+QByteArray capNesting(const QByteArray &html, int maxDepth)
+{
+    QByteArray out;
+    out.reserve(html.size());
+    int depth = 0;
+    int dropped = 0;
+    qsizetype i = 0;
+    const qsizetype n = html.size();
+    while (i < n) {
+        const char c = html[i];
+        if (c != '<') {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        if (html.mid(i, 4) == "<!--") {
+            const qsizetype end = html.indexOf("-->", i + 4);
+            const qsizetype stop = end < 0 ? n : end + 3;
+            out.append(html.mid(i, stop - i));
+            i = stop;
+            continue;
+        }
+        const qsizetype close = html.indexOf('>', i + 1);
+        if (close < 0) {
+            out.append(html.mid(i));
+            break;
+        }
+        const QByteArray tag = html.mid(i, close - i + 1);
+        const bool endTag = tag.size() > 1 && tag[1] == '/';
+        qsizetype nameStart = endTag ? 2 : 1;
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[nameEnd]))))
+            ++nameEnd;
+        const QByteArray name = tag.mid(nameStart, nameEnd - nameStart);
+        if (name.isEmpty()) {
+            out.append(tag);
+        } else if (endTag) {
+            if (dropped > 0 && depth >= maxDepth)
+                --dropped; // the end of a start tag taken out
+            else {
+                depth = qMax(0, depth - 1);
+                out.append(tag);
+            }
+        } else if (isVoidTag(name) || tag.endsWith("/>")) {
+            out.append(tag);
+        } else if (depth >= maxDepth) {
+            ++dropped;
+        } else {
+            ++depth;
+            out.append(tag);
+        }
+        i = close + 1;
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<HtmlBlock> htmlBlocks(const QString &html, qreal baseSize)
@@ -337,7 +407,7 @@ std::vector<HtmlBlock> htmlBlocks(const QString &html, qreal baseSize)
         return blocks;
     }
 
-    const QByteArray utf8 = html.toUtf8();
+    const QByteArray utf8 = capNesting(html.toUtf8(), kHtmlMaxNesting);
     GumboMemory memory;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &GumboMemory::allocate;

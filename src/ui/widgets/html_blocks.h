@@ -62,6 +62,9 @@ struct HtmlBlock {
 // every walk over the blocks (and their destruction) shallow however deep
 // the markup nests.
 inline constexpr int kHtmlMaxQuoteDepth = 16;
+// Elements nested deeper than this are taken out before parsing (their text
+// stays): the parser slows down with every level, far beyond any real text.
+inline constexpr int kHtmlMaxNesting = 128;
 
 // The blocks of an agreement text. A text without any "<" is one paragraph
 // holding it unchanged, without space around it; anything else is parsed as

@@ -275,7 +275,8 @@ private slots:
         QTest::newRow("100,000 spans") << QStringLiteral("<span>") << 100000;
         QTest::newRow("10,000 list items") << QStringLiteral("<ul><li>") << 10000;
         QTest::newRow("10,000 quotes") << QStringLiteral("<blockquote>") << 10000;
-        QTest::newRow("10,000 quotes with paragraphs") << QStringLiteral("<blockquote><p>x</p>") << 10000;
+        QTest::newRow("100,000 quotes with paragraphs") << QStringLiteral("<blockquote><p>x</p>") << 100000;
+        QTest::newRow("100,000 divs") << QStringLiteral("<div>") << 100000;
     }
 
     void deepNestingNeitherCrashesNorLosesText()
@@ -294,6 +295,28 @@ private slots:
         image.fill(Qt::white);
         text.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         QVERIFY(!inkBands(image).isEmpty());
+    }
+
+    // Levels beyond the nesting limit lose their tags, never their text.
+    void textBeyondTheNestingLimitStays_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closed") << true;
+        QTest::newRow("never closed") << false;
+    }
+
+    void textBeyondTheNestingLimitStays()
+    {
+        QFETCH(bool, closed);
+        QString html;
+        for (int i = 0; i < 1000; ++i)
+            html += QStringLiteral("<i>x");
+        if (closed)
+            html += QStringLiteral("</i>").repeated(1000);
+        html += QStringLiteral("<p>after</p>");
+        const QString text = allText(htmlBlocks(html, 17));
+        QCOMPARE(text.count(QLatin1Char('x')), 1000);
+        QVERIFY(text.contains(QLatin1String("after")));
     }
 
     void deepQuotesStopNestingAtTheCap()
