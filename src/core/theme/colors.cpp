@@ -8,6 +8,15 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+QColor mixColors(const QColor &from, const QColor &to, qreal t)
+{
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    const auto step = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(step(a.redF(), b.redF()), step(a.greenF(), b.greenF()), step(a.blueF(), b.blueF()),
+                            step(a.alphaF(), b.alphaF()));
+}
+
 QString cssColor(const QColor &color)
 {
     const QColor c = color.toRgb();

@@ -1,5 +1,6 @@
 #include "language_segment.h"
 
+#include "theme/colors.h"
 #include "theme/kiosk_theme.h"
 #include "theming/kiosk_colors.h"
 #include "chrome/switch_frame.h"
@@ -12,15 +13,6 @@
 namespace {
 
 constexpr int padX = 12;
-
-QColor mix(const QColor &from, const QColor &to, qreal t)
-{
-    const QColor a = from.toRgb();
-    const QColor b = to.toRgb();
-    const auto step = [t](float x, float y) { return float(x + (y - x) * t); };
-    return QColor::fromRgbF(step(a.redF(), b.redF()), step(a.greenF(), b.greenF()), step(a.blueF(), b.blueF()),
-                            step(a.alphaF(), b.alphaF()));
-}
 
 } // namespace
 
@@ -91,11 +83,11 @@ void LanguageSegment::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(mix(noFill, fill, m_fill));
+    painter.setBrush(mixColors(noFill, fill, m_fill));
     painter.drawRoundedRect(area, SwitchFrame::controlRadius, SwitchFrame::controlRadius);
     SwitchFrame::paintPress(painter, area, m_current ? onFill : other, isDown());
 
     painter.setFont(SwitchFrame::codeFont());
-    painter.setPen(mix(other, onFill, m_fill));
+    painter.setPen(mixColors(other, onFill, m_fill));
     painter.drawText(area, Qt::AlignCenter, text());
 }

@@ -31,13 +31,6 @@ QFont valueFont()
     return TextStyle::roboto(23, 500, QColor()).font();
 }
 
-QColor mix(const QColor &from, const QColor &to, qreal t)
-{
-    const auto step = [t](float a, float b) { return a + (b - a) * float(t); };
-    return QColor::fromRgbF(step(from.redF(), to.redF()), step(from.greenF(), to.greenF()),
-                            step(from.blueF(), to.blueF()), step(from.alphaF(), to.alphaF()));
-}
-
 } // namespace
 
 KioskTextField::KioskTextField(Scheduler &scheduler, TextEditingController *controller, const QString &label,
@@ -157,7 +150,7 @@ QColor KioskTextField::borderColor() const
     const QColor target = m_hasError ? p.danger : m_focused ? p.primary : p.border;
     if (m_emphasis.state() != QAbstractAnimation::Running)
         return target;
-    return mix(m_fromBorder, target, m_emphasis.currentValue().toReal());
+    return mixColors(m_fromBorder, target, m_emphasis.currentValue().toReal());
 }
 
 qreal KioskTextField::borderWidth() const
