@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     auto *field = new KioskTextField(clock, &value, QStringLiteral("Email"));
     field->setFocused(true);
     pageColumn->addWidget(field);
-    auto *keyboard = new OnScreenKeyboard(&value, KeyboardLayout::email, {}, QStringLiteral("Done"),
+    auto *keyboard = new OnScreenKeyboard(clock, &value, KeyboardLayout::email, {}, QStringLiteral("Done"),
                                           QStringLiteral("Space"), true);
     pageColumn->addWidget(keyboard);
     auto *input = new PhysicalKeyboardInput([&] { return &value; }, {}, {}, page);

@@ -285,7 +285,7 @@ int main(int argc, char *argv[])
             field->setFocused(true);
             column->addWidget(field);
             column->addStretch(1);
-            column->addWidget(new OnScreenKeyboard(&value, layout, {}, c->t().get(QStringLiteral("keyboard_done")),
+            column->addWidget(new OnScreenKeyboard(gallery.clock(), &value, layout, {}, c->t().get(QStringLiteral("keyboard_done")),
                                                    c->t().get(QStringLiteral("space")), true, page));
             return page;
         });

@@ -20,8 +20,8 @@ QFont labelFont(qreal pixelSize)
 
 } // namespace
 
-KeyboardKey::KeyboardKey(const KeySpec &spec, bool hasLongPress, QWidget *parent)
-    : QAbstractButton(parent), m_spec(spec)
+KeyboardKey::KeyboardKey(Scheduler &scheduler, const KeySpec &spec, bool hasLongPress, QWidget *parent)
+    : QAbstractButton(parent), m_scheduler(scheduler), m_spec(spec), m_hasLongPress(hasLongPress)
 {
     setObjectName(QStringLiteral("key"));
     // A key must never take the focus away from the hardware keyboard's input.
@@ -29,14 +29,6 @@ KeyboardKey::KeyboardKey(const KeySpec &spec, bool hasLongPress, QWidget *parent
     const QString name = spec.label.isEmpty() ? spec.icon : spec.label;
     setText(name);
     setAccessibleName(name);
-    m_hold.setSingleShot(true);
-    m_hold.setInterval(longPressMs);
-    if (hasLongPress) {
-        connect(&m_hold, &QTimer::timeout, this, [this] {
-            m_heldLong = true;
-            Q_EMIT longPressed();
-        });
-    }
 }
 
 QColor KeyboardKey::fillColor() const
@@ -71,13 +63,18 @@ qreal KeyboardKey::labelPixelSize() const
 void KeyboardKey::mousePressEvent(QMouseEvent *event)
 {
     m_heldLong = false;
-    m_hold.start();
+    if (m_hasLongPress) {
+        m_hold = m_scheduler.singleShot(longPressMs, [this] {
+            m_heldLong = true;
+            Q_EMIT longPressed();
+        });
+    }
     QAbstractButton::mousePressEvent(event);
 }
 
 void KeyboardKey::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_hold.stop();
+    m_hold.cancel();
     if (m_heldLong) {
         // The long press already acted; the release is not also a tap.
         setDown(false);

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "time/scheduler.h"
 #include "widgets/on_screen_keyboard.h"
 
 #include <QAbstractButton>
-#include <QTimer>
 
 // One key of the on-screen keyboard, drawn from its KeySpec. A key with a
-// long-press action (backspace) reports a press held for half a second as
-// longPressed() instead of clicked().
+// long-press action (backspace) reports a press held for half a second (on
+// the scheduler) as longPressed() instead of clicked().
 class KeyboardKey : public QAbstractButton {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ public:
     static constexpr int radius = 12;
     static constexpr int longPressMs = 500;
 
-    KeyboardKey(const KeySpec &spec, bool hasLongPress, QWidget *parent = nullptr);
+    KeyboardKey(Scheduler &scheduler, const KeySpec &spec, bool hasLongPress, QWidget *parent = nullptr);
 
     const KeySpec &spec() const { return m_spec; }
     QColor fillColor() const;
@@ -32,7 +32,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    Scheduler &m_scheduler;
     KeySpec m_spec;
-    QTimer m_hold;
+    bool m_hasLongPress;
+    TimerHandle m_hold;
     bool m_heldLong = false;
 };

@@ -125,10 +125,10 @@ KeyboardMetrics keyboardMetrics(const QList<QList<KeySpec>> &rows, qreal availab
     return m;
 }
 
-OnScreenKeyboard::OnScreenKeyboard(TextEditingController *controller, KeyboardLayout layout,
+OnScreenKeyboard::OnScreenKeyboard(Scheduler &scheduler, TextEditingController *controller, KeyboardLayout layout,
                                    std::function<void()> onDone, QString doneLabel, QString spaceLabel,
                                    bool languageSwitch, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_asked(layout), m_onDone(std::move(onDone)),
+    : QWidget(parent), m_scheduler(scheduler), m_controller(controller), m_asked(layout), m_onDone(std::move(onDone)),
       m_doneLabel(std::move(doneLabel)), m_spaceLabel(std::move(spaceLabel)), m_languageSwitch(languageSwitch)
 {
     setObjectName(QStringLiteral("onScreenKeyboard"));
@@ -242,7 +242,7 @@ void OnScreenKeyboard::rebuild()
     m_rowSizes.clear();
     for (const QList<KeySpec> &row : rows()) {
         for (const KeySpec &spec : row) {
-            auto *key = new KeyboardKey(spec, spec.action == KeySpec::Action::backspace, this);
+            auto *key = new KeyboardKey(m_scheduler, spec, spec.action == KeySpec::Action::backspace, this);
             connect(key, &QAbstractButton::clicked, this, [this, spec] { press(spec); });
             connect(key, &KeyboardKey::longPressed, this, [this, spec] { longPress(spec); });
             m_keys << key;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "time/scheduler.h"
 #include "widgets/text_editing.h"
 
 #include <QList>
@@ -62,8 +63,10 @@ public:
     static constexpr int panelMargin = 12;
     static constexpr int panelBottom = 14;
 
-    OnScreenKeyboard(TextEditingController *controller, KeyboardLayout layout, std::function<void()> onDone,
-                     QString doneLabel, QString spaceLabel, bool languageSwitch, QWidget *parent = nullptr);
+    // `scheduler` times the long press of backspace.
+    OnScreenKeyboard(Scheduler &scheduler, TextEditingController *controller, KeyboardLayout layout,
+                     std::function<void()> onDone, QString doneLabel, QString spaceLabel, bool languageSwitch,
+                     QWidget *parent = nullptr);
 
     // The field being edited; the page points the keyboard at the active one.
     void setController(TextEditingController *controller);
@@ -99,6 +102,7 @@ private:
     void rebuild();
     void placeKeys();
 
+    Scheduler &m_scheduler;
     QPointer<TextEditingController> m_controller;
     KeyboardLayout m_asked;
     KeyboardState m_state;

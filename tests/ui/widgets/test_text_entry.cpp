@@ -73,6 +73,10 @@ Q_DECLARE_METATYPE(KeyboardLayout)
 class TestTextEntry : public QObject {
     Q_OBJECT
 
+    // The keyboards' long-press time; pages whose own test needs one more
+    // make their own.
+    ManualScheduler m_clock;
+
 private slots:
     void initTestCase() { loadKioskFonts(); }
 
@@ -178,7 +182,7 @@ private slots:
                 input = root.hold(new PhysicalKeyboardInput([&] { return &controller; }, {}, {}, new QWidget));
                 input->setFocus();
             } else {
-                keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::latin, {},
+                keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::latin, {},
                                                           QStringLiteral("Done"), QStringLiteral("Space"), true));
             }
             if (typed.isEmpty()) {
@@ -205,7 +209,7 @@ private slots:
     {
         TextEditingController controller;
         Root root;
-        auto *keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::email, {},
+        auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::email, {},
                                                         QStringLiteral("Done"), QStringLiteral("Space"), true));
         QTest::mouseClick(keyboard->keyLabelled(QStringLiteral("arrow_upward")), Qt::LeftButton);
         QVERIFY(keyboard->state().shift);
@@ -229,7 +233,7 @@ private slots:
     {
         TextEditingController controller;
         Root root;
-        auto *keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::email, {},
+        auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::email, {},
                                                         QStringLiteral("Done"), QStringLiteral("Space"), true));
         keyboard->press(keyboardRows(keyboard->state(), {}, {}, true).last()[2]);
         QCOMPARE(keyboard->state().layout, KeyboardLayout::cyrillic);
@@ -253,11 +257,11 @@ private slots:
         TextEditingController controller;
         controller.setText(QStringLiteral("4821"));
         Root root;
-        auto *keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::numeric, {},
+        auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::numeric, {},
                                                         QStringLiteral("OK"), QStringLiteral("Space"), false));
         KeyboardKey *backspace = keyboard->keyLabelled(QStringLiteral("backspace"));
         QTest::mousePress(backspace, Qt::LeftButton);
-        QTest::qWait(KeyboardKey::longPressMs + 100);
+        m_clock.advance(KeyboardKey::longPressMs);
         QTest::mouseRelease(backspace, Qt::LeftButton);
         QCOMPARE(controller.text(), QString());
         QCOMPARE(controller.selectionStart(), 0);
@@ -268,7 +272,7 @@ private slots:
         TextEditingController controller;
         int done = 0;
         Root root;
-        auto *keyboard = root.hold(new OnScreenKeyboard(&controller, KeyboardLayout::code, [&] { ++done; },
+        auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::code, [&] { ++done; },
                                                         QStringLiteral("Apply"), QStringLiteral("Space"), false));
         KeyboardKey *key = keyboard->keyLabelled(QStringLiteral("Apply"));
         QVERIFY(key->spec().primary);
@@ -301,7 +305,7 @@ private slots:
         TextEditingController controller;
         Root root(QSize(width, 600));
         auto *keyboard = root.hold(
-            new OnScreenKeyboard(&controller, layout, {}, QStringLiteral("Done"), QStringLiteral("Space"), true));
+            new OnScreenKeyboard(m_clock, &controller, layout, {}, QStringLiteral("Done"), QStringLiteral("Space"), true));
         QCOMPARE(keyboard->width(), width);
         const KeyboardMetrics m = keyboard->metrics();
         QVERIFY(qAbs(m.unit - unit) < 1e-6);
