@@ -8,6 +8,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "median.h"
 #include "api/demo_data.h"
 #include "theme/kiosk_theme.h"
 #include "theming/kiosk_fonts.h"
@@ -59,12 +60,6 @@ QString largeAgreement()
     while (html.size() < 50 * 1024)
         html += section;
     return html;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 constexpr int kViewport = 1080;

@@ -3,6 +3,7 @@
 // the field's repaint; and the same for a tap on an on-screen key. Median of
 // many presses on the offscreen platform.
 
+#include "median.h"
 #include "api/appearance.h"
 #include "theme/kiosk_theme.h"
 #include "theming/kiosk_fonts.h"
@@ -22,16 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -7,6 +7,7 @@
 //
 //   bench_window [--idle-seconds N]
 
+#include "median.h"
 #include "app/kiosk_app.h"
 #include "config/memory_token_store.h"
 #include "screens/attract_screen.h"
@@ -41,12 +42,6 @@ void useDemoSettings(const QString &folder)
     QSettings store(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
     store.setValue("demo", true);
     store.setValue("setup_done", true);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Child: starts the kiosk like the program entry does and reports the first
