@@ -2,6 +2,7 @@
 
 #include "page_host.h"
 #include "screens/attract_screen.h"
+#include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
 #include "screens/setup_placeholder.h"
 #include "theme/kiosk_theme.h"
@@ -112,8 +113,9 @@ QWidget *KioskApp::_screen()
     case KioskStep::catalog:
     case KioskStep::giftcard:
     case KioskStep::member:
-    case KioskStep::details:
     case KioskStep::photo:
+        return new PhotoScreen(c, m_pages);
+    case KioskStep::details:
     case KioskStep::addons:
     case KioskStep::email:
     case KioskStep::summary:

@@ -60,6 +60,8 @@ public:
     void setLanguage(std::optional<QString> code);
 
     Strings t() const;
+    // The clock and timers the controller runs on, for the screens' own timers.
+    Scheduler &scheduler() const { return m_scheduler; }
     bool demo() const;
     QString assetUrl(const QString &name) const;
     QMap<QString, QString> assetHeaders() const;

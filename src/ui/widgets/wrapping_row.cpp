@@ -42,6 +42,12 @@ void WrappingRow::addControl(QWidget *control)
     apply();
 }
 
+void WrappingRow::setCentered(bool centered)
+{
+    m_centered = centered;
+    apply();
+}
+
 void WrappingRow::addStatus(QWidget *status, int gapBefore)
 {
     status->setParent(this);
@@ -94,7 +100,10 @@ QList<WrappingRow::Placed> WrappingRow::arrange(int width, int *height, bool *wr
         }
         for (const Item &item : statuses)
             lineHeight = qMax(lineHeight, heightAt(item.widget, naturalWidth(item.widget)));
-        int x = 0;
+        int used = 0;
+        for (int i = 0; i < controls.size(); ++i)
+            used += (i ? m_gap : 0) + widths[i];
+        int x = m_centered && statuses.isEmpty() ? qMax(0, (width - used) / 2) : 0;
         for (int i = 0; i < controls.size(); ++i) {
             QWidget *w = controls[i].widget;
             x += i ? m_gap : 0;
@@ -124,8 +133,10 @@ QList<WrappingRow::Placed> WrappingRow::arrange(int width, int *height, bool *wr
     bool lineStarted = false;
     QList<Placed> line;
     const auto endLine = [&] {
+        const int shift = m_centered ? qMax(0, (width - x) / 2) : 0;
         for (Placed &p : line) {
             p.geometry.moveTop(y + (lineHeight - p.geometry.height()) / 2);
+            p.geometry.translate(shift, 0);
             placed.append(p);
         }
         line.clear();

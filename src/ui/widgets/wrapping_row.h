@@ -26,6 +26,10 @@ public:
     // before it on the same line.
     void addStatus(QWidget *status, int gapBefore = 0);
 
+    // Each line of controls in the middle instead of at the left (for a row
+    // without status texts).
+    void setCentered(bool centered);
+
     // Whether the row is laid out on more than one line at its width.
     bool isWrapped() const { return m_wrapped; }
 
@@ -56,4 +60,5 @@ private:
     QList<Item> m_controls;
     QList<Item> m_statuses;
     bool m_wrapped = false;
+    bool m_centered = false;
 };

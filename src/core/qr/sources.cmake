@@ -1,0 +1,3 @@
+# Drawing QR codes (libqrencode).
+list(APPEND KIOSK_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/qr_code.h ${CMAKE_CURRENT_LIST_DIR}/qr_code.cpp)

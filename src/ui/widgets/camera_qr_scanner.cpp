@@ -1,0 +1,204 @@
+#include "widgets/camera_qr_scanner.h"
+
+#include "camera/kiosk_camera.h"
+#include "camera/qr_decoder.h"
+#include "state/kiosk_controller.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/camera_square.h"
+
+#include <QCoro/QCoroSignal>
+#include <QVBoxLayout>
+
+// What show() waits for; it outlives the dialog, so that a dialog destroyed
+// with its window still answers.
+struct CameraQrScanner::Outcome : QObject {
+    Q_OBJECT
+
+public:
+    std::optional<QString> text;
+    bool settled = false;
+
+    void settle(std::optional<QString> result)
+    {
+        if (settled)
+            return;
+        settled = true;
+        text = std::move(result);
+        // Next turn of the event loop: whoever awaits show() carries on
+        // after the button press or capture step that closed the dialog.
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT done(); }, Qt::QueuedConnection);
+    }
+
+Q_SIGNALS:
+    void done();
+};
+
+QCoro::Task<std::optional<QString>> CameraQrScanner::show(QWidget *context, KioskController &controller)
+{
+    auto outcome = std::make_shared<Outcome>();
+    auto *dialog = new CameraQrScanner(context, controller, outcome);
+    dialog->QWidget::show();
+    dialog->setFocus();
+    dialog->_open();
+    co_await qCoro(outcome.get(), &Outcome::done);
+    std::optional<QString> text = outcome->text;
+    co_return text;
+}
+
+CameraQrScanner *CameraQrScanner::current(QWidget *context)
+{
+    if (!context)
+        return nullptr;
+    const QList<CameraQrScanner *> open = context->window()->findChildren<CameraQrScanner *>();
+    for (CameraQrScanner *dialog : open)
+        if (!dialog->m_closed)
+            return dialog;
+    return nullptr;
+}
+
+CameraQrScanner::CameraQrScanner(QWidget *context, KioskController &controller, std::shared_ptr<Outcome> outcome)
+    : ModalOverlay(context), m_controller(controller), m_outcome(std::move(outcome))
+{
+    setObjectName(QStringLiteral("cameraQrScanner"));
+
+    m_title = new StyledLabel(StyledLabel::role(&KioskTheme::headlineSmall), card());
+    m_title->setObjectName(QStringLiteral("cameraScanTitle"));
+    m_title->setWordWrap(true);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_sub = new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), card());
+    m_sub->setObjectName(QStringLiteral("cameraScanSub"));
+    m_sub->setWordWrap(true);
+    m_sub->setAlignment(Qt::AlignCenter);
+    m_square = new CameraSquare(card());
+    m_square->setAimingFrame(true);
+    m_cancel = new BigButton(QString(), card());
+    m_cancel->setObjectName(QStringLiteral("cameraScanCancel"));
+    m_cancel->setIconName(QStringLiteral("close"));
+    m_cancel->setOutlined(true);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { _close(std::nullopt); });
+
+    content()->addWidget(m_title);
+    content()->addSpacing(8);
+    content()->addWidget(m_sub);
+    content()->addSpacing(22);
+    content()->addWidget(m_square, 0, Qt::AlignHCenter);
+    content()->addSpacing(22);
+    content()->addWidget(m_cancel, 0, Qt::AlignHCenter);
+    connect(this, &ModalOverlay::roomChanged, this, &CameraQrScanner::sync);
+    connect(&m_controller, &KioskController::changed, this, &CameraQrScanner::sync);
+    sync();
+}
+
+CameraQrScanner::~CameraQrScanner()
+{
+    m_closed = true;
+    m_timeout.cancel();
+    KioskCamera::release(std::move(m_camera));
+    m_outcome->settle(std::nullopt);
+}
+
+int CameraQrScanner::squareSide() const
+{
+    const QSize window = parentWidget() ? parentWidget()->size() : size();
+    int side = qBound(260, int(0.7 * qMin(window.width(), window.height())), 560);
+    // On a small screen the square gives way, so that the title and Cancel
+    // stay on screen.
+    const int width = room().width();
+    const int rest = m_title->heightForWidth(width) + 8 + m_sub->heightForWidth(width) + 22 + 22 +
+                     m_cancel->sizeHint().height();
+    return qMax(120, std::min({side, room().height() - rest, width}));
+}
+
+void CameraQrScanner::sync()
+{
+    const Strings t = m_controller.t();
+    m_title->setText(t.get(QStringLiteral("camera_scan_title")));
+    m_sub->setText(t.get(QStringLiteral("camera_scan_sub")));
+    m_cancel->setLabel(t.get(QStringLiteral("cancel")));
+    m_cancel->setAccessibleName(m_cancel->label());
+
+    const int side = squareSide();
+    m_square->setSide(side);
+    // As wide as the square or the title, whichever is wider, within the window.
+    const int textWidth = qMax(m_title->sizeHint().width(), m_sub->sizeHint().width());
+    card()->setFixedWidth(qMin(qMax(side, qMin(textWidth, side + 160)), room().width()) + 2 * padding);
+
+    if (m_starting)
+        m_square->showStarting(t.get(QStringLiteral("camera_starting")));
+    else if (!m_camera)
+        m_square->showUnavailable(t.get(QStringLiteral("camera_unavailable")));
+    else if (m_square->shows() != CameraSquare::Shows::live)
+        m_square->showLive(m_camera->preview());
+}
+
+QCoro::Task<void> CameraQrScanner::_open()
+{
+    QPointer<CameraQrScanner> self(this);
+    m_timeout = m_controller.scheduler().singleShot(timeoutMs, [this] { _close(std::nullopt); });
+    std::shared_ptr<KioskCamera> camera = co_await KioskCamera::open(true);
+    if (!self || self->m_closed) {
+        KioskCamera::release(std::move(camera));
+        co_return;
+    }
+    m_camera = camera;
+    m_starting = false;
+    sync();
+    if (!camera)
+        co_return;
+    const bool streams = co_await camera->streamLuminance();
+    if (!self || self->m_closed || streams)
+        co_return;
+    co_await _captureLoop(self, camera, m_controller.scheduler());
+}
+
+QCoro::Task<void> CameraQrScanner::_captureLoop(QPointer<CameraQrScanner> self, std::shared_ptr<KioskCamera> camera,
+                                                Scheduler &scheduler)
+{
+    while (self && !self->m_closed) {
+        QString failure;
+        try {
+            const QByteArray picture = co_await camera->capture();
+            if (!self || self->m_closed)
+                break;
+            // A camera that hands over nothing would otherwise be asked again
+            // at once, over and over, without the screen getting a turn.
+            if (picture.isEmpty())
+                throw std::runtime_error("the camera gave an empty picture");
+            const std::optional<QrDecoder::Reading> reading = co_await QrDecoder::decodeInBackground(picture);
+            if (!self || self->m_closed)
+                break;
+            self->m_controller.touch();
+            const QString text = reading ? reading->text.trimmed() : QString();
+            if (!text.isEmpty()) {
+                self->_close(text);
+                break;
+            }
+            continue;
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = QStringLiteral("unknown error");
+        }
+        // Closing the dialog ends a picture in progress with an error; that
+        // one says nothing.
+        if (!self || self->m_closed)
+            break;
+        qDebug().noquote() << QStringLiteral("camera capture: ") + failure;
+        co_await scheduler.sleep(retryPauseMs);
+    }
+}
+
+void CameraQrScanner::_close(std::optional<QString> text)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_timeout.cancel();
+    KioskCamera::release(std::move(m_camera));
+    m_outcome->settle(std::move(text));
+    hide();
+    deleteLater();
+}
+
+#include "camera_qr_scanner.moc"

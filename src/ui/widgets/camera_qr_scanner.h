@@ -1,0 +1,62 @@
+#pragma once
+
+#include "time/scheduler.h"
+#include "widgets/modal_overlay.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class BigButton;
+class CameraSquare;
+class KioskCamera;
+class KioskController;
+class StyledLabel;
+
+// The dialog in which a member holds the member app's QR code up to the
+// camera. It takes still pictures one after another, reads each on the
+// decoding worker and closes with the first code's text. Cancel, or a minute
+// without a code, closes it with none.
+class CameraQrScanner : public ModalOverlay {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 timeoutMs = 60'000;
+    static constexpr qint64 retryPauseMs = 500;
+
+    // Shows the dialog over the window of `context` and waits for it to close.
+    static QCoro::Task<std::optional<QString>> show(QWidget *context, KioskController &controller);
+
+    ~CameraQrScanner() override;
+
+    // The dialog showing now in the window of `context`, if any (for tests).
+    static CameraQrScanner *current(QWidget *context);
+
+    bool starting() const { return m_starting; }
+    bool closed() const { return m_closed; }
+    CameraSquare *square() const { return m_square; }
+
+private:
+    struct Outcome;
+    CameraQrScanner(QWidget *context, KioskController &controller, std::shared_ptr<Outcome> outcome);
+
+    QCoro::Task<void> _open();
+    static QCoro::Task<void> _captureLoop(QPointer<CameraQrScanner> self, std::shared_ptr<KioskCamera> camera,
+                                          Scheduler &scheduler);
+    void _close(std::optional<QString> text);
+    void sync();
+    int squareSide() const;
+
+    KioskController &m_controller;
+    std::shared_ptr<Outcome> m_outcome;
+    std::shared_ptr<KioskCamera> m_camera;
+    bool m_starting = true;
+    bool m_closed = false;
+    TimerHandle m_timeout;
+
+    StyledLabel *m_title = nullptr;
+    StyledLabel *m_sub = nullptr;
+    CameraSquare *m_square = nullptr;
+    BigButton *m_cancel = nullptr;
+};
