@@ -1,0 +1,1 @@
+kiosk_add_test(test_qr_code LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_qr_code.cpp)
