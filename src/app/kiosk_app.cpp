@@ -110,11 +110,11 @@ QWidget *KioskApp::_screen()
     switch (c.step()) {
     case KioskStep::attract:
         return new AttractScreen(c, m_scheduler, [this] { _openSetup(); }, m_pages);
+    case KioskStep::photo:
+        return new PhotoScreen(c, m_pages);
     case KioskStep::catalog:
     case KioskStep::giftcard:
     case KioskStep::member:
-    case KioskStep::photo:
-        return new PhotoScreen(c, m_pages);
     case KioskStep::details:
     case KioskStep::addons:
     case KioskStep::email:

@@ -29,6 +29,9 @@ public:
     W *hold(W *content)
     {
         layout()->addWidget(content);
+        // A window already on screen would show it only on the next turn of
+        // the event loop.
+        content->show();
         show();
         if (!QTest::qWaitForWindowExposed(this))
             qWarning("window not exposed");

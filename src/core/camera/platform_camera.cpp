@@ -1,12 +1,13 @@
 #include "camera/platform_camera.h"
 
 #include <QCamera>
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
+#include <QTimer>
 #include <QUuid>
 
 #include <stdexcept>
@@ -15,6 +16,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Deadlines of the device itself, on real time (they measure the hardware,
+// not the kiosk's flow of time).
 // A camera that neither starts nor fails within this time is taken as broken
 // rather than leaving the customer before "Starting the camera…" for good.
 constexpr auto startLimit = 10s;
@@ -117,27 +120,36 @@ QCoro::Task<void> PlatformCamera::start(const QCameraDevice &device, bool scanni
     m_session->setImageCapture(m_imageCapture);
     m_session->setVideoSink(&m_sink);
 
+    m_started = std::make_shared<OneShot<QString>>();
     connect(m_camera, &QCamera::activeChanged, this, [this](bool active) {
         if (active)
-            Q_EMIT startSettled(QString());
+            m_started->settle(QString());
     });
-    connect(m_camera, &QCamera::errorOccurred, this,
-            [this](QCamera::Error, const QString &text) { Q_EMIT startSettled(text); });
-    connect(m_imageCapture, &QImageCapture::imageSaved, this,
-            [this](int id, const QString &path) { Q_EMIT captureSettled(id, path, QString()); });
+    connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error, const QString &text) {
+        m_started->settle(text.isEmpty() ? QStringLiteral("the camera failed") : text);
+    });
+    connect(m_imageCapture, &QImageCapture::imageSaved, this, [this](int id, const QString &path) {
+        if (const auto still = m_stills.take(id))
+            still->settle({path, QString()});
+    });
     connect(m_imageCapture, &QImageCapture::errorOccurred, this,
-            [this](int id, QImageCapture::Error, const QString &text) { Q_EMIT captureSettled(id, QString(), text); });
+            [this](int id, QImageCapture::Error, const QString &text) {
+                if (const auto still = m_stills.take(id))
+                    still->settle({QString(), text.isEmpty() ? QStringLiteral("the picture failed") : text});
+            });
 
     m_camera->start();
     if (m_camera->error() != QCamera::NoError)
         throw failure(m_camera->errorString());
     if (m_camera->isActive())
         co_return;
-    const std::optional<QString> settled = co_await qCoro(this, &PlatformCamera::startSettled, startLimit);
-    if (!settled)
-        throw failure(QStringLiteral("the camera did not start within %1 s").arg(startLimit.count()));
-    if (!settled->isEmpty())
-        throw failure(*settled);
+    const std::shared_ptr<OneShot<QString>> started = m_started;
+    QTimer::singleShot(startLimit, this, [started] {
+        started->settle(QStringLiteral("the camera did not start within %1 s").arg(startLimit.count()));
+    });
+    const QString error = co_await started->future();
+    if (!error.isEmpty())
+        throw failure(error);
 }
 
 PlatformCamera::~PlatformCamera()
@@ -150,12 +162,10 @@ QCoro::Task<QByteArray> PlatformCamera::capture()
 {
     if (m_disposed)
         throw failure(QStringLiteral("the camera is closed"));
-    if (!m_imageCapture->isReadyForCapture()) {
-        const std::optional<bool> ready =
-            co_await qCoro(m_imageCapture, &QImageCapture::readyForCaptureChanged, captureLimit);
-        if (!ready || !*ready || m_disposed)
-            throw failure(QStringLiteral("the camera is not ready for a picture"));
-    }
+    // A camera between two stills is not ready for the next one; the
+    // capture loop simply tries again after its pause.
+    if (!m_imageCapture->isReadyForCapture())
+        throw failure(QStringLiteral("the camera is not ready for a picture"));
     // A name of our own in the temporary folder: the platform's default place
     // is the user's picture folder, where stills must not pile up.
     const QString path = QDir::temp().filePath(
@@ -163,19 +173,15 @@ QCoro::Task<QByteArray> PlatformCamera::capture()
     const int id = m_imageCapture->captureToFile(path);
     if (id < 0)
         throw failure(m_imageCapture->errorString());
-    QString written;
-    for (;;) {
-        const auto settled = co_await qCoro(this, &PlatformCamera::captureSettled, captureLimit);
-        if (!settled)
-            throw failure(QStringLiteral("no picture within %1 s").arg(captureLimit.count()));
-        const auto &[settledId, settledPath, error] = *settled;
-        if (settledId != id && settledId != -1)
-            continue;
-        if (!error.isEmpty())
-            throw failure(error);
-        written = settledPath.isEmpty() ? path : settledPath;
-        break;
-    }
+    const auto still = std::make_shared<OneShot<Still>>();
+    m_stills.insert(id, still);
+    QTimer::singleShot(captureLimit, this, [still] {
+        still->settle({QString(), QStringLiteral("no picture within %1 s").arg(captureLimit.count())});
+    });
+    const Still settled = co_await still->future();
+    if (!settled.error.isEmpty())
+        throw failure(settled.error);
+    const QString written = settled.path.isEmpty() ? path : settled.path;
     QFile file(written);
     if (!file.open(QIODevice::ReadOnly))
         throw failure(QStringLiteral("cannot read the picture: ") + file.errorString());
@@ -193,6 +199,10 @@ QCoro::Task<void> PlatformCamera::dispose()
     m_disposed = true;
     if (m_camera)
         m_camera->stop();
-    Q_EMIT captureSettled(-1, QString(), QStringLiteral("the camera is closed"));
+    const auto stills = std::exchange(m_stills, {});
+    for (const auto &still : stills)
+        still->settle({QString(), QStringLiteral("the camera is closed")});
+    if (m_started)
+        m_started->settle(QStringLiteral("the camera is closed"));
     co_return;
 }

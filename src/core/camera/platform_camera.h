@@ -1,9 +1,11 @@
 #pragma once
 
 #include "camera/kiosk_camera.h"
+#include "camera/one_shot.h"
 
 #include <QCameraDevice>
 #include <QList>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -42,14 +44,13 @@ public:
     QVideoSink *preview() override { return &m_sink; }
     QCoro::Task<void> dispose() override;
 
-Q_SIGNALS:
-    // The camera started (empty error) or failed to.
-    void startSettled(const QString &error);
-    // A still was written to `path`, or failed; id -1 wakes every capture
-    // (the camera was closed).
-    void captureSettled(int id, const QString &path, const QString &error);
-
 private:
+    // Where a still went, or why there is none.
+    struct Still {
+        QString path;
+        QString error;
+    };
+
     PlatformCamera() = default;
     QCoro::Task<void> start(const QCameraDevice &device, bool scanning);
 
@@ -58,4 +59,8 @@ private:
     QMediaCaptureSession *m_session = nullptr;
     QVideoSink m_sink;
     bool m_disposed = false;
+    // The error of starting (empty: started).
+    std::shared_ptr<OneShot<QString>> m_started;
+    // The stills on their way, by capture id.
+    QHash<int, std::shared_ptr<OneShot<Still>>> m_stills;
 };

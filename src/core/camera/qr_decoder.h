@@ -14,7 +14,9 @@
 // mode draw light modules on a dark ground).
 namespace QrDecoder {
 
-// Which form of the picture the code was read from, in the order they are tried.
+// The form the code had in the picture: as printed, mirrored, with light
+// and dark swapped, or both. The candidates are tried in this order; zxing
+// reads some mirrored codes by itself, and those count as mirrored too.
 enum class Candidate { unchanged, mirrored, inverted, invertedMirrored };
 
 struct Reading {

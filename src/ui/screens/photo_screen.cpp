@@ -57,7 +57,8 @@ PhotoScreen::PhotoScreen(KioskController &controller, QWidget *parent)
     connect(m_use, &QPushButton::clicked, this, &PhotoScreen::_use);
     connect(m_retake, &QPushButton::clicked, this, &PhotoScreen::_retake);
     connect(m_skip, &QPushButton::clicked, this, &PhotoScreen::_skip);
-    m_buttons = new WrappingRow(14, 12);
+    // In the page from the start: the buttons measure themselves by its theme.
+    m_buttons = new WrappingRow(14, 12, body());
     m_buttons->setObjectName(QStringLiteral("photoButtons"));
     m_buttons->setCentered(true);
     for (BigButton *b : {m_take, m_use, m_retake, m_skip})

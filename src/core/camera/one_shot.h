@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+
+// An answer that counts once, to await as a QFuture: the first settle()
+// wins and later ones are dropped. Signals of a camera can fire more than
+// once for one wait (started, then failed; a still saved while the camera
+// closes); awaiting the signal itself would be resumed twice.
+template <typename T>
+class OneShot {
+public:
+    OneShot() { m_promise.start(); }
+    // Whoever still waits gets `T{}` rather than a cancelled future.
+    ~OneShot() { settle(T{}); }
+    OneShot(const OneShot &) = delete;
+    OneShot &operator=(const OneShot &) = delete;
+
+    QFuture<T> future() { return m_promise.future(); }
+    bool settled() const { return m_settled; }
+
+    void settle(T value)
+    {
+        if (m_settled)
+            return;
+        m_settled = true;
+        m_promise.addResult(std::move(value));
+        m_promise.finish();
+    }
+
+private:
+    QPromise<T> m_promise;
+    bool m_settled = false;
+};

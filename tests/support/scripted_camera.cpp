@@ -1,0 +1,112 @@
+#include "scripted_camera.h"
+
+#include "camera/picture_camera.h"
+#include "qr/qr_code.h"
+
+#include <QBuffer>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
+#include <QPainter>
+#include <QVideoFrame>
+
+#include <stdexcept>
+
+ScriptedCamera::ScriptedCamera() = default;
+
+void ScriptedCamera::sendFrame(const QColor &color, QSize size)
+{
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(color);
+    sink.setVideoFrame(videoFrameOf(frame));
+}
+
+QCoro::Task<QByteArray> ScriptedCamera::capture()
+{
+    ++captures;
+    if (disposed)
+        throw std::runtime_error("the camera is closed");
+    if (!hold) {
+        if (failWith)
+            throw std::runtime_error(failWith->toStdString());
+        if (pictures.isEmpty())
+            throw std::runtime_error("no picture");
+        co_return pictures.size() > 1 ? pictures.takeFirst() : pictures.first();
+    }
+    ++waiting;
+    m_waiting = std::make_shared<OneShot<Answer>>();
+    const std::shared_ptr<OneShot<Answer>> shot = m_waiting;
+    const Answer answer = co_await shot->future();
+    if (!answer.error.isEmpty())
+        throw std::runtime_error(answer.error.toStdString());
+    co_return answer.bytes;
+}
+
+void ScriptedCamera::settle(const Answer &answer)
+{
+    if (!m_waiting)
+        return;
+    --waiting;
+    std::exchange(m_waiting, nullptr)->settle(answer);
+}
+
+QCoro::Task<void> ScriptedCamera::dispose()
+{
+    disposed = true;
+    if (waiting)
+        fail(QStringLiteral("the camera is closed"));
+    co_return;
+}
+
+CameraDesk::CameraDesk()
+    : m_override([this](bool scanning) -> QCoro::Task<std::shared_ptr<KioskCamera>> {
+          opened.append(scanning);
+          // The camera of the moment the open was asked for.
+          std::shared_ptr<KioskCamera> handed = camera;
+          if (hold)
+              co_await qCoro(this, &CameraDesk::released);
+          co_return handed;
+      })
+{
+}
+
+namespace {
+
+QImage scene()
+{
+    QImage picture(1280, 720, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient ground(0, 0, 1280, 720);
+    ground.setColorAt(0, QColor(150, 150, 150));
+    ground.setColorAt(1, QColor(110, 110, 110));
+    painter.fillRect(picture.rect(), ground);
+    return picture;
+}
+
+QByteArray bytesOf(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format, 90);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray qrScene(const QString &text, const char *format)
+{
+    QImage picture = scene();
+    const std::optional<QrCode> code = QrCode::encode(text);
+    if (!code)
+        return bytesOf(picture, format);
+    const QImage drawn = code->image(8);
+    QPainter painter(&picture);
+    painter.drawImage((picture.width() - drawn.width()) / 2, (picture.height() - drawn.height()) / 2, drawn);
+    painter.end();
+    return bytesOf(picture, format);
+}
+
+QByteArray emptyScene()
+{
+    return bytesOf(scene(), "PNG");
+}

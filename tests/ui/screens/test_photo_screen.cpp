@@ -1,0 +1,274 @@
+#include "live_control_fixture.h"
+#include "message_log.h"
+#include "page_harness.h"
+#include "scripted_camera.h"
+#include "temp_settings.h"
+#include "screens/photo_screen.h"
+#include "theming/kiosk_fonts.h"
+#include "widgets/big_button.h"
+#include "widgets/camera_square.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray pictureOf(const QColor &color)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+// A new member at the photo step of a Control whose kiosk may use its camera.
+struct Scene {
+    LiveControlFixture control;
+    ManualScheduler clock;
+    MemoryTokenStore tokens;
+    std::unique_ptr<KioskController> controller;
+    std::unique_ptr<ThemedWindow> window;
+    QPointer<PhotoScreen> page;
+
+    Scene()
+    {
+        control.setConfig(FakeReply::json(200, R"({"gym_name":"Iron Temple","language":"en","camera_enabled":true})"));
+        controller = control.boot(clock, tokens);
+        controller->start();
+        controller->choose(controller->catalog().memberships.first());
+        controller->chooseNew();
+        MemberInput member;
+        member.name = QStringLiteral("Ana Petrova");
+        member.email = QStringLiteral("ana@example.com");
+        controller->submitDetails(member);
+        window = std::make_unique<ThemedWindow>(*controller);
+    }
+    PhotoScreen *show()
+    {
+        page = window->hold(new PhotoScreen(*controller, window.get()));
+        return page;
+    }
+    BigButton *button(const char *name) const { return page->findChild<BigButton *>(QString::fromLatin1(name)); }
+    QStringList shownButtons() const
+    {
+        QStringList shown;
+        for (const char *name : {"photoTake", "photoUse", "photoRetake", "photoSkip"})
+            if (button(name)->isVisible())
+                shown << button(name)->label();
+        return shown;
+    }
+    void click(const char *name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestPhotoScreen : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    void theFlowIncludesThePhotoStep()
+    {
+        Scene scene;
+        QCOMPARE(scene.controller->step(), KioskStep::photo);
+    }
+
+    // The buttons of each situation, in order, and what the square shows.
+    void buttonsFollowTheCamera()
+    {
+        CameraDesk desk;
+        desk.hold = true;
+        desk.camera->sendFrame(Qt::darkCyan);
+        desk.camera->pictures = {pictureOf(Qt::red)};
+        Scene scene;
+        PhotoScreen *page = scene.show();
+        QCOMPARE(desk.opened, QList<bool>{false});
+        QCOMPARE(scene.shownButtons(), QStringList{"Skip"});
+        QCOMPARE(page->square()->shows(), CameraSquare::Shows::starting);
+        QCOMPARE(page->square()->text(), QStringLiteral("Starting the camera…"));
+
+        desk.release();
+        QTRY_VERIFY(!page->starting());
+        QCOMPARE(scene.shownButtons(), (QStringList{"Take photo", "Skip"}));
+        QCOMPARE(page->square()->shows(), CameraSquare::Shows::live);
+        QCOMPARE(page->square()->shownImage().pixelColor(10, 10), QColor(Qt::darkCyan));
+        QVERIFY(!scene.button("photoTake")->isOutlined());
+        QCOMPARE(scene.button("photoTake")->iconName(), QStringLiteral("photo_camera"));
+        QVERIFY(scene.button("photoSkip")->isOutlined());
+
+        scene.click("photoTake");
+        QTRY_VERIFY(page->photo().has_value());
+        QCOMPARE(scene.shownButtons(), (QStringList{"Use this photo", "Retake"}));
+        QCOMPARE(page->square()->shows(), CameraSquare::Shows::picture);
+        QVERIFY(qAbs(page->square()->shownImage().pixelColor(10, 10).red() - 255) < 8);
+        QCOMPARE(scene.button("photoUse")->iconName(), QStringLiteral("check"));
+        QCOMPARE(scene.button("photoRetake")->iconName(), QStringLiteral("refresh"));
+        QVERIFY(scene.button("photoRetake")->isOutlined());
+    }
+
+    void noCameraOffersOnlySkip()
+    {
+        CameraDesk desk;
+        desk.camera.reset();
+        Scene scene;
+        PhotoScreen *page = scene.show();
+        QCOMPARE(page->square()->shows(), CameraSquare::Shows::unavailable);
+        QCOMPARE(page->square()->text(), QStringLiteral("The camera is not available on this kiosk."));
+        QCOMPARE(scene.shownButtons(), QStringList{"Skip"});
+        scene.click("photoSkip");
+        QCOMPARE(scene.controller->step(), KioskStep::summary);
+        QCOMPARE(scene.controller->member().photo, std::nullopt);
+    }
+
+    // After Retake, Take shows a new picture, and only the last one is used:
+    // the camera's bytes exactly, as standard base64 with padding.
+    void useSendsTheLastPictureAsTheCameraWroteIt()
+    {
+        CameraDesk desk;
+        const QByteArray first = pictureOf(Qt::red);
+        // 1,007 bytes: base64 ends in one "=".
+        const QByteArray second = QByteArray("\xff\xd8\xff\xe0") + QByteArray(1000, '\xfb') + QByteArray("\xff\xd9?");
+        desk.camera->pictures = {first, second};
+        Scene scene;
+        PhotoScreen *page = scene.show();
+        scene.click("photoTake");
+        QTRY_COMPARE(page->photo(), std::optional<QByteArray>(first));
+        scene.click("photoRetake");
+        QCOMPARE(page->photo(), std::nullopt);
+        QCOMPARE(page->square()->shows(), CameraSquare::Shows::live);
+        QCOMPARE(scene.shownButtons(), (QStringList{"Take photo", "Skip"}));
+        QVERIFY(!desk.camera->disposed);
+        scene.click("photoTake");
+        QTRY_COMPARE(page->photo(), std::optional<QByteArray>(second));
+        scene.click("photoUse");
+        const QString photo = scene.controller->member().photo.value();
+        QVERIFY(photo.endsWith(QLatin1Char('=')));
+        QCOMPARE(QByteArray::fromBase64(photo.toLatin1(), QByteArray::AbortOnBase64DecodingErrors), second);
+        QCOMPARE(photo, QString::fromLatin1(second.toBase64()));
+        QCOMPARE(scene.controller->step(), KioskStep::summary);
+        QCOMPARE(desk.camera->captures, 2);
+    }
+
+    // A picture that cannot be taken leaves the page as it was.
+    void failedPictureChangesNothing()
+    {
+        MessageLog log;
+        CameraDesk desk;
+        desk.camera->failWith = QStringLiteral("device busy");
+        Scene scene;
+        PhotoScreen *page = scene.show();
+        scene.click("photoTake");
+        QTRY_COMPARE(desk.camera->captures, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(page->photo(), std::nullopt);
+        QCOMPARE(page->square()->shows(), CameraSquare::Shows::live);
+        QCOMPARE(scene.shownButtons(), (QStringList{"Take photo", "Skip"}));
+        QVERIFY(scene.button("photoTake")->isEnabled());
+        QCOMPARE(scene.controller->step(), KioskStep::photo);
+    }
+
+    // Taking a photo is the customer at work: the idle countdown starts over.
+    void takeRecordsActivity()
+    {
+        CameraDesk desk;
+        desk.camera->hold = true;
+        Scene scene;
+        PhotoScreen *page = scene.show();
+        const int full = scene.controller->idleSecondsLeft();
+        scene.clock.advance(20'000);
+        QVERIFY(scene.controller->idleSecondsLeft() < full);
+        scene.click("photoTake");
+        QCOMPARE(scene.controller->idleSecondsLeft(), full);
+        // A second tap while the picture is on its way asks for no second one.
+        QVERIFY(!scene.button("photoTake")->isEnabled());
+        scene.click("photoTake");
+        QCOMPARE(desk.camera->captures, 1);
+        desk.camera->answer(pictureOf(Qt::blue));
+        QTRY_VERIFY(page->photo().has_value());
+    }
+
+    // Coming back to the step opens the camera afresh and shows it live, not
+    // the photo used before; Skip then keeps that photo.
+    void skipAfterComingBackKeepsTheEarlierPhoto()
+    {
+        CameraDesk desk;
+        const QByteArray used = pictureOf(Qt::green);
+        desk.camera->pictures = {used};
+        Scene scene;
+        scene.show();
+        scene.click("photoTake");
+        QTRY_VERIFY(scene.page->photo().has_value());
+        scene.click("photoUse");
+        const std::optional<QString> earlier = scene.controller->member().photo;
+        QVERIFY(earlier.has_value());
+        delete scene.page;
+        QVERIFY(desk.camera->disposed);
+
+        scene.controller->back();
+        QCOMPARE(scene.controller->step(), KioskStep::photo);
+        desk.camera = std::make_shared<ScriptedCamera>();
+        desk.camera->sendFrame(Qt::yellow);
+        PhotoScreen *again = scene.show();
+        QCOMPARE(desk.opened.size(), 2);
+        QCOMPARE(again->square()->shows(), CameraSquare::Shows::live);
+        QCOMPARE(again->photo(), std::nullopt);
+        QCOMPARE(scene.shownButtons(), (QStringList{"Take photo", "Skip"}));
+        scene.click("photoSkip");
+        QCOMPARE(scene.controller->member().photo, earlier);
+        QCOMPARE(scene.controller->step(), KioskStep::summary);
+    }
+
+    // The page's camera is disposed of when the page goes, also when it
+    // arrives after the page has gone.
+    void cameraOutlivesNoPage_data()
+    {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("open camera") << false;
+        QTest::newRow("camera arrives after the page") << true;
+    }
+    void cameraOutlivesNoPage()
+    {
+        QFETCH(bool, late);
+        CameraDesk desk;
+        desk.hold = late;
+        Scene scene;
+        scene.show();
+        delete scene.page;
+        if (late) {
+            QVERIFY(!desk.camera->disposed);
+            desk.release();
+        }
+        QTRY_VERIFY(desk.camera->disposed);
+    }
+
+    void squareSide_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("side");
+        QTest::newRow("landscape: half the height") << QSize(1920, 1080) << 540;
+        QTest::newRow("portrait: the width inside the margins, at most 620") << QSize(1080, 1920) << 620;
+        QTest::newRow("small landscape: half the height") << QSize(800, 600) << 300;
+        QTest::newRow("tiny: at least 280") << QSize(480, 320) << 280;
+    }
+    void squareSide()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, side);
+        CameraDesk desk;
+        Scene scene;
+        scene.window->resize(window);
+        PhotoScreen *page = scene.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(page->square()->width(), side);
+        QCOMPARE(page->square()->height(), side);
+    }
+};
+
+QTEST_MAIN(TestPhotoScreen)
+#include "test_photo_screen.moc"

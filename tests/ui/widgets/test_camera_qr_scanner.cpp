@@ -1,0 +1,309 @@
+#include "../chrome/chrome_fixture.h"
+#include "message_log.h"
+#include "scripted_camera.h"
+#include "temp_settings.h"
+#include "theming/kiosk_fonts.h"
+#include "widgets/big_button.h"
+#include "widgets/camera_qr_scanner.h"
+#include "widgets/camera_square.h"
+#include "widgets/glyph_label.h"
+
+#include <QtTest>
+
+namespace {
+
+using Result = std::shared_ptr<Pending<std::optional<QString>>>;
+
+// Lets the decoding worker and queued events run until `done` holds.
+template <typename Done>
+bool settle(Done done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+// A kiosk in the middle of a sale (so that the idle countdown runs), with a
+// window to show the dialog in.
+struct Scene {
+    ManualScheduler clock;
+    MemoryTokenStore tokens;
+    std::unique_ptr<KioskController> controller = bootDemoKiosk(clock, tokens);
+    std::unique_ptr<ThemedWindow> window;
+
+    explicit Scene(QSize size = QSize(1920, 1080))
+    {
+        controller->start();
+        window = std::make_unique<ThemedWindow>(*controller, size);
+        window->hold(new QWidget);
+    }
+    Result open() { return begin(CameraQrScanner::show(window.get(), *controller)); }
+    CameraQrScanner *dialog() const { return CameraQrScanner::current(window.get()); }
+    void cancel() const { QTest::mouseClick(dialog()->findChild<BigButton *>("cameraScanCancel"), Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestCameraQrScanner : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    // The text of the first code read closes the dialog, trimmed; a code of
+    // spaces only and a picture without a code are passed over.
+    void closesWithTheFirstText_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("code") << QStringList{"MEMBER-1042"} << "MEMBER-1042" << 1;
+        QTest::newRow("spaces around") << QStringList{"  MEMBER-7  "} << "MEMBER-7" << 1;
+        QTest::newRow("spaces only, then a code") << QStringList{"    ", "MEMBER-9"} << "MEMBER-9" << 2;
+        QTest::newRow("no code, then a code") << QStringList{"", "MEMBER-3"} << "MEMBER-3" << 2;
+        QTest::newRow("Cyrillic") << QStringList{"Член Петровски"} << "Член Петровски" << 1;
+    }
+    void closesWithTheFirstText()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, expected);
+        QFETCH(int, pictures);
+        CameraDesk desk;
+        for (const QString &code : codes)
+            desk.camera->pictures.append(code.isEmpty() ? emptyScene() : qrScene(code, "JPG"));
+        Scene scene;
+        const Result result = scene.open();
+        QVERIFY(settle([&] { return result->done; }));
+        QCOMPARE(result->value.value(), std::optional<QString>(expected));
+        QCOMPARE(desk.camera->captures, pictures);
+        QCOMPARE(desk.opened, QList<bool>{true});
+        QVERIFY(desk.camera->disposed);
+        QVERIFY(settle([&] { return !scene.window->findChild<CameraQrScanner *>(); }));
+    }
+
+    // Every decoded picture counts as the customer being there.
+    void everyPictureRestartsTheIdleCountdown()
+    {
+        CameraDesk desk;
+        desk.camera->hold = true;
+        Scene scene;
+        const Result result = scene.open();
+        const int full = scene.controller->idleSecondsLeft();
+        scene.clock.advance(10'000);
+        QVERIFY(scene.controller->idleSecondsLeft() < full);
+        QCOMPARE(desk.camera->waiting, 1);
+        desk.camera->answer(emptyScene());
+        QVERIFY(settle([&] { return desk.camera->waiting == 1 && desk.camera->captures == 2; }));
+        QCOMPARE(scene.controller->idleSecondsLeft(), full);
+        QVERIFY(!result->done);
+        scene.cancel();
+    }
+
+    void cancelGivesNone()
+    {
+        CameraDesk desk;
+        desk.camera->hold = true;
+        Scene scene;
+        const Result result = scene.open();
+        QVERIFY(scene.dialog());
+        QCOMPARE(scene.dialog()->square()->shows(), CameraSquare::Shows::live);
+        scene.cancel();
+        QVERIFY(settle([&] { return result->done; }));
+        QCOMPARE(result->value.value(), std::nullopt);
+        QVERIFY(desk.camera->disposed);
+    }
+
+    // A minute without a code closes the dialog, with a camera and without.
+    void timesOut_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::newRow("scanning") << true;
+        QTest::newRow("no camera") << false;
+    }
+    void timesOut()
+    {
+        QFETCH(bool, camera);
+        CameraDesk desk;
+        desk.camera->hold = true;
+        if (!camera)
+            desk.camera.reset();
+        Scene scene;
+        const Result result = scene.open();
+        scene.clock.advance(CameraQrScanner::timeoutMs - 1);
+        QCoreApplication::processEvents();
+        QVERIFY(!result->done);
+        scene.clock.advance(1);
+        QVERIFY(settle([&] { return result->done; }));
+        QCOMPARE(result->value.value(), std::nullopt);
+        if (camera)
+            QVERIFY(desk.camera->disposed);
+    }
+
+    void withoutACameraSaysSoAndWaits()
+    {
+        CameraDesk desk;
+        desk.camera.reset();
+        Scene scene;
+        const Result result = scene.open();
+        CameraSquare *square = scene.dialog()->square();
+        QCOMPARE(square->shows(), CameraSquare::Shows::unavailable);
+        QCOMPARE(square->text(), QStringLiteral("The camera is not available on this kiosk."));
+        QVERIFY(square->findChild<GlyphLabel *>()->isVisible());
+        scene.clock.advance(30'000);
+        QCoreApplication::processEvents();
+        QVERIFY(!result->done);
+        scene.cancel();
+        QVERIFY(settle([&] { return result->done; }));
+        QCOMPARE(result->value.value(), std::nullopt);
+    }
+
+    void startingUntilTheCameraAnswers()
+    {
+        CameraDesk desk;
+        desk.hold = true;
+        desk.camera->hold = true;
+        Scene scene;
+        const Result result = scene.open();
+        CameraSquare *square = scene.dialog()->square();
+        QCOMPARE(square->shows(), CameraSquare::Shows::starting);
+        QCOMPARE(square->text(), QStringLiteral("Starting the camera…"));
+        QCOMPARE(desk.camera->captures, 0);
+        desk.release();
+        QVERIFY(settle([&] { return desk.camera->captures == 1; }));
+        QCOMPARE(square->shows(), CameraSquare::Shows::live);
+        QVERIFY(square->aimingFrame());
+        scene.cancel();
+    }
+
+    // A camera that arrives after the dialog has gone is closed at once.
+    void lateCameraIsDisposed()
+    {
+        CameraDesk desk;
+        desk.hold = true;
+        Scene scene;
+        const Result result = scene.open();
+        scene.cancel();
+        QVERIFY(settle([&] { return result->done; }));
+        desk.release();
+        QVERIFY(settle([&] { return desk.camera->disposed; }));
+        QCOMPARE(desk.camera->captures, 0);
+    }
+
+    // A picture read after the dialog closed neither answers nor counts as
+    // activity.
+    void closingWhileADecodeRunsDropsItsResult()
+    {
+        CameraDesk desk;
+        desk.camera->hold = true;
+        Scene scene;
+        const Result result = scene.open();
+        scene.clock.advance(5'000);
+        const int before = scene.controller->idleSecondsLeft();
+        desk.camera->answer(qrScene(QStringLiteral("LATE"), "JPG"));
+        // The picture is on the worker now.
+        scene.cancel();
+        QVERIFY(settle([&] { return result->done; }));
+        QThread::msleep(300);
+        QCoreApplication::processEvents();
+        QCOMPARE(result->value.value(), std::nullopt);
+        QCOMPARE(scene.controller->idleSecondsLeft(), before);
+        QCOMPARE(desk.camera->captures, 1);
+    }
+
+    // A failed picture is written down and the next one taken half a
+    // second later.
+    void failedPictureWaitsBeforeTheNext()
+    {
+        MessageLog log;
+        CameraDesk desk;
+        desk.camera->failWith = QStringLiteral("sensor unplugged");
+        Scene scene;
+        const Result result = scene.open();
+        QCOMPARE(desk.camera->captures, 1);
+        QCOMPARE(log.containing(QStringLiteral("camera capture: sensor unplugged")).size(), 1);
+        scene.clock.advance(CameraQrScanner::retryPauseMs - 1);
+        QCOMPARE(desk.camera->captures, 1);
+        scene.clock.advance(1);
+        QCOMPARE(desk.camera->captures, 2);
+        // An empty picture is a failure too, not a reason to ask again at once.
+        desk.camera->failWith.reset();
+        desk.camera->pictures = {QByteArray()};
+        scene.clock.advance(CameraQrScanner::retryPauseMs);
+        QCOMPARE(desk.camera->captures, 3);
+        QCOMPARE(log.containing(QStringLiteral("camera capture: ")).size(), 3);
+        desk.camera->pictures = {qrScene(QStringLiteral("AFTER"))};
+        scene.clock.advance(CameraQrScanner::retryPauseMs);
+        QVERIFY(settle([&] { return result->done; }));
+        QCOMPARE(result->value.value(), std::optional<QString>(QStringLiteral("AFTER")));
+    }
+
+    // The dialog and its square keep their sizes on a large screen and fit
+    // a small one.
+    void sizes_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("side");
+        QTest::newRow("landscape") << QSize(1920, 1080) << 560;
+        QTest::newRow("portrait") << QSize(1080, 1920) << 560;
+        QTest::newRow("tablet: the square gives way to the text") << QSize(1280, 800) << -1;
+        QTest::newRow("small") << QSize(800, 600) << -1;
+    }
+    void sizes()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, side);
+        CameraDesk desk;
+        desk.camera->hold = true;
+        Scene scene(window);
+        const Result result = scene.open();
+        CameraQrScanner *dialog = scene.dialog();
+        QCoreApplication::processEvents();
+        if (side > 0)
+            QCOMPARE(dialog->square()->width(), side);
+        QCOMPARE(dialog->square()->width(), dialog->square()->height());
+        const QRect card = dialog->card()->geometry();
+        QVERIFY2(QRect(QPoint(), window).adjusted(24, 24, -24, -24).contains(card),
+                 qPrintable(QStringLiteral("card %1,%2 %3x%4").arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())));
+        auto *cancel = dialog->findChild<BigButton *>("cameraScanCancel");
+        QVERIFY(cancel->isOutlined());
+        QVERIFY(card.contains(cancel->mapTo(dialog, cancel->rect().bottomRight())));
+        scene.cancel();
+    }
+
+    // Touches beside the card reach nothing below.
+    void touchOutsideClosesNothing()
+    {
+        CameraDesk desk;
+        desk.camera->hold = true;
+        Scene scene;
+        const Result result = scene.open();
+        QTest::mouseClick(scene.dialog(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+        QVERIFY(!result->done);
+        QVERIFY(scene.dialog());
+        scene.cancel();
+    }
+
+    // A dialog destroyed with its window still answers, with none.
+    void destroyedDialogAnswersNone()
+    {
+        CameraDesk desk;
+        desk.camera->hold = true;
+        Scene scene;
+        const Result result = scene.open();
+        delete scene.dialog();
+        QVERIFY(settle([&] { return result->done; }));
+        QCOMPARE(result->value.value(), std::nullopt);
+        QVERIFY(desk.camera->disposed);
+    }
+};
+
+QTEST_MAIN(TestCameraQrScanner)
+#include "test_camera_qr_scanner.moc"
