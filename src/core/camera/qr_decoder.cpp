@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace QrDecoder {
 
@@ -62,6 +63,45 @@ QByteArray inverted(const QByteArray &luma)
 {
     QByteArray out(luma.size(), Qt::Uninitialized);
     std::transform(luma.cbegin(), luma.cend(), out.begin(), [](char v) { return char(255 - uchar(v)); });
+    return out;
+}
+
+// Black and white by the picture's own neighbourhoods: a pixel is dark when
+// it is a little darker than the mean of the square around it (an eighth of
+// the picture across). zxing's own binariser takes a flat patch as light
+// unless it is darker than half the light around it, so the modules of a
+// faint code (grey on a slightly lighter grey: a dim phone screen, glare)
+// come out light; here they keep what sets them apart.
+QByteArray locallyThresholded(const QByteArray &luma, int width, int height)
+{
+    const int half = qMax(8, qMax(width, height) / 16);
+    const qsizetype stride = width + 1;
+    std::vector<quint32> sums(size_t(stride) * (height + 1), 0);
+    for (int y = 0; y < height; ++y) {
+        quint32 row = 0;
+        const auto *line = reinterpret_cast<const uchar *>(luma.constData()) + qsizetype(y) * width;
+        for (int x = 0; x < width; ++x) {
+            row += line[x];
+            sums[size_t((y + 1) * stride + x + 1)] = sums[size_t(y * stride + x + 1)] + row;
+        }
+    }
+    // Dark: below 97 % of the local mean.
+    constexpr quint64 percent = 97;
+    QByteArray out(luma.size(), Qt::Uninitialized);
+    for (int y = 0; y < height; ++y) {
+        const int top = qMax(0, y - half);
+        const int bottom = qMin(height, y + half + 1);
+        const auto *line = reinterpret_cast<const uchar *>(luma.constData()) + qsizetype(y) * width;
+        char *to = out.data() + qsizetype(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int left = qMax(0, x - half);
+            const int right = qMin(width, x + half + 1);
+            const quint64 sum = quint64(sums[size_t(bottom * stride + right)]) - sums[size_t(top * stride + right)] -
+                                sums[size_t(bottom * stride + left)] + sums[size_t(top * stride + left)];
+            const quint64 count = quint64(bottom - top) * quint64(right - left);
+            to[x] = quint64(line[x]) * count * 100 < sum * percent ? char(0) : char(255);
+        }
+    }
     return out;
 }
 
@@ -122,6 +162,12 @@ std::optional<Reading> decodeLuma(const LumaImage &image)
         return readingOf(*found, true, false);
     if (auto found = readQr(inverted(common[1]), image.width, image.height))
         return readingOf(*found, true, true);
+    // Last, for codes too faint for zxing's own threshold: only a picture
+    // that held no readable code pays for it.
+    if (image.rowLength == image.width) {
+        if (auto found = readQr(locallyThresholded(common[0], image.width, image.height), image.width, image.height))
+            return readingOf(*found, false, false);
+    }
     return std::nullopt;
 }
 

@@ -252,20 +252,32 @@ private slots:
 
     // zxing's local-average binariser takes an 8x8 block with little
     // contrast in it for white unless it is darker than half of its
-    // neighbours' black point; a faint code lying straight has whole
-    // blocks of its light ground like that, and its dark modules (lighter
-    // than half of that ground) come out white. zbarimg reads this picture.
-    void readsAFaintCodeLyingStraight()
+    // neighbours' black point, so the dark modules of a faint code (lighter
+    // than half of its ground) come out white. The last candidate, black and
+    // white by local means, reads them, down to a difference zbarimg reads.
+    void readsFaintCodes_data()
     {
+        QTest::addColumn<int>("moduleGrey");
+        QTest::addColumn<int>("groundGrey");
+        QTest::addColumn<double>("angle");
+        QTest::newRow("120 on 160, lying straight") << 120 << 160 << 3.0;
+        QTest::newRow("124 on 156, tilted") << 124 << 156 << 14.0;
+        QTest::newRow("128 on 152") << 128 << 152 << -6.0;
+    }
+    void readsFaintCodes()
+    {
+        QFETCH(int, moduleGrey);
+        QFETCH(int, groundGrey);
+        QFETCH(double, angle);
         PictureOptions options = holding(QStringLiteral("https://portal.korvane.com/setup/6gm2-5"));
-        options.moduleGrey = 120;
-        options.groundGrey = 160;
-        options.angle = 3;
+        options.moduleGrey = moduleGrey;
+        options.groundGrey = groundGrey;
+        options.angle = angle;
 
         const std::optional<QrDecoder::Reading> reading = QrDecoder::decodePicture(QrPictures::pictureFile(options));
-        QEXPECT_FAIL("", "the binariser's flat-block threshold whitens modules lighter than half the ground", Abort);
         QVERIFY(reading);
         QCOMPARE(reading->text, options.text);
+        QCOMPARE(reading->candidate, Candidate::unchanged);
     }
 
     void textIsUtf8_data()
