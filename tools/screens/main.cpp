@@ -4,10 +4,14 @@
 //   korvane-screens --out DIR [--size 1920x1080] [--dark] [--lang mk]
 
 #include "config/memory_token_store.h"
+#include "camera_scenes.h"
 #include "screens/attract_screen.h"
+#include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
 #include "screens/setup_placeholder.h"
 #include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/camera_qr_scanner.h"
 #include "widgets/html_text.h"
 #include "widgets/kiosk_text_field.h"
 #include "widgets/on_screen_keyboard.h"
@@ -310,6 +314,57 @@ int main(int argc, char *argv[])
                 column->addWidget(new HtmlText(agreement.body, body, theme.palette.primary, page));
             }
             column->addStretch(1);
+            return page;
+        });
+    }
+
+    // The QR scanner over the member page: starting, without a camera, and
+    // scanning (the preview shows a phone; the stills hold no code, so the
+    // dialog stays open).
+    const QList<QPair<QString, std::function<GalleryCamera()>>> scanners{
+        {QStringLiteral("scanner-starting"), [] { return GalleryCamera::starting(); }},
+        {QStringLiteral("scanner-no-camera"), [] { return GalleryCamera::none(); }},
+        {QStringLiteral("scanner-scanning"),
+         [] {
+             return GalleryCamera(phoneWithCode(QStringLiteral("KORVANE-MEMBER-1042")),
+                                  jpegOf(personAtTheKiosk(QSize(1280, 720))));
+         }},
+    };
+    for (const auto &[name, makeCamera] : scanners) {
+        auto c = gallery.controller({{"demo", true}});
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        const GalleryCamera camera = makeCamera();
+        gallery.render(name, *c, [&](QWidget *root) {
+            auto *page = new PlaceholderPage(*c, root);
+            CameraQrScanner::show(root, *c);
+            return page;
+        });
+    }
+
+    // The photo page of a new member: starting, without a camera, live, and
+    // with the photo taken.
+    const QList<QPair<QString, std::function<GalleryCamera()>>> photos{
+        {QStringLiteral("photo-starting"), [] { return GalleryCamera::starting(); }},
+        {QStringLiteral("photo-no-camera"), [] { return GalleryCamera::none(); }},
+        {QStringLiteral("photo-live"),
+         [] { return GalleryCamera(personAtTheKiosk(), jpegOf(personAtTheKiosk())); }},
+        {QStringLiteral("photo-taken"),
+         [] { return GalleryCamera(personAtTheKiosk(), jpegOf(personAtTheKiosk(QSize(480, 640)))); }},
+    };
+    for (const auto &[name, makeCamera] : photos) {
+        auto c = gallery.live(healthy, R"({"gym_name":"Iron Temple","camera_enabled":true})", catalog);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        c->chooseNew();
+        MemberInput member;
+        member.name = QStringLiteral("Petra Trajkovska");
+        c->submitDetails(member);
+        const GalleryCamera camera = makeCamera();
+        gallery.render(name, *c, [&](QWidget *root) {
+            auto *page = new PhotoScreen(*c, root);
+            if (name == u"photo-taken")
+                page->findChild<BigButton *>(QStringLiteral("photoTake"))->click();
             return page;
         });
     }

@@ -15,6 +15,14 @@ ContentColumn::ContentColumn(QWidget *body, QWidget *parent) : QWidget(parent), 
     fit();
 }
 
+QSize ContentColumn::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    if (layout() && layout()->hasHeightForWidth())
+        least.setHeight(0);
+    return least;
+}
+
 void ContentColumn::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

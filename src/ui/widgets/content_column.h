@@ -13,6 +13,12 @@ public:
 
     QWidget *body() const { return m_body; }
 
+    // Wrapped texts give as their least height the height at their narrowest
+    // (a word a line); a scroll area would take that as the page's height
+    // and scroll over empty space. The height at the real width comes from
+    // heightForWidth instead.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;

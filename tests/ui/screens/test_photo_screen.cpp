@@ -8,6 +8,8 @@
 #include "widgets/big_button.h"
 #include "widgets/camera_square.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -245,6 +247,24 @@ private slots:
             desk.release();
         }
         QTRY_VERIFY(desk.camera->disposed);
+    }
+
+    // On a landscape screen the page fits without scrolling.
+    void fitsALandscapeScreen()
+    {
+        CameraDesk desk;
+        Scene scene;
+        PhotoScreen *page = scene.show();
+        QCoreApplication::processEvents();
+        QScrollArea *scroll = page->scaffold()->scrollArea();
+        QVERIFY(scroll);
+        QWidget *column = scroll->widget();
+        QVERIFY2(scroll->verticalScrollBar()->maximum() == 0,
+                 qPrintable(QStringLiteral("content %1 high in %2; body min %3 hint %4")
+                                .arg(column->height())
+                                .arg(scroll->viewport()->height())
+                                .arg(page->body()->minimumSizeHint().height())
+                                .arg(page->body()->sizeHint().height())));
     }
 
     void squareSide_data()
