@@ -33,8 +33,9 @@ KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, Options
         m_scroll->setAutoFillBackground(false);
         m_scroll->viewport()->setAutoFillBackground(false);
         m_column = new ContentColumn(body);
-        m_column->setAutoFillBackground(false);
         m_scroll->setWidget(m_column);
+        // After setWidget, which turns filling on.
+        m_column->setAutoFillBackground(false);
         // Touch screens scroll by dragging the content itself.
         QScroller::grabGesture(m_scroll->viewport(), QScroller::TouchGesture);
         column->addWidget(m_scroll, 1);

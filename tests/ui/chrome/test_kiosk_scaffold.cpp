@@ -391,6 +391,31 @@ private slots:
         QVERIFY(!fixed->findChild<QScrollArea *>());
         QCOMPARE(fixed->body()->height() > 500, true);
     }
+
+    // A scrolling page shows the page's own background in both palettes,
+    // not the platform's window colour.
+    void scrollingBodyShowsThePageBackground_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void scrollingBodyShowsThePageBackground()
+    {
+        QFETCH(bool, dark);
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->setDark(dark);
+        c->start();
+        ThemedWindow window(*c);
+        auto *body = new QWidget;
+        body->setMinimumHeight(200);
+        auto *page = window.hold(new KioskScaffold(*c, body, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = true}));
+        const QImage shot = page->grab().toImage();
+        const QColor wanted = KioskColors::of(page).palette.background;
+        const QPoint middle(page->width() / 2, page->height() / 2);
+        QCOMPARE(shot.pixelColor(middle).name(), wanted.name());
+    }
 };
 
 QTEST_MAIN(TestKioskScaffold)
