@@ -2,6 +2,7 @@
 
 #include "page_host.h"
 #include "screens/attract_screen.h"
+#include "screens/details_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
 #include "screens/setup_placeholder.h"
@@ -110,12 +111,13 @@ QWidget *KioskApp::_screen()
     switch (c.step()) {
     case KioskStep::attract:
         return new AttractScreen(c, m_scheduler, [this] { _openSetup(); }, m_pages);
+    case KioskStep::details:
+        return new DetailsScreen(c, m_pages);
     case KioskStep::photo:
         return new PhotoScreen(c, m_pages);
     case KioskStep::catalog:
     case KioskStep::giftcard:
     case KioskStep::member:
-    case KioskStep::details:
     case KioskStep::addons:
     case KioskStep::email:
     case KioskStep::summary:

@@ -1,6 +1,6 @@
 #include "camera_scenes.h"
 
-#include "camera/one_shot.h"
+#include "time/one_shot.h"
 #include "camera/picture_camera.h"
 #include "qr/qr_code.h"
 

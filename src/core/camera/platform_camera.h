@@ -1,7 +1,7 @@
 #pragma once
 
 #include "camera/kiosk_camera.h"
-#include "camera/one_shot.h"
+#include "time/one_shot.h"
 
 #include <QCameraDevice>
 #include <QList>

@@ -77,6 +77,7 @@ QFont TextStyle::font() const
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     f.setWeight(QFont::Weight(weight));
     f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    f.setUnderline(underline);
     return f;
 }
 

@@ -16,6 +16,7 @@ struct TextStyle {
     qreal letterSpacing = 0; // logical pixels
     std::optional<qreal> lineHeight; // a factor of the size; absent: the font's own
     QColor color;
+    bool underline = false; // links
 
     // Roboto at a size a page gives exactly, without the font scale.
     static TextStyle roboto(qreal pixelSize, int weight, const QColor &color);

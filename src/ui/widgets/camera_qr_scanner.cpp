@@ -7,42 +7,19 @@
 #include "widgets/big_button.h"
 #include "widgets/camera_square.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroFuture>
 #include <QVBoxLayout>
-
-// What show() waits for; it outlives the dialog, so that a dialog destroyed
-// with its window still answers.
-struct CameraQrScanner::Outcome : QObject {
-    Q_OBJECT
-
-public:
-    std::optional<QString> text;
-    bool settled = false;
-
-    void settle(std::optional<QString> result)
-    {
-        if (settled)
-            return;
-        settled = true;
-        text = std::move(result);
-        // Next turn of the event loop: whoever awaits show() carries on
-        // after the button press or capture step that closed the dialog.
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT done(); }, Qt::QueuedConnection);
-    }
-
-Q_SIGNALS:
-    void done();
-};
 
 QCoro::Task<std::optional<QString>> CameraQrScanner::show(QWidget *context, KioskController &controller)
 {
+    // Outlives the dialog, so that a dialog destroyed with its window still
+    // answers (with none).
     auto outcome = std::make_shared<Outcome>();
     auto *dialog = new CameraQrScanner(context, controller, outcome);
     dialog->QWidget::show();
     dialog->setFocus();
     dialog->_open();
-    co_await qCoro(outcome.get(), &Outcome::done);
-    std::optional<QString> text = outcome->text;
+    std::optional<QString> text = co_await outcome->future();
     co_return text;
 }
 
@@ -201,4 +178,3 @@ void CameraQrScanner::_close(std::optional<QString> text)
     deleteLater();
 }
 
-#include "camera_qr_scanner.moc"

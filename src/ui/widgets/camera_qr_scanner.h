@@ -1,5 +1,6 @@
 #pragma once
 
+#include "time/one_shot.h"
 #include "time/scheduler.h"
 #include "widgets/modal_overlay.h"
 
@@ -38,7 +39,7 @@ public:
     CameraSquare *square() const { return m_square; }
 
 private:
-    struct Outcome;
+    using Outcome = OneShot<std::optional<QString>>;
     CameraQrScanner(QWidget *context, KioskController &controller, std::shared_ptr<Outcome> outcome);
 
     QCoro::Task<void> _open();

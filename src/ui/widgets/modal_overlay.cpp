@@ -74,6 +74,8 @@ void ModalOverlay::paintEvent(QPaintEvent *)
 
 void ModalOverlay::mousePressEvent(QMouseEvent *event)
 {
-    // A touch beside the card closes nothing and reaches nothing below.
+    // A touch never reaches the page below; beside the card it is reported.
     event->accept();
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        Q_EMIT outsidePressed();
 }

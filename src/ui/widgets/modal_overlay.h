@@ -27,6 +27,9 @@ public:
 Q_SIGNALS:
     // The window changed size; content that depends on it lays itself out again.
     void roomChanged();
+    // A press beside the card. Most dialogs ignore it; one that may be
+    // dismissed that way closes itself.
+    void outsidePressed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

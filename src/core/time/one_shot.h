@@ -4,9 +4,11 @@
 #include <QPromise>
 
 // An answer that counts once, to await as a QFuture: the first settle()
-// wins and later ones are dropped. Signals of a camera can fire more than
-// once for one wait (started, then failed; a still saved while the camera
-// closes); awaiting the signal itself would be resumed twice.
+// wins and later ones are dropped, and whoever awaits carries on at the next
+// turn of the event loop, never inside the call that settled it. Signals can
+// fire more than once for one wait (a camera that starts and then fails; a
+// dialog closed by a button and then destroyed), and QCoro's await of a
+// signal would be resumed twice.
 template <typename T>
 class OneShot {
 public:

@@ -1,0 +1,262 @@
+#include "screens/details_screen.h"
+
+#include "screens/agreement_dialog.h"
+#include "screens/agreement_tick.h"
+#include "state/kiosk_controller.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/physical_keyboard.h"
+#include "widgets/responsive.h"
+#include "widgets/text_editing.h"
+
+#include <QBoxLayout>
+#include <QRegularExpression>
+#include <QScrollArea>
+
+namespace {
+
+KioskScaffold::Options frameFor(const KioskController &controller, bool portrait)
+{
+    return {.stepIndex = controller.stepIndexOf(KioskStep::details),
+            .showBack = true,
+            .showStartOver = true,
+            .scroll = portrait};
+}
+
+bool portraitScreen(QWidget *parent)
+{
+    return Responsive::of(parent).portrait();
+}
+
+const char *const labelKeys[] = {"full_name", "email", "phone"};
+const char *const icons[] = {"person", "alternate_email", "phone"};
+const char *const fieldNames[] = {"detailsName", "detailsEmail", "detailsPhone"};
+
+} // namespace
+
+bool DetailsScreen::nameValid(const QString &text)
+{
+    return text.trimmed().size() >= 2;
+}
+
+bool DetailsScreen::emailValid(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]{2,}$"));
+    return pattern.match(text.trimmed()).hasMatch();
+}
+
+int DetailsScreen::phoneDigits(const QString &text)
+{
+    static const QRegularExpression nonDigit(QStringLiteral("\\D"));
+    return int(QString(text).remove(nonDigit).size());
+}
+
+DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
+    : ScaffoldPage(controller, frameFor(controller, portraitScreen(parent)), parent)
+{
+    setObjectName(QStringLiteral("detailsScreen"));
+    const bool portrait = portraitScreen(parent);
+    Scheduler &scheduler = controller.scheduler();
+    const MemberInput &member = controller.member();
+    const QString initial[] = {member.name, member.email, member.phone};
+    for (const QString &id : member.agreements)
+        m_agreed.insert(id);
+
+    // Everything is in the page from the start: controls measure themselves
+    // by its theme.
+    auto *content = new QWidget(body());
+    // The form.
+    auto *form = new QWidget(content);
+    form->setObjectName(QStringLiteral("detailsForm"));
+    auto *formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(14);
+    for (int i = 0; i < 3; ++i) {
+        m_values[i] = new TextEditingController(this);
+        m_values[i]->setText(initial[i]);
+        m_fields[i] = new KioskTextField(scheduler, m_values[i], QString(), form);
+        m_fields[i]->setObjectName(QString::fromLatin1(fieldNames[i]));
+        m_fields[i]->setIcon(QString::fromLatin1(icons[i]));
+        connect(m_fields[i], &KioskTextField::tapped, this, [this, i] { _focus(i); });
+        formColumn->addWidget(m_fields[i]);
+        if (i == email) {
+            m_invoiceNote = new StyledLabel(StyledLabel::fixed(14, 400, &KioskPalette::muted), form);
+            m_invoiceNote->setObjectName(QStringLiteral("detailsInvoiceNote"));
+            m_invoiceNote->setWordWrap(true);
+            formColumn->addWidget(m_invoiceNote);
+        }
+    }
+    for (const Agreement &agreement : controller.catalog().agreements) {
+        auto *tick = new AgreementTick(agreement, form);
+        connect(tick, &AgreementTick::toggled, this, [this, agreement] { _toggle(agreement); });
+        connect(tick, &AgreementTick::readRequested, this, [this, agreement] { _read(agreement); });
+        m_ticks.append(tick);
+        formColumn->addWidget(tick);
+    }
+    formColumn->addSpacing(6);
+    m_continue = new BigButton(QString(), form);
+    m_continue->setObjectName(QStringLiteral("detailsContinue"));
+    m_continue->setIconName(QStringLiteral("arrow_forward"));
+    m_continue->setExpand(true);
+    connect(m_continue, &QPushButton::clicked, this, &DetailsScreen::_submit);
+    formColumn->addWidget(m_continue);
+    formColumn->addStretch(1);
+
+    m_keyboard = new OnScreenKeyboard(scheduler, m_values[name], layoutFor(name), [this] { _next(); }, QString(),
+                                      QString(), true, content);
+    m_keyboard->setObjectName(QStringLiteral("detailsKeyboard"));
+
+    // The page: the title, then the form and the keyboard beside it (under
+    // it on a portrait screen).
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 24, 0, 16);
+    column->setSpacing(20);
+    m_title = new StyledLabel(StyledLabel::role(&KioskTheme::displaySmall), content);
+    m_title->setObjectName(QStringLiteral("detailsTitle"));
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
+    if (portrait) {
+        column->addWidget(form);
+        column->addWidget(m_keyboard);
+    } else {
+        auto *scroll = new QScrollArea(content);
+        scroll->setObjectName(QStringLiteral("detailsFormScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(form);
+        form->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setAutoFillBackground(false);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(32);
+        row->addWidget(scroll, 2);
+        row->addWidget(m_keyboard, 3, Qt::AlignTop);
+        column->addLayout(row, 1);
+    }
+
+    auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _next(); },
+                                           [this] { _focus((m_focus + 1) % 3); }, content, body());
+    auto *bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(keys);
+    sync();
+}
+
+KeyboardLayout DetailsScreen::layoutFor(int index) const
+{
+    switch (index) {
+    case email:
+        return KeyboardLayout::email;
+    case phone:
+        return KeyboardLayout::numeric;
+    default:
+        return controller().t().language() == u"mk" ? KeyboardLayout::cyrillic : KeyboardLayout::latin;
+    }
+}
+
+void DetailsScreen::sync()
+{
+    KioskController &c = controller();
+    const Strings t = c.t();
+    m_title->setText(t.get(QStringLiteral("your_details")));
+    for (int i = 0; i < 3; ++i) {
+        m_fields[i]->setLabel(t.get(QString::fromLatin1(labelKeys[i])));
+        m_fields[i]->setFocused(i == m_focus);
+        m_fields[i]->setError(m_errors.contains(i) ? std::optional<QString>(m_errors.value(i)) : std::nullopt);
+    }
+    m_invoiceNote->setText(t.get(QStringLiteral("email_needed_invoice")));
+    m_invoiceNote->setVisible(c.needsInvoiceEmail());
+    for (AgreementTick *tick : m_ticks) {
+        const bool ticked = m_agreed.contains(tick->agreement().id);
+        tick->setTexts(t.get(QStringLiteral("agree_to")), t.get(QStringLiteral("agreement_required")));
+        tick->setState(ticked, m_showAgreementErrors && !ticked);
+    }
+    m_continue->setLabel(t.get(QStringLiteral("continue")));
+    m_continue->setAccessibleName(m_continue->label());
+    m_keyboard->setController(m_values[m_focus]);
+    m_keyboard->setKeyboardLayout(layoutFor(m_focus));
+    m_keyboard->setDoneLabel(t.get(QString::fromLatin1(m_focus == phone ? "keyboard_done" : "continue")));
+    m_keyboard->setSpaceLabel(t.get(QStringLiteral("space")));
+}
+
+void DetailsScreen::_focus(int index)
+{
+    controller().touch();
+    m_focus = index;
+    m_errors.remove(index);
+    sync();
+}
+
+void DetailsScreen::_next()
+{
+    if (m_focus == phone)
+        _submit();
+    else
+        _focus(m_focus + 1);
+}
+
+bool DetailsScreen::_allAgreed() const
+{
+    for (const Agreement &agreement : controller().catalog().agreements)
+        if (!m_agreed.contains(agreement.id))
+            return false;
+    return true;
+}
+
+bool DetailsScreen::_validate()
+{
+    const Strings t = controller().t();
+    m_errors.clear();
+    if (!nameValid(m_values[name]->text()))
+        m_errors.insert(name, t.get(QStringLiteral("required")));
+    const QString mail = m_values[email]->text().trimmed();
+    if (mail.isEmpty())
+        m_errors.insert(email, t.get(QStringLiteral("required")));
+    else if (!emailValid(mail))
+        m_errors.insert(email, t.get(QStringLiteral("invalid_email")));
+    if (phoneDigits(m_values[phone]->text()) < 8)
+        m_errors.insert(phone, t.get(QStringLiteral("invalid_phone")));
+    if (!m_errors.isEmpty())
+        m_focus = m_errors.firstKey();
+    m_showAgreementErrors = !_allAgreed();
+    sync();
+    return m_errors.isEmpty() && _allAgreed();
+}
+
+void DetailsScreen::_submit()
+{
+    if (!_validate())
+        return;
+    KioskController &c = controller();
+    MemberInput input;
+    input.name = m_values[name]->text().trimmed();
+    input.email = m_values[email]->text().trimmed();
+    input.phone = m_values[phone]->text().trimmed();
+    // A photo taken earlier in this sale stays when the customer comes back
+    // to correct a detail.
+    input.photo = c.member().photo;
+    for (const Agreement &agreement : c.catalog().agreements)
+        input.agreements.append(agreement.id);
+    c.submitDetails(input);
+}
+
+void DetailsScreen::_toggle(const Agreement &agreement, std::optional<bool> value)
+{
+    controller().touch();
+    const bool on = value.value_or(!m_agreed.contains(agreement.id));
+    if (on)
+        m_agreed.insert(agreement.id);
+    else
+        m_agreed.remove(agreement.id);
+    sync();
+}
+
+QCoro::Task<void> DetailsScreen::_read(Agreement agreement)
+{
+    QPointer<DetailsScreen> self(this);
+    const std::optional<bool> agreed = co_await AgreementDialog::show(this, controller(), agreement);
+    if (self && agreed.value_or(false))
+        _toggle(agreement, true);
+}

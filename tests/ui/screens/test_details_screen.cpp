@@ -1,0 +1,350 @@
+#include "../chrome/chrome_fixture.h"
+#include "live_control_fixture.h"
+#include "temp_settings.h"
+#include "screens/agreement_dialog.h"
+#include "screens/agreement_tick.h"
+#include "screens/details_screen.h"
+#include "theming/kiosk_fonts.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/keyboard_key.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/physical_keyboard.h"
+#include "widgets/text_editing.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+// A new member on the details page of the demo kiosk.
+struct Scene {
+    ManualScheduler clock;
+    MemoryTokenStore tokens;
+    std::unique_ptr<KioskController> controller;
+    std::unique_ptr<ThemedWindow> window;
+    QPointer<DetailsScreen> page;
+
+    explicit Scene(QSize size = QSize(1920, 1080), std::unique_ptr<KioskController> c = nullptr)
+    {
+        controller = c ? std::move(c) : bootDemoKiosk(clock, tokens);
+        controller->start();
+        controller->choose(controller->catalog().memberships.first());
+        controller->chooseNew();
+        window = std::make_unique<ThemedWindow>(*controller, size);
+        show();
+    }
+    void show() { page = window->hold(new DetailsScreen(*controller, window.get())); }
+    void fill(const QString &name, const QString &email, const QString &phone) const
+    {
+        page->field(DetailsScreen::name)->setText(name);
+        page->field(DetailsScreen::email)->setText(email);
+        page->field(DetailsScreen::phone)->setText(phone);
+    }
+    AgreementTick *tick(const QString &id) const
+    {
+        return page->findChild<AgreementTick *>(QStringLiteral("agreementTick-") + id);
+    }
+    void toggle(const QString &id) const { QTest::mouseClick(tick(id)->toggleArea(), Qt::LeftButton); }
+    void pressContinue() const
+    {
+        QTest::mouseClick(page->findChild<BigButton *>(QStringLiteral("detailsContinue")), Qt::LeftButton);
+    }
+    // Keys as a hardware keyboard types them, into whatever holds the focus.
+    void type(const QString &text) const { QTest::keyClicks(QApplication::focusWidget(), text); }
+    void key(Qt::Key key) const { QTest::keyClick(QApplication::focusWidget(), key); }
+};
+
+} // namespace
+
+class TestDetailsScreen : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    // The messages under the fields after Continue, and the field that
+    // becomes active: the first one with a message.
+    void validation_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QStringList>("messages"); // name, e-mail, phone; empty: none
+        QTest::addColumn<int>("focus");
+        const QString required = QStringLiteral("Required");
+        const QString badMail = QStringLiteral("That email does not look right.");
+        const QString badPhone = QStringLiteral("Enter a phone number with at least 8 digits.");
+        QTest::newRow("all fine") << "Ana Petrova" << "ana@example.mk" << "070 123 456" << QStringList{"", "", ""} << 0;
+        QTest::newRow("one letter") << "A" << "ana@example.mk" << "070123456" << QStringList{required, "", ""} << 0;
+        QTest::newRow("two letters") << " Al " << "ana@example.mk" << "070123456" << QStringList{"", "", ""} << 0;
+        QTest::newRow("empty mail") << "Ana" << "  " << "070123456" << QStringList{"", required, ""} << 1;
+        QTest::newRow("no dot after @") << "Ana" << "ana@example" << "070123456" << QStringList{"", badMail, ""} << 1;
+        QTest::newRow("one letter after the dot") << "Ana" << "ana@example.m" << "070123456" << QStringList{"", badMail, ""} << 1;
+        QTest::newRow("space inside") << "Ana" << "ana p@example.mk" << "070123456" << QStringList{"", badMail, ""} << 1;
+        QTest::newRow("two @") << "Ana" << "a@b@example.mk" << "070123456" << QStringList{"", badMail, ""} << 1;
+        QTest::newRow("spaces around the mail") << "Ana" << "  ana@ex.mk  " << "070123456" << QStringList{"", "", ""} << 0;
+        QTest::newRow("seven digits among signs") << "Ana" << "ana@ex.mk" << "+389 70-12" << QStringList{"", "", badPhone} << 2;
+        QTest::newRow("empty phone") << "Ana" << "ana@ex.mk" << "" << QStringList{"", "", badPhone} << 2;
+        QTest::newRow("everything wrong") << "" << "x" << "12" << QStringList{required, badMail, badPhone} << 0;
+    }
+    void validation()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, phone);
+        QFETCH(QStringList, messages);
+        QFETCH(int, focus);
+        Scene scene;
+        scene.page->field(DetailsScreen::phone)->setText(QString());
+        scene.fill(name, email, phone);
+        scene.pressContinue();
+        const QMap<int, QString> errors = scene.page->errors();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(errors.value(i), messages[i]);
+        QCOMPARE(scene.page->focus(), focus);
+        QVERIFY(scene.page->fieldWidget(focus)->isFocusedField());
+        // Nothing reaches the controller: the agreements are not ticked yet.
+        QCOMPARE(scene.controller->step(), KioskStep::details);
+    }
+
+    // A whole form typed on a hardware keyboard, the agreements ticked, and
+    // Enter on the phone field: the controller gets the trimmed texts, the
+    // phone with its spaces, and every agreement in catalogue order.
+    void typedFormIsSubmitted()
+    {
+        Scene scene;
+        scene.type(QStringLiteral("  Ana Petrova "));
+        scene.key(Qt::Key_Tab);
+        QCOMPARE(scene.page->focus(), int(DetailsScreen::email));
+        scene.type(QStringLiteral("ana@example.mk "));
+        scene.key(Qt::Key_Return);
+        QCOMPARE(scene.page->focus(), int(DetailsScreen::phone));
+        scene.type(QStringLiteral("070 123 456"));
+        for (const Agreement &agreement : scene.controller->catalog().agreements)
+            scene.toggle(agreement.id);
+        scene.key(Qt::Key_Return);
+        QVERIFY(scene.controller->step() != KioskStep::details);
+        const MemberInput &member = scene.controller->member();
+        QCOMPARE(member.name, QStringLiteral("Ana Petrova"));
+        QCOMPARE(member.email, QStringLiteral("ana@example.mk"));
+        QCOMPARE(member.phone, QStringLiteral("070 123 456"));
+        QCOMPARE(member.agreements, (QList<QString>{"rules", "privacy"}));
+    }
+
+    // All fields right and one agreement unticked: only its mark shows;
+    // ticking it takes its mark away at once, and Continue then submits.
+    void missingTickIsMarked()
+    {
+        Scene scene;
+        scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
+        scene.toggle(QStringLiteral("rules"));
+        scene.pressContinue();
+        QCOMPARE(scene.controller->step(), KioskStep::details);
+        QVERIFY(scene.page->errors().isEmpty());
+        QVERIFY(!scene.tick(QStringLiteral("rules"))->errorShown());
+        QVERIFY(scene.tick(QStringLiteral("privacy"))->errorShown());
+        QVERIFY(scene.tick(QStringLiteral("privacy"))->box()->showsError());
+        QCOMPARE(scene.page->findChild<StyledLabel *>(QStringLiteral("agreementRequired-privacy"))->text(),
+                 QStringLiteral("Tick this to continue."));
+        scene.toggle(QStringLiteral("privacy"));
+        QVERIFY(!scene.tick(QStringLiteral("privacy"))->errorShown());
+        // Unticking brings the mark back until the next Continue.
+        scene.toggle(QStringLiteral("rules"));
+        QVERIFY(scene.tick(QStringLiteral("rules"))->errorShown());
+        scene.toggle(QStringLiteral("rules"));
+        scene.pressContinue();
+        QVERIFY(scene.controller->step() != KioskStep::details);
+    }
+
+    void withoutAgreementsValidFieldsAreEnough()
+    {
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, LiveControlFixture::twoMemberships()));
+        ManualScheduler clock;
+        MemoryTokenStore tokens;
+        Scene scene(QSize(1920, 1080), control.boot(clock, tokens));
+        QVERIFY(scene.page->findChildren<AgreementTick *>().isEmpty());
+        scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
+        scene.pressContinue();
+        QVERIFY(scene.controller->step() != KioskStep::details);
+    }
+
+    // The keyboard follows the active field: its layout, its done key, and
+    // Tab from the phone field back to the name.
+    void keyboardFollowsTheField_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<KeyboardLayout>("nameLayout");
+        QTest::newRow("English") << "en" << KeyboardLayout::latin;
+        QTest::newRow("Macedonian") << "mk" << KeyboardLayout::cyrillic;
+    }
+    void keyboardFollowsTheField()
+    {
+        QFETCH(QString, language);
+        QFETCH(KeyboardLayout, nameLayout);
+        Scene scene;
+        scene.controller->setLanguage(language);
+        OnScreenKeyboard *keyboard = scene.page->keyboard();
+        QCOMPARE(keyboard->state().layout, nameLayout);
+        QCOMPARE(keyboard->controller(), scene.page->field(DetailsScreen::name));
+        const Strings t = scene.controller->t();
+        QVERIFY(keyboard->keyLabelled(t.get(QStringLiteral("continue"))));
+        QTest::mouseClick(scene.page->fieldWidget(DetailsScreen::email), Qt::LeftButton);
+        QCOMPARE(keyboard->state().layout, KeyboardLayout::email);
+        QTest::mouseClick(scene.page->fieldWidget(DetailsScreen::phone), Qt::LeftButton);
+        QCOMPARE(keyboard->state().layout, KeyboardLayout::numeric);
+        QVERIFY(keyboard->keyLabelled(t.get(QStringLiteral("keyboard_done"))));
+        scene.key(Qt::Key_Tab);
+        QCOMPARE(scene.page->focus(), int(DetailsScreen::name));
+        // The on-screen keys type into the active field.
+        keyboard->press(keyboard->rows().first().first());
+        QCOMPARE(scene.page->field(DetailsScreen::name)->text().size(), 1);
+    }
+
+    // The done key on the phone field submits.
+    void doneKeyOnThePhoneSubmits()
+    {
+        Scene scene;
+        scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
+        scene.toggle(QStringLiteral("rules"));
+        scene.toggle(QStringLiteral("privacy"));
+        QTest::mouseClick(scene.page->fieldWidget(DetailsScreen::phone), Qt::LeftButton);
+        QTest::mouseClick(scene.page->keyboard()->keyLabelled(QStringLiteral("Done")), Qt::LeftButton);
+        QVERIFY(scene.controller->step() != KioskStep::details);
+    }
+
+    // Touching a field clears its message until the next Continue.
+    void touchingAFieldClearsItsMessage()
+    {
+        Scene scene;
+        scene.fill(QString(), QString(), QString());
+        scene.pressContinue();
+        QCOMPARE(scene.page->errors().size(), 3);
+        QTest::mouseClick(scene.page->fieldWidget(DetailsScreen::phone), Qt::LeftButton);
+        QCOMPARE(scene.page->errors().keys(), (QList<int>{0, 1}));
+    }
+
+    // Coming back from a later step shows what was entered.
+    void fieldsShowTheMemberAgain()
+    {
+        Scene scene;
+        scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070 123 456"));
+        scene.toggle(QStringLiteral("rules"));
+        scene.toggle(QStringLiteral("privacy"));
+        scene.pressContinue();
+        scene.controller->back();
+        QCOMPARE(scene.controller->step(), KioskStep::details);
+        delete scene.page;
+        scene.show();
+        QCOMPARE(scene.page->field(DetailsScreen::name)->text(), QStringLiteral("Ana"));
+        QCOMPARE(scene.page->field(DetailsScreen::phone)->text(), QStringLiteral("070 123 456"));
+        QVERIFY(scene.tick(QStringLiteral("privacy"))->box()->ticked());
+    }
+
+    // Reading an agreement: "I agree" ticks it, Close and a tap beside the
+    // dialog leave the tick as it was.
+    void readingAnAgreement_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("I agree") << "agreementAgree" << true;
+        QTest::newRow("Close") << "agreementClose" << false;
+        QTest::newRow("tap beside") << "" << false;
+    }
+    void readingAnAgreement()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, ticked);
+        Scene scene;
+        QTest::mouseClick(scene.tick(QStringLiteral("privacy"))->readLink(), Qt::LeftButton);
+        AgreementDialog *dialog = AgreementDialog::current(scene.page);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<StyledLabel *>(QStringLiteral("agreementTitle"))->text(),
+                 QStringLiteral("Privacy policy"));
+        QVERIFY(dialog->card()->width() <= AgreementDialog::widest);
+        QVERIFY(dialog->card()->height() <= 0.85 * 1080);
+        if (how.isEmpty())
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QTest::mouseClick(dialog->findChild<BigButton *>(how), Qt::LeftButton);
+        QTRY_VERIFY(!AgreementDialog::current(scene.page));
+        QTRY_COMPARE(scene.tick(QStringLiteral("privacy"))->box()->ticked(), ticked);
+        QVERIFY(!scene.tick(QStringLiteral("rules"))->box()->ticked());
+    }
+
+    // Reading keeps the kiosk awake; left alone, it times out and the
+    // dialog goes with the page.
+    void idleTimeOutClosesTheDialog()
+    {
+        Scene scene;
+        QTest::mouseClick(scene.tick(QStringLiteral("rules"))->readLink(), Qt::LeftButton);
+        AgreementDialog *dialog = AgreementDialog::current(scene.page);
+        const int full = scene.controller->idleSecondsLeft();
+        scene.clock.advance(10'000);
+        QVERIFY(scene.controller->idleSecondsLeft() < full);
+        QTest::mouseClick(dialog->card(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(scene.controller->idleSecondsLeft(), full);
+        for (int i = 0; i < 400 && scene.controller->step() != KioskStep::attract; ++i)
+            scene.clock.advance(1000);
+        QCOMPARE(scene.controller->step(), KioskStep::attract);
+        QTRY_VERIFY(!AgreementDialog::current(scene.window.get()));
+    }
+
+    // A body of a megabyte scrolls inside the dialog, which stays within
+    // the screen.
+    void hugeAgreementScrolls()
+    {
+        LiveControlFixture control;
+        QString body;
+        while (body.size() < 1'000'000)
+            body += QStringLiteral("<p>Members keep the gym tidy and respect each other. </p>");
+        const QByteArray catalog = R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"agreements":[{"id":"big","title":"Terms","body":)" +
+                                   QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact).mid(1).chopped(1) + "}]}";
+        control.setCatalog(FakeReply::json(200, catalog));
+        ManualScheduler clock;
+        MemoryTokenStore tokens;
+        Scene scene(QSize(1280, 800), control.boot(clock, tokens));
+        QTest::mouseClick(scene.tick(QStringLiteral("big"))->readLink(), Qt::LeftButton);
+        AgreementDialog *dialog = AgreementDialog::current(scene.page);
+        QVERIFY(dialog);
+        QVERIFY(dialog->card()->height() <= 0.85 * 800);
+        QVERIFY(dialog->textArea()->verticalScrollBar()->maximum() > 0);
+        QTest::mouseClick(dialog->findChild<BigButton *>(QStringLiteral("agreementAgree")), Qt::LeftButton);
+        QTRY_VERIFY(scene.tick(QStringLiteral("big"))->box()->ticked());
+    }
+
+    // The form beside the keyboard on a landscape screen, under it on a
+    // portrait one, where the page scrolls.
+    void layouts_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("landscape") << QSize(1920, 1080) << true;
+        QTest::newRow("portrait") << QSize(1080, 1920) << false;
+        QTest::newRow("small") << QSize(800, 600) << true;
+    }
+    void layouts()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, beside);
+        Scene scene(size);
+        QCoreApplication::processEvents();
+        QWidget *form = scene.page->findChild<QWidget *>(QStringLiteral("detailsForm"));
+        const QRect formRect(form->mapTo(scene.page, QPoint()), form->size());
+        const QRect keys(scene.page->keyboard()->mapTo(scene.page, QPoint()), scene.page->keyboard()->size());
+        QVERIFY(!formRect.intersects(keys));
+        if (beside)
+            QVERIFY(keys.left() >= formRect.right());
+        else
+            QVERIFY(keys.top() >= formRect.bottom());
+        QCOMPARE(scene.page->scaffold()->scrollArea() != nullptr, !beside);
+    }
+};
+
+QTEST_MAIN(TestDetailsScreen)
+#include "test_details_screen.moc"
