@@ -3,6 +3,7 @@
 #include "page_host.h"
 #include "screens/attract_screen.h"
 #include "screens/details_screen.h"
+#include "screens/email_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
 #include "screens/setup_placeholder.h"
@@ -113,13 +114,14 @@ QWidget *KioskApp::_screen()
         return new AttractScreen(c, m_scheduler, [this] { _openSetup(); }, m_pages);
     case KioskStep::details:
         return new DetailsScreen(c, m_pages);
+    case KioskStep::email:
+        return new EmailScreen(c, m_pages);
     case KioskStep::photo:
         return new PhotoScreen(c, m_pages);
     case KioskStep::catalog:
     case KioskStep::giftcard:
     case KioskStep::member:
     case KioskStep::addons:
-    case KioskStep::email:
     case KioskStep::summary:
     case KioskStep::payment:
     case KioskStep::done:

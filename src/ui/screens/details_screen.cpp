@@ -2,6 +2,8 @@
 
 #include "screens/agreement_dialog.h"
 #include "screens/agreement_tick.h"
+#include "screens/form_page_layout.h"
+#include "screens/form_rules.h"
 #include "state/kiosk_controller.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
@@ -11,8 +13,6 @@
 #include "widgets/text_editing.h"
 
 #include <QBoxLayout>
-#include <QRegularExpression>
-#include <QScrollArea>
 
 namespace {
 
@@ -34,23 +34,6 @@ const char *const icons[] = {"person", "alternate_email", "phone"};
 const char *const fieldNames[] = {"detailsName", "detailsEmail", "detailsPhone"};
 
 } // namespace
-
-bool DetailsScreen::nameValid(const QString &text)
-{
-    return text.trimmed().size() >= 2;
-}
-
-bool DetailsScreen::emailValid(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]{2,}$"));
-    return pattern.match(text.trimmed()).hasMatch();
-}
-
-int DetailsScreen::phoneDigits(const QString &text)
-{
-    static const QRegularExpression nonDigit(QStringLiteral("\\D"));
-    return int(QString(text).remove(nonDigit).size());
-}
 
 DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller, frameFor(controller, portraitScreen(parent)), parent)
@@ -107,34 +90,10 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
                                       QString(), true, content);
     m_keyboard->setObjectName(QStringLiteral("detailsKeyboard"));
 
-    // The page: the title, then the form and the keyboard beside it (under
-    // it on a portrait screen).
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 24, 0, 16);
-    column->setSpacing(20);
     m_title = new StyledLabel(StyledLabel::role(&KioskTheme::displaySmall), content);
     m_title->setObjectName(QStringLiteral("detailsTitle"));
     m_title->setWordWrap(true);
-    column->addWidget(m_title);
-    if (portrait) {
-        column->addWidget(form);
-        column->addWidget(m_keyboard);
-    } else {
-        auto *scroll = new QScrollArea(content);
-        scroll->setObjectName(QStringLiteral("detailsFormScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(form);
-        form->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setAutoFillBackground(false);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(32);
-        row->addWidget(scroll, 2);
-        row->addWidget(m_keyboard, 3, Qt::AlignTop);
-        column->addLayout(row, 1);
-    }
+    layOutFormPage(content, {m_title}, form, m_keyboard, portrait);
 
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _next(); },
                                            [this] { _focus((m_focus + 1) % 3); }, content, body());
@@ -209,14 +168,14 @@ bool DetailsScreen::_validate()
 {
     const Strings t = controller().t();
     m_errors.clear();
-    if (!nameValid(m_values[name]->text()))
+    if (!FormRules::nameValid(m_values[name]->text()))
         m_errors.insert(name, t.get(QStringLiteral("required")));
     const QString mail = m_values[email]->text().trimmed();
     if (mail.isEmpty())
         m_errors.insert(email, t.get(QStringLiteral("required")));
-    else if (!emailValid(mail))
+    else if (!FormRules::emailValid(mail))
         m_errors.insert(email, t.get(QStringLiteral("invalid_email")));
-    if (phoneDigits(m_values[phone]->text()) < 8)
+    if (FormRules::digits(m_values[phone]->text()).size() < 8)
         m_errors.insert(phone, t.get(QStringLiteral("invalid_phone")));
     if (!m_errors.isEmpty())
         m_focus = m_errors.firstKey();

@@ -35,11 +35,6 @@ public:
     OnScreenKeyboard *keyboard() const { return m_keyboard; }
     KeyboardLayout layoutFor(int index) const;
 
-    // The form's rules, as the page applies them.
-    static bool nameValid(const QString &text);
-    static bool emailValid(const QString &text);
-    static int phoneDigits(const QString &text);
-
 protected:
     void sync() override;
 

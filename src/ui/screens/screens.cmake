@@ -4,6 +4,9 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/agreement_dialog.h ${CMAKE_CURRENT_LIST_DIR}/agreement_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/agreement_tick.h ${CMAKE_CURRENT_LIST_DIR}/agreement_tick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/details_screen.h ${CMAKE_CURRENT_LIST_DIR}/details_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/email_screen.h ${CMAKE_CURRENT_LIST_DIR}/email_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form_page_layout.h ${CMAKE_CURRENT_LIST_DIR}/form_page_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form_rules.h ${CMAKE_CURRENT_LIST_DIR}/form_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/photo_screen.h ${CMAKE_CURRENT_LIST_DIR}/photo_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.h ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_placeholder.h ${CMAKE_CURRENT_LIST_DIR}/setup_placeholder.cpp)

@@ -1,0 +1,96 @@
+#include "screens/email_screen.h"
+
+#include "screens/form_page_layout.h"
+#include "screens/form_rules.h"
+#include "state/kiosk_controller.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/on_screen_keyboard.h"
+#include "widgets/physical_keyboard.h"
+#include "widgets/responsive.h"
+#include "widgets/text_editing.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+bool portraitScreen(QWidget *parent)
+{
+    return Responsive::of(parent).portrait();
+}
+
+} // namespace
+
+EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
+    : ScaffoldPage(controller,
+                   {.stepIndex = controller.stepIndexOf(KioskStep::email),
+                    .showBack = true,
+                    .showStartOver = true,
+                    .scroll = portraitScreen(parent)},
+                   parent)
+{
+    setObjectName(QStringLiteral("emailScreen"));
+    m_value = new TextEditingController(this);
+    m_value->setText(controller.member().email);
+
+    auto *content = new QWidget(body());
+    auto *form = new QWidget(content);
+    auto *formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(18);
+    m_field = new KioskTextField(controller.scheduler(), m_value, QString(), form);
+    m_field->setObjectName(QStringLiteral("emailField"));
+    m_field->setIcon(QStringLiteral("alternate_email"));
+    m_field->setFocused(true);
+    formColumn->addWidget(m_field);
+    m_continue = new BigButton(QString(), form);
+    m_continue->setObjectName(QStringLiteral("emailContinue"));
+    m_continue->setIconName(QStringLiteral("arrow_forward"));
+    m_continue->setExpand(true);
+    connect(m_continue, &QPushButton::clicked, this, &EmailScreen::_submit);
+    formColumn->addWidget(m_continue);
+    formColumn->addStretch(1);
+
+    m_keyboard = new OnScreenKeyboard(controller.scheduler(), m_value, KeyboardLayout::email, [this] { _submit(); },
+                                      QString(), QString(), true, content);
+    m_keyboard->setObjectName(QStringLiteral("emailKeyboard"));
+
+    m_title = new StyledLabel(StyledLabel::role(&KioskTheme::displaySmall), content);
+    m_title->setObjectName(QStringLiteral("emailTitle"));
+    m_title->setWordWrap(true);
+    m_sub = new StyledLabel(StyledLabel::fixed(18, 400, &KioskPalette::muted), content);
+    m_sub->setObjectName(QStringLiteral("emailSub"));
+    m_sub->setWordWrap(true);
+    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, portraitScreen(parent));
+
+    auto *keys = new PhysicalKeyboardInput([this] { return m_value; }, [this] { _submit(); }, {}, content, body());
+    auto *bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(keys);
+    sync();
+}
+
+void EmailScreen::sync()
+{
+    const Strings t = controller().t();
+    m_title->setText(t.get(QStringLiteral("email_title")));
+    m_sub->setText(t.get(QStringLiteral("email_sub")));
+    m_field->setLabel(t.get(QStringLiteral("email")));
+    m_field->setError(m_error);
+    m_continue->setLabel(t.get(QStringLiteral("continue")));
+    m_continue->setAccessibleName(m_continue->label());
+    m_keyboard->setDoneLabel(t.get(QStringLiteral("continue")));
+    m_keyboard->setSpaceLabel(t.get(QStringLiteral("space")));
+}
+
+void EmailScreen::_submit()
+{
+    const QString address = m_value->text().trimmed();
+    if (FormRules::emailValid(address)) {
+        controller().submitEmail(address);
+        return;
+    }
+    m_error = controller().t().get(address.isEmpty() ? QStringLiteral("required") : QStringLiteral("invalid_email"));
+    sync();
+}
