@@ -5,6 +5,7 @@
 
 #include "config/memory_token_store.h"
 #include "camera_scenes.h"
+#include "gallery_catalog.h"
 #include "screens/attract_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
@@ -368,6 +369,8 @@ int main(int argc, char *argv[])
             return page;
         });
     }
+
+    renderCatalogPages({[&] { return gallery.controller({{"demo", true}}); }, [&](const QByteArray &config, const QByteArray &json) { return gallery.live(healthy, config, json); }, [&](const QString &name, KioskController &c, const std::function<QWidget *(QWidget *)> &make) { gallery.render(name, c, make); }});
 
     std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));
     return 0;

@@ -25,6 +25,8 @@ int ceilPixels(qreal value)
 // free above and below so that no letter is ever clipped.
 struct StyledLabel::Lines {
     std::unique_ptr<QTextLayout> layout;
+    // The last line of a text cut at the line limit, drawn with its ellipsis.
+    std::unique_ptr<QTextLayout> cutLine;
     int count = 0;
     qreal pitch = 0;
     qreal overflow = 0;
@@ -76,20 +78,54 @@ StyledLabel::Lines StyledLabel::layoutLines(qreal width) const
     lines.overflow = qMax(0.0, (metrics.ascent() + metrics.descent() - lines.pitch) / 2);
 
     const QString shown = wordWrap() ? text() : metrics.elidedText(text(), Qt::ElideRight, width);
-    lines.layout = std::make_unique<QTextLayout>(shown, font);
     QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
     option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    lines.layout->setTextOption(option);
-    lines.layout->beginLayout();
-    qreal y = lines.overflow;
-    for (QTextLine line = lines.layout->createLine(); line.isValid(); line = lines.layout->createLine()) {
+    // Lays `text` out from the top; `limit` lines at most (0: all). Hands
+    // back where the first line beyond the limit would start, -1 when the
+    // text fitted.
+    const auto layOut = [&](const QString &text, int limit) {
+        lines.layout = std::make_unique<QTextLayout>(text, font);
+        lines.layout->setTextOption(option);
+        lines.layout->beginLayout();
+        qreal y = lines.overflow;
+        lines.count = 0;
+        int rest = -1;
+        for (QTextLine line = lines.layout->createLine(); line.isValid(); line = lines.layout->createLine()) {
+            if (limit > 0 && lines.count == limit) {
+                rest = line.textStart();
+                break;
+            }
+            line.setLineWidth(width);
+            // Half the spare height above the letters and half below.
+            line.setPosition(QPointF(0, y + (lines.pitch - (line.ascent() + line.descent())) / 2));
+            y += lines.pitch;
+            ++lines.count;
+        }
+        lines.layout->endLayout();
+        return rest;
+    };
+
+    const int limit = wordWrap() ? m_maximumLines : 0;
+    if (layOut(shown, limit) >= 0) {
+        // Too many lines: the lines before the last keep their breaks (a
+        // line only depends on the text from its start), and the last one
+        // takes the whole rest, cut to the width.
+        const int lastStart = lines.layout->lineAt(limit - 1).textStart();
+        QString rest = shown.mid(lastStart);
+        rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const qreal lastY = lines.overflow + (limit - 1) * lines.pitch;
+        layOut(shown.left(lastStart), limit - 1);
+        lines.cutLine = std::make_unique<QTextLayout>(metrics.elidedText(rest, Qt::ElideRight, width), font);
+        QTextOption single(option);
+        single.setWrapMode(QTextOption::NoWrap);
+        lines.cutLine->setTextOption(single);
+        lines.cutLine->beginLayout();
+        QTextLine line = lines.cutLine->createLine();
         line.setLineWidth(width);
-        // Half the spare height above the letters and half below.
-        line.setPosition(QPointF(0, y + (lines.pitch - (line.ascent() + line.descent())) / 2));
-        y += lines.pitch;
-        ++lines.count;
+        line.setPosition(QPointF(0, lastY + (lines.pitch - (line.ascent() + line.descent())) / 2));
+        lines.cutLine->endLayout();
+        lines.count = limit;
     }
-    lines.layout->endLayout();
     // An empty text still takes the height of one line, so a page does not
     // jump when it gets text later.
     lines.count = qMax(1, lines.count);
@@ -98,8 +134,12 @@ StyledLabel::Lines StyledLabel::layoutLines(qreal width) const
 
 QString StyledLabel::shownText() const
 {
-    if (wordWrap())
-        return text();
+    if (wordWrap()) {
+        if (m_maximumLines == 0)
+            return text();
+        const Lines lines = layoutLines(qMax(1, contentsRect().width()));
+        return lines.cutLine ? lines.layout->text() + lines.cutLine->text() : text();
+    }
     return QFontMetricsF(textStyle().font()).elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
@@ -120,6 +160,12 @@ QSize StyledLabel::minimumSizeHint() const
     if (!wordWrap()) {
         // May shrink to nothing: the ellipsis takes over.
         return {m.left() + m.right(), sizeHint().height()};
+    }
+    if (m_maximumLines > 0) {
+        // Any width too, and never higher than at the narrowest: the most
+        // lines the limit allows. (A layout caps a fixed-height label at
+        // this, whatever its height for the width it is given.)
+        return {m.left() + m.right(), heightForWidth(m.left() + m.right() + 1)};
     }
     // Wrapped text needs its longest word; anything narrower breaks words.
     const QFontMetricsF metrics(textStyle().font());
@@ -157,6 +203,23 @@ void StyledLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(textStyle().color);
     lines.layout->draw(&painter, QPointF(area.left(), top));
+    if (lines.cutLine)
+        lines.cutLine->draw(&painter, QPointF(area.left(), top));
+}
+
+void StyledLabel::setMaximumLines(int lines)
+{
+    if (lines == m_maximumLines)
+        return;
+    m_maximumLines = qMax(0, lines);
+    updateGeometry();
+    update();
+}
+
+int StyledLabel::lineCountForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    return layoutLines(qMax(1, width - m.left() - m.right())).count;
 }
 
 void StyledLabel::changeEvent(QEvent *event)

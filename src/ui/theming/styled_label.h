@@ -25,6 +25,14 @@ public:
     StyledLabel(const QString &text, StyleOf style, QWidget *parent = nullptr);
 
     void setTextStyle(StyleOf style);
+
+    // With word wrap: at most this many lines, the last one cut with an
+    // ellipsis; 0 (the default) for no limit. A limited label may shrink to
+    // any width, like a one-line label, since the ellipsis takes over.
+    void setMaximumLines(int lines);
+    int maximumLines() const { return m_maximumLines; }
+    // Lines the text takes at this width, the limit included.
+    int lineCountForWidth(int width) const;
     // The style in force under the installed theme.
     TextStyle textStyle() const;
     QColor textColor() const { return textStyle().color; }
@@ -32,7 +40,8 @@ public:
     // The distance from one line to the next, in logical pixels.
     qreal linePitch() const;
     // The text as one line drawn at the current width (with the ellipsis
-    // when cut); for wrapped text, the text itself.
+    // when cut); for wrapped text, the text itself, or with a line limit
+    // the lines drawn, the last one cut.
     QString shownText() const;
 
     QSize sizeHint() const override;
@@ -59,4 +68,5 @@ private:
     Lines layoutLines(qreal width) const;
 
     StyleOf m_style;
+    int m_maximumLines = 0;
 };

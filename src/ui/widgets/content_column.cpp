@@ -20,6 +20,11 @@ QSize ContentColumn::minimumSizeHint() const
     QSize least = QWidget::minimumSizeHint();
     if (layout() && layout()->hasHeightForWidth())
         least.setHeight(0);
+    // The margins are what the window's width left over: counted as a need,
+    // they would keep a window that narrows (a screen turned to portrait)
+    // at the width it had, wider than the screen.
+    const QMargins margins = layout()->contentsMargins();
+    least.setWidth(qMax(0, least.width() - margins.left() - margins.right()));
     return least;
 }
 

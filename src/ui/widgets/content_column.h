@@ -16,7 +16,8 @@ public:
     // Wrapped texts give as their least height the height at their narrowest
     // (a word a line); a scroll area would take that as the page's height
     // and scroll over empty space. The height at the real width comes from
-    // heightForWidth instead.
+    // heightForWidth instead. Nor are the side margins part of the least
+    // width: they follow the window, not the other way round.
     QSize minimumSizeHint() const override;
 
 protected:

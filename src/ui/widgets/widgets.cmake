@@ -14,4 +14,12 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/glyph_label.h ${CMAKE_CURRENT_LIST_DIR}/glyph_label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera_square.h ${CMAKE_CURRENT_LIST_DIR}/camera_square.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modal_overlay.h ${CMAKE_CURRENT_LIST_DIR}/modal_overlay.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/camera_qr_scanner.h ${CMAKE_CURRENT_LIST_DIR}/camera_qr_scanner.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/camera_qr_scanner.h ${CMAKE_CURRENT_LIST_DIR}/camera_qr_scanner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shrink_to_fit_label.h ${CMAKE_CURRENT_LIST_DIR}/shrink_to_fit_label.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tinted_pill.h ${CMAKE_CURRENT_LIST_DIR}/tinted_pill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/surface_card.h ${CMAKE_CURRENT_LIST_DIR}/surface_card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tappable_card.h ${CMAKE_CURRENT_LIST_DIR}/tappable_card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/choice_chip.h ${CMAKE_CURRENT_LIST_DIR}/choice_chip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/price_chip.h ${CMAKE_CURRENT_LIST_DIR}/price_chip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/product_tile.h ${CMAKE_CURRENT_LIST_DIR}/product_tile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tile_grid.h ${CMAKE_CURRENT_LIST_DIR}/tile_grid.cpp)

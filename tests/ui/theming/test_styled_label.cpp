@@ -138,6 +138,57 @@ private slots:
         QTRY_COMPARE(label->shownText(), text);
     }
 
+    // A wrapped label with a line limit draws that many lines at most, the
+    // last one cut with an ellipsis, and is as high as the lines it draws.
+    void lineLimitCutsTheLastLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("lines");
+        const QString words = QStringLiteral("HHHH HHHH HHHH HHHH HHHH HHHH");
+        QTest::newRow("six words, two lines") << words << 2 << 2;
+        QTest::newRow("six words, three lines") << words << 3 << 3;
+        QTest::newRow("one line of a two-line limit") << QStringLiteral("HHHH") << 2 << 1;
+        QTest::newRow("one long word") << QString(60, QLatin1Char('H')) << 2 << 2;
+        QTest::newRow("a limit of one") << words << 1 << 1;
+    }
+
+    void lineLimitCutsTheLastLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(int, lines);
+        Root root;
+        auto *label = new StyledLabel(text, [](const KioskTheme &theme) {
+            TextStyle style = theme.displayLarge.withSize(40);
+            style.lineHeight = 1.5;
+            return style;
+        });
+        label->setWordWrap(true);
+        label->setMaximumLines(limit);
+        root.layout()->addWidget(label);
+        root.layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        const int oneWord = QFontMetrics(label->textFont()).horizontalAdvance(QStringLiteral("HHHH HHH"));
+        root.resize(oneWord, 600);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+        QCOMPARE(label->lineCountForWidth(label->width()), lines);
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
+        QVERIFY(qAbs(label->height() - lines * label->linePitch()) <= 1);
+        const QList<int> tops = inkRuns(shown(label), ThemeHost::of(label).palette.background.rgb());
+        QCOMPARE(tops.size(), lines);
+        const QString drawn = label->shownText();
+        if (lines == 1 && text.size() <= 4) {
+            QCOMPARE(drawn, text);
+        } else {
+            QVERIFY2(drawn.endsWith(QChar(0x2026)), qPrintable(drawn));
+            QVERIFY(text.startsWith(drawn.chopped(1)));
+        }
+        // It never asks for more width than its ellipsis needs.
+        QVERIFY(label->minimumSizeHint().width() < oneWord);
+    }
+
     void newThemeRestyles()
     {
         Root root;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "api/catalog.h"
+#include "chrome/scaffold_page.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+class ChoiceChip;
+class QHBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+class StyledLabel;
+class Strings;
+class TileGrid;
+
+// The first page of a sale: what the kiosk sells, in tabs for the
+// memberships, each product category with something in stock, and gift
+// cards. A tap on a membership's duration, a product or the gift card
+// invitation starts a cart with that one thing and moves the flow on.
+//
+// The page keeps nothing but the selected tab; the rest is read from the
+// controller's catalogue at every change, so a refresh shows at once.
+class CatalogScreen : public ScaffoldPage {
+    Q_OBJECT
+
+public:
+    enum class TabKind { memberships, products, giftCards };
+
+    struct Tab {
+        QString label;
+        TabKind kind = TabKind::memberships;
+        qint64 categoryId = 0; // products only
+
+        bool operator==(const Tab &) const = default;
+    };
+
+    explicit CatalogScreen(KioskController &controller, QWidget *parent = nullptr);
+
+    // The tabs a catalogue gives, in the order they show.
+    static QList<Tab> tabsOf(const Catalog &catalog, const Strings &t);
+    const QList<Tab> &tabs() const { return m_tabs; }
+    // The tab last tapped; it stays as it was when tabs come or go.
+    int selectedTab() const { return m_tab; }
+    // The tab on screen: the selected one, within the tabs there are;
+    // none without tabs.
+    std::optional<int> currentTab() const;
+    void selectTab(int index);
+
+    // The scrolling body of the current tab; null without tabs.
+    QScrollArea *tabBody() const { return m_body; }
+
+protected:
+    void sync() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // What the body of the current tab was built from: it is built again
+    // only when this changes.
+    struct Shown {
+        TabKind kind = TabKind::memberships;
+        qint64 categoryId = 0;
+        QList<MembershipGroup> groups;
+        QList<Product> products;
+        GiftCardOptions giftCards;
+        QString currency;
+        QString language;
+
+        bool operator==(const Shown &) const = default;
+    };
+
+    Shown shownFor(const Tab &tab) const;
+    void syncTabBar();
+    void revealCurrentTab();
+    void syncBody();
+    QWidget *buildPlans(const Shown &shown);
+    QWidget *buildProducts(const Shown &shown);
+    QWidget *buildGiftCardInvite(const Shown &shown);
+    // Columns, tile heights and card margins for the window's size.
+    void fitToScreen();
+    void styleScrollBar();
+
+    int m_tab = 0;
+    QList<Tab> m_tabs;
+    std::optional<Shown> m_shown;
+
+    StyledLabel *m_title = nullptr;
+    StyledLabel *m_sub = nullptr;
+    QWidget *m_tabArea = nullptr;
+    QScrollArea *m_tabBar = nullptr;
+    QHBoxLayout *m_tabRow = nullptr;
+    QList<ChoiceChip *> m_tabChips;
+    QVBoxLayout *m_column = nullptr;
+    QScrollArea *m_body = nullptr;
+    QList<QPointer<QWidget>> m_groupCards;
+    QPointer<TileGrid> m_grid;
+};

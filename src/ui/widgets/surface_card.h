@@ -1,0 +1,30 @@
+#pragma once
+
+#include "theme/kiosk_palette.h"
+
+#include <QWidget>
+
+class QPainter;
+
+// A card that groups what is inside it: a rounded rectangle in a palette
+// colour with a one-pixel `border` outline and the theme's corner radius.
+// Its children lie in a layout of its own.
+class SurfaceCard : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SurfaceCard(QColor KioskPalette::*fill = &KioskPalette::surface, QWidget *parent = nullptr);
+
+    QColor fillColor() const;
+
+    // Paints a card over the whole of `widget`, for cards that are also
+    // something else (a button).
+    static void paint(QPainter &painter, const QWidget *widget, const QColor &fill);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QColor KioskPalette::*m_fill;
+};

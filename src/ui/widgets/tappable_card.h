@@ -1,0 +1,30 @@
+#pragma once
+
+#include "theme/kiosk_palette.h"
+
+#include <QAbstractButton>
+
+// A card the customer taps anywhere on: a rounded tile in a palette colour
+// with a one-pixel `border` outline and the theme's corner radius, which
+// washes slightly darker while the finger is on it. What it shows are
+// children in a layout of its own; they never take the tap themselves, so a
+// touch on a price or a name still reaches the card. Like any button it is
+// pressed through clicked().
+class TappableCard : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit TappableCard(QColor KioskPalette::*fill = &KioskPalette::surface, QWidget *parent = nullptr);
+
+    QColor fillColor() const;
+    QColor outlineColor() const;
+    qreal radius() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+
+private:
+    QColor KioskPalette::*m_fill;
+};

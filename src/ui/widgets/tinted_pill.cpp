@@ -1,0 +1,30 @@
+#include "widgets/tinted_pill.h"
+
+#include "theme/colors.h"
+
+#include <QPainter>
+
+TintedPill::TintedPill(const QColor &color, qreal pixelSize, int weight, QWidget *parent)
+    : StyledLabel(StyledLabel::fixed(pixelSize, weight, color), parent), m_color(color)
+{
+    setContentsMargins(padX, padY, padX, padY);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QColor TintedPill::fillColor() const
+{
+    return withAlpha(m_color, tint);
+}
+
+void TintedPill::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fillColor());
+        const qreal radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+    StyledLabel::paintEvent(event);
+}

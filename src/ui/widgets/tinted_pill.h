@@ -1,0 +1,25 @@
+#pragma once
+
+#include "theming/styled_label.h"
+
+// A short text on a pale tint of its own colour, fully rounded: a saving, a
+// badge. It keeps its natural width; the text beside it gives way first.
+class TintedPill : public StyledLabel {
+    Q_OBJECT
+
+public:
+    static constexpr qreal tint = 0.14;
+    static constexpr int padX = 8;
+    static constexpr int padY = 3;
+
+    TintedPill(const QColor &color, qreal pixelSize, int weight, QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    QColor fillColor() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color;
+};
