@@ -1,6 +1,7 @@
 list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/attract_screen.h ${CMAKE_CURRENT_LIST_DIR}/attract_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/catalog_screen.h ${CMAKE_CURRENT_LIST_DIR}/catalog_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/member_screen.h ${CMAKE_CURRENT_LIST_DIR}/member_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/out_of_service_card.h ${CMAKE_CURRENT_LIST_DIR}/out_of_service_card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/agreement_dialog.h ${CMAKE_CURRENT_LIST_DIR}/agreement_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/agreement_tick.h ${CMAKE_CURRENT_LIST_DIR}/agreement_tick.cpp

@@ -11,6 +11,7 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/on_screen_keyboard.h ${CMAKE_CURRENT_LIST_DIR}/on_screen_keyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_text_field.h ${CMAKE_CURRENT_LIST_DIR}/kiosk_text_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/physical_keyboard.h ${CMAKE_CURRENT_LIST_DIR}/physical_keyboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reader_input.h ${CMAKE_CURRENT_LIST_DIR}/reader_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/glyph_label.h ${CMAKE_CURRENT_LIST_DIR}/glyph_label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera_square.h ${CMAKE_CURRENT_LIST_DIR}/camera_square.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modal_overlay.h ${CMAKE_CURRENT_LIST_DIR}/modal_overlay.cpp
