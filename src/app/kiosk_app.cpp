@@ -2,8 +2,12 @@
 
 #include "page_host.h"
 #include "screens/attract_screen.h"
+#include "screens/addons_screen.h"
+#include "screens/catalog_screen.h"
 #include "screens/details_screen.h"
 #include "screens/email_screen.h"
+#include "screens/giftcard_screen.h"
+#include "screens/member_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
 #include "screens/setup_placeholder.h"
@@ -112,16 +116,20 @@ QWidget *KioskApp::_screen()
     switch (c.step()) {
     case KioskStep::attract:
         return new AttractScreen(c, m_scheduler, [this] { _openSetup(); }, m_pages);
+    case KioskStep::catalog:
+        return new CatalogScreen(c, m_pages);
+    case KioskStep::giftcard:
+        return new GiftCardScreen(c, m_pages);
+    case KioskStep::member:
+        return new MemberScreen(c, m_pages);
     case KioskStep::details:
         return new DetailsScreen(c, m_pages);
+    case KioskStep::addons:
+        return new AddonsScreen(c, m_pages);
     case KioskStep::email:
         return new EmailScreen(c, m_pages);
     case KioskStep::photo:
         return new PhotoScreen(c, m_pages);
-    case KioskStep::catalog:
-    case KioskStep::giftcard:
-    case KioskStep::member:
-    case KioskStep::addons:
     case KioskStep::summary:
     case KioskStep::payment:
     case KioskStep::done:

@@ -187,15 +187,16 @@ private slots:
         KioskController &c = app->controller();
         c.start();
         QWidget *page = app->currentPage();
-        auto *title = page->findChild<QLabel *>(QStringLiteral("placeholderTitle"));
-        auto *next = page->findChild<QPushButton *>(QStringLiteral("placeholderContinue"));
+        auto *title = page->findChild<QLabel *>(QStringLiteral("catalogTitle"));
+        auto *sub = page->findChild<QLabel *>(QStringLiteral("catalogSub"));
+        QVERIFY(title && sub);
         QCOMPARE(title->text(), QStringLiteral("Choose your membership"));
-        QCOMPARE(next->text(), QStringLiteral("Continue"));
+        const QString englishSub = sub->text();
         c.setLanguage(QStringLiteral("mk"));
         QCOMPARE(app->currentPage(), page);
         QCOMPARE(title->text(), c.t().get(QStringLiteral("choose_membership")));
-        QCOMPARE(next->text(), c.t().get(QStringLiteral("continue")));
-        QVERIFY(next->text() != QStringLiteral("Continue"));
+        QCOMPARE(sub->text(), c.t().get(QStringLiteral("choose_membership_sub")));
+        QVERIFY(sub->text() != englishSub);
     }
 
     void cornerTapsOpenSetup()

@@ -7,6 +7,7 @@
 #include "camera_scenes.h"
 #include "gallery_member.h"
 #include "gallery_catalog.h"
+#include "gallery_forms.h"
 #include "screens/attract_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
@@ -374,6 +375,12 @@ int main(int argc, char *argv[])
     renderCatalogPages({[&] { return gallery.controller({{"demo", true}}); }, [&](const QByteArray &config, const QByteArray &json) { return gallery.live(healthy, config, json); }, [&](const QString &name, KioskController &c, const std::function<QWidget *(QWidget *)> &make) { gallery.render(name, c, make); }});
 
     galleryMember([&](bool demo) { return demo ? gallery.controller({{"demo", true}}) : gallery.live(healthy, "{}", catalog); }, [&](auto &&...a) { gallery.render(a...); });
+
+    renderFormPages({[&] { return gallery.controller({{"demo", true}}); },
+                     [&](const QByteArray &config, const QByteArray &json) { return gallery.live(healthy, config, json); },
+                     [&](const QString &name, KioskController &c, const std::function<QWidget *(QWidget *)> &make) {
+                         gallery.render(name, c, make);
+                     }});
 
     std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));
     return 0;

@@ -160,6 +160,8 @@ QCoro::Task<void> PhotoScreen::_take()
     } catch (const std::exception &e) {
         // The page stays as it was: the customer simply taps again.
         qDebug().noquote() << QStringLiteral("camera capture: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("camera capture: unknown error");
     }
     if (!self)
         co_return;

@@ -3,12 +3,15 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/catalog_screen.h ${CMAKE_CURRENT_LIST_DIR}/catalog_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/member_screen.h ${CMAKE_CURRENT_LIST_DIR}/member_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/out_of_service_card.h ${CMAKE_CURRENT_LIST_DIR}/out_of_service_card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/addon_tile.h ${CMAKE_CURRENT_LIST_DIR}/addon_tile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/addons_screen.h ${CMAKE_CURRENT_LIST_DIR}/addons_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/agreement_dialog.h ${CMAKE_CURRENT_LIST_DIR}/agreement_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/agreement_tick.h ${CMAKE_CURRENT_LIST_DIR}/agreement_tick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/details_screen.h ${CMAKE_CURRENT_LIST_DIR}/details_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/email_screen.h ${CMAKE_CURRENT_LIST_DIR}/email_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form_page_layout.h ${CMAKE_CURRENT_LIST_DIR}/form_page_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form_rules.h ${CMAKE_CURRENT_LIST_DIR}/form_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/giftcard_screen.h ${CMAKE_CURRENT_LIST_DIR}/giftcard_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/photo_screen.h ${CMAKE_CURRENT_LIST_DIR}/photo_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.h ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_placeholder.h ${CMAKE_CURRENT_LIST_DIR}/setup_placeholder.cpp)

@@ -1,0 +1,184 @@
+#include "../chrome/chrome_fixture.h"
+#include "live_control_fixture.h"
+#include "temp_settings.h"
+#include "screens/addon_tile.h"
+#include "screens/addons_screen.h"
+#include "theming/kiosk_fonts.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/tile_grid.h"
+
+#include <QtTest>
+
+namespace {
+
+QList<qint64> ids(const QList<AddonTile *> &tiles)
+{
+    QList<qint64> out;
+    for (const AddonTile *tile : tiles)
+        out.append(tile->product().id);
+    return out;
+}
+
+// Add-ons offered after a membership bought by a known member, on a Control
+// with three add-ons, one of them out of stock.
+const QByteArray catalog =
+    R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],)"
+    R"("addons":[{"id":110,"name":"Water 0.5 l","amount":6000},)"
+    R"({"id":111,"name":"Protein shake","amount":15000},)"
+    R"({"id":112,"name":"Energy bar","amount":9000,"in_stock":false}]})";
+
+} // namespace
+
+class TestAddonsScreen : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+    MemoryTokenStore m_tokens;
+
+    // The demo kiosk at the add-ons step of a product sale.
+    static AddonsScreen *showFor(KioskController &c, ThemedWindow &window)
+    {
+        return window.hold(new AddonsScreen(c, &window));
+    }
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    // The product bought is not offered again; the others are, in order.
+    void offersWhatIsNotBoughtAlready()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        Product water;
+        for (const Product &p : c->catalog().products)
+            if (p.id == 110)
+                water = p;
+        c->chooseProduct(water);
+        ThemedWindow window(*c);
+        AddonsScreen *page = showFor(*c, window);
+        QCOMPARE(ids(page->tiles()), (QList<qint64>{111, 112}));
+        // Two add-ons on a wide landscape screen: two columns, not three.
+        QCOMPARE(page->grid()->columns(), 2);
+    }
+
+    void outOfStockIsNotOffered()
+    {
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, catalog));
+        ManualScheduler clock;
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        ThemedWindow window(*c);
+        AddonsScreen *page = showFor(*c, window);
+        QCOMPARE(ids(page->tiles()), (QList<qint64>{110, 111}));
+    }
+
+    // A tap adds, a second tap removes; the continue button shows the total
+    // while something is chosen.
+    void tilesToggleTheCart()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        ThemedWindow window(*c);
+        AddonsScreen *page = showFor(*c, window);
+        auto *next = page->findChild<BigButton *>(QStringLiteral("addonsContinue"));
+        QCOMPARE(next->label(), QStringLiteral("Continue"));
+        const Cart before = c->cart();
+        AddonTile *shake = page->tiles().at(1);
+        QTest::mouseClick(shake, Qt::LeftButton);
+        QVERIFY(c->hasAddon(shake->product()));
+        QVERIFY(shake->selected());
+        QCOMPARE(next->label(), QStringLiteral("Continue  ·  ") + c->cart().totalText());
+        QVERIFY(c->cart().totalText() != before.totalText());
+        QTest::mouseClick(shake, Qt::LeftButton);
+        QVERIFY(!shake->selected());
+        QCOMPARE(c->cart().addons, before.addons);
+        QCOMPARE(next->label(), QStringLiteral("Continue"));
+    }
+
+    // Both buttons go on with the cart as it is: "No thanks" keeps what was
+    // chosen.
+    void bothButtonsGoOn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("No thanks") << "addonsNoThanks";
+        QTest::newRow("Continue") << "addonsContinue";
+    }
+    void bothButtonsGoOn()
+    {
+        QFETCH(QString, button);
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QCOMPARE(c->step(), KioskStep::member);
+        c->chooseNew();
+        MemberInput member;
+        member.name = QStringLiteral("ana petrova");
+        member.email = QStringLiteral("ana@example.mk");
+        member.agreements = {QStringLiteral("rules"), QStringLiteral("privacy")};
+        c->submitDetails(member);
+        QCOMPARE(c->step(), KioskStep::addons);
+        ThemedWindow window(*c);
+        AddonsScreen *page = showFor(*c, window);
+        QTest::mouseClick(page->tiles().first(), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<BigButton *>(button), Qt::LeftButton);
+        QVERIFY(c->step() != KioskStep::addons);
+        QCOMPARE(c->cart().addons.size(), 1);
+    }
+
+    // The greeting and the member's title for a known first name; the plain
+    // title without one.
+    void greeting_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hello");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("new member") << "  ana petrova" << "Hello, Ana!" << "Would you like anything else?";
+        QTest::newRow("no name") << "" << "" << "Anything else?";
+    }
+    void greeting()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, hello);
+        QFETCH(QString, title);
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        c->chooseNew();
+        MemberInput member;
+        member.name = name;
+        c->submitDetails(member);
+        ThemedWindow window(*c);
+        AddonsScreen *page = showFor(*c, window);
+        auto *helloLabel = page->findChild<StyledLabel *>(QStringLiteral("addonsHello"));
+        QCOMPARE(helloLabel->isVisible(), !hello.isEmpty());
+        if (!hello.isEmpty())
+            QCOMPARE(helloLabel->text(), hello);
+        QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("addonsTitle"))->text(), title);
+    }
+
+    // A tile per row on a portrait screen, where the page scrolls.
+    void portraitStacksTheTiles()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        ThemedWindow window(*c, QSize(1080, 1920));
+        AddonsScreen *page = showFor(*c, window);
+        QCOMPARE(page->grid()->columns(), 1);
+        QVERIFY(page->scaffold()->scrollArea());
+        QCOMPARE(page->tiles().first()->height(), AddonsScreen::tileHeight);
+    }
+};
+
+QTEST_MAIN(TestAddonsScreen)
+#include "test_addons_screen.moc"

@@ -1,0 +1,242 @@
+#include "../chrome/chrome_fixture.h"
+#include "live_control_fixture.h"
+#include "temp_settings.h"
+#include "screens/email_screen.h"
+#include "screens/form_rules.h"
+#include "screens/giftcard_screen.h"
+#include "theming/kiosk_fonts.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/choice_chip.h"
+#include "widgets/keyboard_key.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/on_screen_keyboard.h"
+#include "widgets/text_editing.h"
+
+#include <QtTest>
+
+namespace {
+
+// A kiosk on a local Control whose gift card options are `options` (JSON),
+// at the gift card step.
+struct GiftScene {
+    LiveControlFixture control;
+    ManualScheduler clock;
+    MemoryTokenStore tokens;
+    std::unique_ptr<KioskController> controller;
+    std::unique_ptr<ThemedWindow> window;
+    GiftCardScreen *page = nullptr;
+
+    explicit GiftScene(const QByteArray &options, QSize size = QSize(1920, 1080))
+    {
+        control.setCatalog(FakeReply::json(
+            200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"gift_cards":)" + options + "}"));
+        controller = control.boot(clock, tokens);
+        controller->start();
+        controller->startGiftCard();
+        window = std::make_unique<ThemedWindow>(*controller, size);
+        page = window->hold(new GiftCardScreen(*controller, window.get()));
+    }
+    void click(const QString &name) const { QTest::mouseClick(page->findChild<QWidget *>(name), Qt::LeftButton); }
+    void submit() const { click(QStringLiteral("giftCardContinue")); }
+    QString error() const { return page->error().value_or(QString()); }
+};
+
+const QByteArray fixedAndCustom =
+    R"({"enabled":true,"amounts":[100000,200000,500000],"custom":true,"min":50000,"max":2000000})";
+const QByteArray fixedOnly = R"({"enabled":true,"amounts":[100000,200000]})";
+
+} // namespace
+
+class TestFormScreens : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    void unitsToMinor_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("minor"); // -1: none
+        QTest::newRow("plain") << "1500" << qint64(150000);
+        QTest::newRow("comma: digits only") << "15,50" << qint64(155000);
+        QTest::newRow("spaces and signs") << " 1 500 ден" << qint64(150000);
+        QTest::newRow("no digits") << "abc" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("largest that fits") << "92233720368547758" << qint64(9223372036854775800);
+        QTest::newRow("too large once in minor units") << "92233720368547759" << qint64(-1);
+        QTest::newRow("beyond 64 bits") << "99999999999999999999999" << qint64(-1);
+    }
+    void unitsToMinor()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, minor);
+        QCOMPARE(FormRules::unitsToMinor(text), minor < 0 ? std::nullopt : std::optional<qint64>(minor));
+    }
+
+    // The e-mail page: a known address is filled in and goes at once; a
+    // wrong or empty one gets its message and nothing is sent.
+    void emailPage()
+    {
+        ManualScheduler clock;
+        MemoryTokenStore tokens;
+        auto c = bootDemoKiosk(clock, tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        c->chooseNew();
+        MemberInput member;
+        member.name = QStringLiteral("Ana");
+        member.email = QStringLiteral("ana@example.mk");
+        c->submitDetails(member);
+        ThemedWindow window(*c);
+        auto *page = window.hold(new EmailScreen(*c, &window));
+        QCOMPARE(page->value()->text(), QStringLiteral("ana@example.mk"));
+        QCOMPARE(page->keyboard()->state().layout, KeyboardLayout::email);
+
+        page->value()->setText(QStringLiteral("ana@example"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(page->error(), std::optional<QString>(QStringLiteral("That email does not look right.")));
+        page->value()->setText(QStringLiteral("   "));
+        QTest::mouseClick(page->findChild<BigButton *>(QStringLiteral("emailContinue")), Qt::LeftButton);
+        QCOMPARE(page->error(), std::optional<QString>(QStringLiteral("Required")));
+        const KioskStep before = c->step();
+
+        page->value()->setText(QStringLiteral("  petar@example.mk "));
+        QTest::mouseClick(page->keyboard()->keyLabelled(QStringLiteral("Continue")), Qt::LeftButton);
+        QCOMPARE(c->member().email, QStringLiteral("petar@example.mk"));
+        QVERIFY(c->step() != before || before != KioskStep::email);
+    }
+
+    // Amounts: picked, of one's own within the range, or refused with the
+    // range text.
+    void giftCardAmounts_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("pick");   // a chip's objectName; empty for none
+        QTest::addColumn<QString>("typed");  // the amount of one's own
+        QTest::addColumn<qint64>("bought");  // -1: refused
+        QTest::newRow("fixed amount") << fixedAndCustom << "giftCardAmount-200000" << "" << qint64(200000);
+        QTest::newRow("nothing picked") << fixedAndCustom << "" << "" << qint64(-1);
+        QTest::newRow("own 1500") << fixedAndCustom << "giftCardOther" << "1500" << qint64(150000);
+        QTest::newRow("own 100: below") << fixedAndCustom << "giftCardOther" << "100" << qint64(-1);
+        QTest::newRow("own 25000: above") << fixedAndCustom << "giftCardOther" << "25000" << qint64(-1);
+        QTest::newRow("own, no digits") << fixedAndCustom << "giftCardOther" << "abc" << qint64(-1);
+        QTest::newRow("own, beyond 64 bits") << fixedAndCustom << "giftCardOther" << "99999999999999999999" << qint64(-1);
+        QTest::newRow("own equal to a fixed one below min")
+            << QByteArray(R"({"enabled":true,"amounts":[20000],"custom":true,"min":50000,"max":2000000})")
+            << "giftCardOther" << "200" << qint64(20000);
+        QTest::newRow("fixed only, nothing picked") << fixedOnly << "" << "" << qint64(-1);
+    }
+    void giftCardAmounts()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(QString, pick);
+        QFETCH(QString, typed);
+        QFETCH(qint64, bought);
+        GiftScene scene(options);
+        if (!pick.isEmpty())
+            scene.click(pick);
+        if (!typed.isEmpty()) {
+            QCOMPARE(scene.page->focus(), int(GiftCardScreen::amount));
+            QCOMPARE(scene.page->keyboard()->state().layout, KeyboardLayout::numeric);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+        }
+        scene.submit();
+        if (bought < 0) {
+            QCOMPARE(scene.controller->step(), KioskStep::giftcard);
+            QVERIFY(scene.error().startsWith(QStringLiteral("Between ")));
+            QVERIFY(scene.page->findChild<StyledLabel *>(QStringLiteral("giftCardError"))->isVisible());
+        } else {
+            QVERIFY(scene.controller->step() != KioskStep::giftcard);
+            QCOMPARE(scene.controller->cart().mainItem->amount, bought);
+        }
+    }
+
+    void fixedOnlyOffersNoOtherAmount()
+    {
+        GiftScene scene(fixedOnly);
+        QVERIFY(!scene.page->findChild<ChoiceChip *>(QStringLiteral("giftCardOther")));
+        QVERIFY(!scene.page->fieldWidget(GiftCardScreen::amount)->isVisible());
+        QCOMPARE(scene.page->chips().size(), 2);
+    }
+
+    // Picking a fixed amount clears the message and marks only that chip.
+    void pickClearsTheMessage()
+    {
+        GiftScene scene(fixedAndCustom);
+        scene.submit();
+        QVERIFY(!scene.error().isEmpty());
+        scene.click(QStringLiteral("giftCardAmount-100000"));
+        QVERIFY(scene.error().isEmpty());
+        QVERIFY(scene.page->chips().at(0)->isChosen());
+        QVERIFY(!scene.page->chips().at(1)->isChosen());
+        scene.click(QStringLiteral("giftCardOther"));
+        QVERIFY(!scene.page->chips().at(0)->isChosen());
+        QVERIFY(scene.page->findChild<ChoiceChip *>(QStringLiteral("giftCardOther"))->isChosen());
+        QVERIFY(scene.page->fieldWidget(GiftCardScreen::amount)->isVisible());
+    }
+
+    // The recipient: three empty fields make none, a message alone makes one.
+    void recipient_data()
+    {
+        QTest::addColumn<QStringList>("fields"); // name, e-mail, message
+        QTest::addColumn<bool>("someone");
+        QTest::newRow("nobody") << QStringList{"", " ", ""} << false;
+        QTest::newRow("a message only") << QStringList{"", "", " Happy birthday! "} << true;
+        QTest::newRow("all three") << QStringList{" Marko ", "marko@example", "Enjoy"} << true;
+    }
+    void recipient()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(bool, someone);
+        GiftScene scene(fixedAndCustom);
+        scene.click(QStringLiteral("giftCardAmount-100000"));
+        for (int i = 0; i < 3; ++i)
+            scene.page->field(GiftCardScreen::name + i)->setText(fields[i]);
+        scene.submit();
+        const std::optional<GiftCardRecipient> &recipient = scene.controller->cart().mainItem->recipient;
+        QCOMPARE(recipient.has_value(), someone);
+        if (someone) {
+            QCOMPARE(recipient->name, fields[0].trimmed());
+            QCOMPARE(recipient->email, fields[1].trimmed());
+            QCOMPARE(recipient->message, fields[2].trimmed());
+        }
+    }
+
+    // Done and Tab go round the fields: with an amount of one's own 1, 2, 3,
+    // 0, 1; without it the hidden field is passed over.
+    void focusGoesRound()
+    {
+        GiftScene scene(fixedAndCustom);
+        QCOMPARE(scene.page->focus(), int(GiftCardScreen::name));
+        QList<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << scene.page->focus();
+        }
+        QCOMPARE(seen, (QList<int>{2, 3, 1}));
+        scene.click(QStringLiteral("giftCardOther"));
+        seen.clear();
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(scene.page->keyboard()->keyLabelled(QStringLiteral("Done")), Qt::LeftButton);
+            seen << scene.page->focus();
+        }
+        QCOMPARE(seen, (QList<int>{1, 2, 3, 0}));
+        QCOMPARE(scene.page->keyboard()->state().layout, KeyboardLayout::numeric);
+    }
+
+    void giftCardKeyboardLayouts()
+    {
+        GiftScene scene(fixedAndCustom);
+        scene.controller->setLanguage(QStringLiteral("mk"));
+        QCOMPARE(scene.page->keyboard()->state().layout, KeyboardLayout::cyrillic);
+        QTest::mouseClick(scene.page->fieldWidget(GiftCardScreen::email), Qt::LeftButton);
+        QCOMPARE(scene.page->keyboard()->state().layout, KeyboardLayout::email);
+    }
+};
+
+QTEST_MAIN(TestFormScreens)
+#include "test_form_screens.moc"
