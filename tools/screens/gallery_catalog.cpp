@@ -112,7 +112,7 @@ Catalog membershipsOnly()
 
 } // namespace
 
-void renderCatalogPages(const CatalogGallery &gallery)
+void renderCatalogPages(const PageGallery &gallery)
 {
     const auto show = [&](const QString &name, KioskController &c, int tab) {
         c.start();

@@ -372,15 +372,17 @@ int main(int argc, char *argv[])
         });
     }
 
-    renderCatalogPages({[&] { return gallery.controller({{"demo", true}}); }, [&](const QByteArray &config, const QByteArray &json) { return gallery.live(healthy, config, json); }, [&](const QString &name, KioskController &c, const std::function<QWidget *(QWidget *)> &make) { gallery.render(name, c, make); }});
+    const PageGallery pages{
+        [&] { return gallery.controller({{"demo", true}}); },
+        [&](const QByteArray &config, const QByteArray &json) { return gallery.live(healthy, config, json); },
+        [&](const QString &name, KioskController &c, const std::function<QWidget *(QWidget *)> &make) {
+            gallery.render(name, c, make);
+        }};
+    renderCatalogPages(pages);
 
     galleryMember([&](bool demo) { return demo ? gallery.controller({{"demo", true}}) : gallery.live(healthy, "{}", catalog); }, [&](auto &&...a) { gallery.render(a...); });
 
-    renderFormPages({[&] { return gallery.controller({{"demo", true}}); },
-                     [&](const QByteArray &config, const QByteArray &json) { return gallery.live(healthy, config, json); },
-                     [&](const QString &name, KioskController &c, const std::function<QWidget *(QWidget *)> &make) {
-                         gallery.render(name, c, make);
-                     }});
+    renderFormPages(pages);
 
     std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));
     return 0;
