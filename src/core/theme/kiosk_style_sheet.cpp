@@ -129,6 +129,19 @@ QString kioskStyleSheet(const KioskTheme &t)
     s += QStringLiteral("QLineEdit[error=\"true\"] { border: 1.5px solid %1; }\n").arg(danger);
     s += QStringLiteral("QLineEdit[error=\"true\"]:focus { border: 2px solid %1; }\n").arg(danger);
 
+    // A thin handle in the page's own colours, without arrows: the
+    // platform's bar stays light grey on the dark palette, and nobody aims
+    // at arrows on a touch screen.
+    const QString handle = cssColor(withAlpha(c.muted, 0.45));
+    s += QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }\n"
+                        "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }\n"
+                        "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 48px;"
+                        " margin: 0 2px; }\n"
+                        "QScrollBar::handle:horizontal { background: %1; border-radius: 3px; min-width: 48px;"
+                        " margin: 2px 0; }\n"
+                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
+                        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
+             .arg(handle);
     s += QStringLiteral("QToolTip { background-color: %1; color: %2; border: 1px solid %3; padding: 6px; }\n")
              .arg(cssColor(c.surfaceHigh), text, border);
     return s;

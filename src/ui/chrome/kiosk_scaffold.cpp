@@ -49,6 +49,34 @@ KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, Options
     column->addWidget(m_footer);
 }
 
+void KioskScaffold::setDocked(QWidget *widget)
+{
+    QWidget *old = docked();
+    if (old == widget)
+        return;
+    // A widget let go while still docked stays alive with the scaffold.
+    if (old) {
+        old->hide();
+        old->setParent(this);
+    }
+    delete m_dock;
+    m_dock = nullptr;
+    if (!widget)
+        return;
+    m_dock = new ContentColumn(widget, this);
+    m_dock->setObjectName(QStringLiteral("scaffoldDock"));
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(m_footer), m_dock);
+    widget->show();
+    m_dock->show();
+}
+
+QWidget *KioskScaffold::docked() const
+{
+    // The widget may have moved on to another parent since.
+    return m_dock && m_dock->body()->parent() == m_dock ? m_dock->body() : nullptr;
+}
+
 void KioskScaffold::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

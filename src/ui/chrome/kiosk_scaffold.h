@@ -36,6 +36,13 @@ public:
     // Null without scrolling.
     QScrollArea *scrollArea() const { return m_scroll; }
 
+    // Keeps `widget` under the scrolling body, above the footer, in the
+    // body's column, for as long as it stays there (null lets it go). A
+    // keyboard docked there stays in view while the body scrolls above it,
+    // on screens too short for the field and the keyboard together.
+    void setDocked(QWidget *widget);
+    QWidget *docked() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -46,4 +53,5 @@ private:
     ContentColumn *m_column = nullptr;
     QScrollArea *m_scroll = nullptr;
     ScaffoldFooter *m_footer = nullptr;
+    ContentColumn *m_dock = nullptr;
 };

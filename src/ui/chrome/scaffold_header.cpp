@@ -38,6 +38,8 @@ ScaffoldHeader::ScaffoldHeader(KioskController &controller, std::optional<int> s
         m_step = new StyledLabel(StyledLabel::fixed(15, 500, &KioskPalette::muted), this);
         m_step->setObjectName(QStringLiteral("stepCounter"));
         m_step->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // A long gym name, cut with its ellipsis, would touch the counter.
+        row->addSpacing(16);
         row->addWidget(m_step, 0, Qt::AlignVCenter);
         row->addSpacing(18);
     }

@@ -102,19 +102,6 @@ StyledLabel::StyleOf withLineHeight(qreal pixelSize, int weight, QColor KioskPal
     };
 }
 
-// A thin handle in the page's own colours, without arrows: the platform's
-// bar stays light grey on the dark palette, and nobody aims at arrows on a
-// touch screen.
-QString scrollBarSheet(const KioskPalette &palette)
-{
-    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }\n"
-                          "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 48px;"
-                          " margin: 0 2px; }\n"
-                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }\n"
-                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }\n")
-        .arg(cssColor(withAlpha(palette.muted, 0.45)));
-}
-
 int cardMargin(const Responsive &screen)
 {
     return screen.compact() ? 18 : 22;
@@ -322,7 +309,6 @@ void CatalogScreen::syncBody()
     m_body = scrollView(Qt::Vertical, content);
     m_body->setObjectName(QStringLiteral("catalogBody"));
     m_column->insertWidget(6, m_body, 1);
-    styleScrollBar();
     fitToScreen();
 }
 
@@ -476,18 +462,3 @@ void CatalogScreen::fitToScreen()
     }
 }
 
-void CatalogScreen::changeEvent(QEvent *event)
-{
-    ScaffoldPage::changeEvent(event);
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
-        styleScrollBar();
-}
-
-void CatalogScreen::styleScrollBar()
-{
-    if (!m_body || !ThemeHost::find(this))
-        return;
-    const QString sheet = scrollBarSheet(KioskColors::of(this).palette);
-    if (m_body->verticalScrollBar()->styleSheet() != sheet)
-        m_body->verticalScrollBar()->setStyleSheet(sheet);
-}

@@ -55,7 +55,6 @@ public:
 protected:
     void sync() override;
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     // What the body of the current tab was built from: it is built again
@@ -81,7 +80,6 @@ private:
     QWidget *buildGiftCardInvite(const Shown &shown);
     // Columns, tile heights and card margins for the window's size.
     void fitToScreen();
-    void styleScrollBar();
 
     int m_tab = 0;
     QList<Tab> m_tabs;

@@ -525,6 +525,7 @@ void MemberScreen::resizeEvent(QResizeEvent *event)
     ScaffoldPage::resizeEvent(event);
     // Portrait and landscape lay the cards out differently.
     m_cards->updateGeometry();
+    _placeKeyboard();
 }
 
 void MemberScreen::_takeFocus()
@@ -559,16 +560,55 @@ void MemberScreen::_startTyping()
     _takeFocus();
 }
 
+void MemberScreen::_placeKeyboard()
+{
+    if (!m_keyboard)
+        return;
+    // Typing needs the field and the keyboard in view together. Under the
+    // cards they fit on most screens; on a short one the keyboard docks
+    // under the page, which then scrolls above it.
+    QScrollArea *scroll = scaffold()->scrollArea();
+    const bool docked = scaffold()->docked() == m_keyboardBox;
+    const int room = scroll->height() + (docked ? m_keyboardBox->height() : 0);
+    const int width = body()->width();
+    const int keyboard = m_keyboardBox->hasHeightForWidth() ? m_keyboardBox->heightForWidth(width)
+                                                            : m_keyboardBox->sizeHint().height();
+    const int fieldTop = m_field->mapTo(body(), QPoint(0, 0)).y();
+    const int cardsBottom = m_cards->geometry().bottom() + 1;
+    const bool dock = cardsBottom - fieldTop + keyboard > room;
+    if (dock == docked)
+        return;
+    if (dock) {
+        scaffold()->setDocked(m_keyboardBox);
+    } else {
+        auto *column = static_cast<QVBoxLayout *>(body()->layout());
+        column->insertWidget(column->indexOf(m_cards) + 1, m_keyboardBox);
+        scaffold()->setDocked(nullptr);
+        m_keyboardBox->show();
+    }
+}
+
 void MemberScreen::_keepInView()
 {
+    _placeKeyboard();
     // On a short screen the keyboard, and an error under the cards (and
     // under the keyboard), would begin below the fold. Only a change of the
     // page's height scrolls to them, never the customer's own scrolling.
     QScrollArea *scroll = scaffold()->scrollArea();
-    if (m_errorBox->isVisible())
+    if (m_errorBox->isVisible()) {
         scroll->ensureWidgetVisible(m_errorBox, 0, 0);
-    else if (m_typing)
-        scroll->ensureWidgetVisible(m_keyboard, 0, 0);
+    } else if (m_typing) {
+        // The field and the keyboard typing into it belong together: under
+        // the cards both are brought into view, a docked keyboard is always
+        // in view and only the field needs to be.
+        QWidget *content = scroll->widget();
+        const int top = m_field->mapTo(content, QPoint(0, 0)).y();
+        QWidget *end = scaffold()->docked() == m_keyboardBox ? static_cast<QWidget *>(m_field) : m_keyboard;
+        const int bottom = end->mapTo(content, QPoint(0, end->height())).y();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        const int room = scroll->viewport()->height();
+        bar->setValue(qMin(top, qMax(bar->value(), bottom - room)));
+    }
 }
 
 QCoro::Task<void> MemberScreen::_find(QString text)

@@ -55,6 +55,7 @@ private:
     QCoro::Task<void> _scanWithCamera();
     void _startTyping();
     void _takeFocus();
+    void _placeKeyboard();
     void _keepInView();
     QString chosenItemText() const;
 

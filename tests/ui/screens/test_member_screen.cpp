@@ -3,6 +3,7 @@
 #include "scripted_camera.h"
 #include "temp_settings.h"
 #include "chrome/scaffold_header.h"
+#include "chrome/kiosk_scaffold.h"
 #include "screens/member_screen.h"
 #include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
@@ -321,17 +322,43 @@ private slots:
         QCOMPARE(scene.controller->memberMatch()->id, 4821);
     }
 
-    // On a landscape screen the cards and the keyboard are taller than the
-    // page: typing scrolls the whole keyboard into view.
-    void typingBringsTheKeyboardIntoView()
+    // Typing needs the field and the whole keyboard in view at once: under
+    // the cards where the screen is tall enough (scrolled there), docked
+    // under the page where it is not.
+    void typingShowsTheFieldAndTheKeyboard_data()
     {
-        Scene scene;
-        QScrollArea *scroll = scene.page->scaffold()->scrollArea();
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("docked");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << false;
+        QTest::newRow("1080x1920") << QSize(1080, 1920) << false;
+        QTest::newRow("1280x800") << QSize(1280, 800) << true;
+        QTest::newRow("800x600") << QSize(800, 600) << true;
+    }
+    void typingShowsTheFieldAndTheKeyboard()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, docked);
+        Scene scene(size);
         scene.click("memberTypedField");
-        QVERIFY(settle([&] { return scroll->verticalScrollBar()->value() > 0; }, 2000));
-        const QRect keys(scene.page->keyboard()->mapTo(scroll->viewport(), QPoint(0, 0)),
-                         scene.page->keyboard()->size());
-        QVERIFY(scroll->viewport()->rect().contains(keys));
+        KioskScaffold *frame = scene.page->scaffold();
+        QScrollArea *scroll = frame->scrollArea();
+        const auto inView = [&](QWidget *w) {
+            const QRect seen(w->mapTo(frame, QPoint(0, 0)), w->size());
+            const QRect viewport(scroll->viewport()->mapTo(frame, QPoint(0, 0)), scroll->viewport()->size());
+            const QRect dock = frame->docked() ? QRect(frame->docked()->mapTo(frame, QPoint(0, 0)),
+                                                       frame->docked()->size())
+                                               : QRect();
+            return w->isVisible() && (viewport.contains(seen) || dock.contains(seen));
+        };
+        // Laid out first: a keyboard just made sits at the top left until then.
+        QVERIFY(settle([&] { return (frame->docked() != nullptr) == docked; }, 2000));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(inView(scene.find("memberTypedField")));
+        QVERIFY(inView(scene.page->keyboard()));
+        QVERIFY(frame->docked() == nullptr || frame->docked()->isAncestorOf(scene.page->keyboard()));
+        // The keyboard still types into the field, wherever it sits.
+        scene.tap(QStringLiteral("a"));
+        QCOMPARE(scene.page->typedText().text(), QStringLiteral("a"));
     }
 
     // The typed text goes to Control as typed; only spaces send nothing; a

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -221,6 +223,49 @@ private slots:
         const QImage edit = page.edit->grab().toImage();
         QCOMPARE(pixel(edit, QPoint(edit.width() / 2, 0)), rgb(0xDC2626));
         QCOMPARE(pixel(edit, QPoint(edit.width() / 2, edit.height() / 2 - 14)), rgb(0xFFFFFF));
+    }
+
+    // A scroll bar is a thin handle in the palette's muted colour on the
+    // page's own background, in both palettes: the platform's bar is light
+    // grey, a bright strip beside a dark page.
+    void scrollBarsTakeThePalette_data()
+    {
+        QTest::addColumn<int>("brightness");
+        QTest::newRow("light") << int(Brightness::light);
+        QTest::newRow("dark") << int(Brightness::dark);
+    }
+    void scrollBarsTakeThePalette()
+    {
+        QFETCH(int, brightness);
+        const KioskTheme t = theme(Brightness(brightness), 0x1D4ED8);
+        QWidget root;
+        root.setObjectName(QStringLiteral("kioskRoot"));
+        auto *layout = new QVBoxLayout(&root);
+        auto *scroll = new QScrollArea(&root);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto *tall = new QWidget;
+        tall->setMinimumSize(200, 2000);
+        scroll->setWidget(tall);
+        tall->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
+        layout->addWidget(scroll);
+        root.resize(300, 400);
+        ThemeHost::install(&root, t);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QCOMPARE(bar->width(), 10);
+        const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+        const QColor background = t.palette.background;
+        // Beside the handle, nothing but the page.
+        QCOMPARE(pixel(shot, QPoint(0, shot.height() - 2)), background.toRgb());
+        // The handle: the muted colour at 45 % over the page.
+        const QColor handle = pixel(shot, QPoint(5, 24));
+        const QColor muted = t.palette.muted;
+        const auto over = [](int top, int page) { return qRound(top * 0.45 + page * 0.55); };
+        QVERIFY2(qAbs(handle.red() - over(muted.red(), background.red())) <= 2, qPrintable(handle.name()));
+        QVERIFY2(qAbs(handle.green() - over(muted.green(), background.green())) <= 2, qPrintable(handle.name()));
+        QVERIFY2(qAbs(handle.blue() - over(muted.blue(), background.blue())) <= 2, qPrintable(handle.name()));
     }
 
     void lightAndDarkRootsCoexist()
