@@ -7,7 +7,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "median.h"
+#include "page_timing.h"
 #include "demo_harness.h"
 #include "fake_http_server.h"
 #include "task_helpers.h"
@@ -15,16 +15,12 @@
 #include "config/memory_token_store.h"
 #include "screens/catalog_screen.h"
 #include "state/kiosk_controller.h"
-#include "theme/kiosk_theme.h"
 #include "theming/kiosk_fonts.h"
-#include "theming/theme_host.h"
 #include "time/manual_scheduler.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <functional>
@@ -33,61 +29,15 @@
 
 namespace {
 
-constexpr QSize kScreen(1920, 1080);
 constexpr int kRuns = 20;
-
-struct Timing {
-    double build = 0; // constructor, the tab selected
-    double paint = 0; // show and the first frame
-    double total() const { return build + paint; }
-};
-
-// One page from nothing to its first frame, in a themed window as the shell
-// gives it (the theme itself is built once per kiosk, not per page).
-Timing showOnce(KioskController &controller, const std::function<void(CatalogScreen *)> &before,
-                const QString &png = {})
-{
-    QWidget root;
-    root.setObjectName(QStringLiteral("kioskRoot"));
-    ThemeHost::install(&root, KioskTheme::build(controller.styledAppearance().value()));
-    root.resize(kScreen);
-    auto *layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    Timing timing;
-    QElapsedTimer clock;
-    clock.start();
-    auto *page = new CatalogScreen(controller, &root);
-    if (before)
-        before(page);
-    layout->addWidget(page);
-    timing.build = clock.nsecsElapsed() / 1e6;
-    clock.restart();
-    root.show();
-    // What the event loop does before the first frame: layouts asked for
-    // while showing are settled by posted events.
-    QCoreApplication::sendPostedEvents();
-    const QImage frame = root.grab().toImage();
-    timing.paint = clock.nsecsElapsed() / 1e6;
-    if (!png.isEmpty())
-        frame.save(png);
-    return timing;
-}
 
 // A page already on screen: a tap on a tab until the new body is painted.
 double switchOnce(KioskController &controller, int tab)
 {
-    QWidget root;
-    root.setObjectName(QStringLiteral("kioskRoot"));
-    ThemeHost::install(&root, KioskTheme::build(controller.styledAppearance().value()));
-    root.resize(kScreen);
-    auto *layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *page = new CatalogScreen(controller, &root);
-    layout->addWidget(page);
-    root.show();
-    QCoreApplication::sendPostedEvents();
-    root.grab();
+    const std::unique_ptr<QWidget> root = themedRoot(controller);
+    auto *page = new CatalogScreen(controller, root.get());
+    root->layout()->addWidget(page);
+    showAndPaint(*root);
 
     QElapsedTimer clock;
     clock.start();
@@ -95,23 +45,24 @@ double switchOnce(KioskController &controller, int tab)
     // What the event loop does before the next frame: the new body is shown
     // and laid out by posted events.
     QCoreApplication::sendPostedEvents();
-    root.grab();
+    root->grab();
     return clock.nsecsElapsed() / 1e6;
 }
 
 void report(const char *what, KioskController &controller, const std::function<void(CatalogScreen *)> &before,
             const QString &png)
 {
-    showOnce(controller, before, png); // fonts and glyph caches warm, as in a running kiosk
-    std::vector<double> build, paint, total;
-    for (int i = 0; i < kRuns; ++i) {
-        const Timing t = showOnce(controller, before);
-        build.push_back(t.build);
-        paint.push_back(t.paint);
-        total.push_back(t.total());
-    }
+    const PageMedians m = medianPageTiming(
+        controller,
+        [&](QWidget *root) {
+            auto *page = new CatalogScreen(controller, root);
+            if (before)
+                before(page);
+            return page;
+        },
+        kRuns, png);
     std::printf("%s at %dx%d, median of %d: %.2f ms to the first frame (build %.2f ms, show and paint %.2f ms)\n",
-                what, kScreen.width(), kScreen.height(), kRuns, median(total), median(build), median(paint));
+                what, kioskScreen.width(), kioskScreen.height(), kRuns, m.total, m.build, m.paint);
 }
 
 QByteArray fiveHundredProducts()

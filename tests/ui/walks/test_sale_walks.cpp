@@ -1,0 +1,331 @@
+// Customers walking through the choosing pages of a sale in the real kiosk
+// window, from the Start button to the summary, on the demo service and on a
+// Control on loopback.
+
+#include "walking_kiosk.h"
+
+#include "api/demo_data.h"
+#include "api/json_read.h"
+#include "api/money.h"
+#include "screens/agreement_dialog.h"
+#include "screens/agreement_tick.h"
+#include "screens/details_screen.h"
+#include "screens/giftcard_screen.h"
+#include "screens/member_screen.h"
+#include "temp_settings.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/on_screen_keyboard.h"
+#include "widgets/reader_input.h"
+#include "widgets/text_editing.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+
+const QString memberBCard = QStringLiteral("1000001207");
+const QString memberAPhone = QStringLiteral("070123456");
+
+MemberMatch demoMember(const QString &key)
+{
+    return DemoData::members().find(key).value();
+}
+
+QByteArray searchFinds(const MemberMatch &match)
+{
+    return JsonRead::dump(Json{{"member", match.toJson()}});
+}
+
+// What a lookup leaves as the sale's member: the id and name, nothing typed.
+MemberInput identified(const MemberMatch &match)
+{
+    MemberInput member;
+    member.id = match.id;
+    member.name = match.name;
+    return member;
+}
+
+// The cart's lines, main line first: "type id amount".
+QStringList lines(const Cart &cart)
+{
+    QStringList out;
+    for (const CartItem &item : cart.items())
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(item.type, item.id ? QString::number(*item.id) : QStringLiteral("-"),
+                        QString::number(item.amount));
+    return out;
+}
+
+// Keys as a card reader sends them: `gapMs` of virtual time between two
+// characters, into whatever holds the focus.
+void readCard(WalkingKiosk &kiosk, const QString &card, int gapMs)
+{
+    for (qsizetype i = 0; i < card.size(); ++i) {
+        if (i > 0)
+            kiosk.clock().advance(gapMs);
+        QTest::keyClick(QApplication::focusWidget(), card.at(i).toLatin1());
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Service)
+
+class TestSaleWalks : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+
+    // From the attract screen to the member page with one thing chosen on
+    // the catalogue: a tab, then a chip or tile.
+    static bool chooseOnCatalog(WalkingKiosk &kiosk, const QString &tab, const QString &choice)
+    {
+        return kiosk.tap(QStringLiteral("attractStart")) && kiosk.at(QStringLiteral("catalogScreen"))
+               && kiosk.tap(tab) && kiosk.tap(choice);
+    }
+
+    // A member card held to the reader on the member page, until the page
+    // after it shows.
+    static bool identifyByCard(WalkingKiosk &kiosk)
+    {
+        kiosk.answerMemberSearch(searchFinds(demoMember(memberBCard)));
+        if (!kiosk.at(QStringLiteral("memberScreen")))
+            return false;
+        auto *member = kiosk.pageAs<MemberScreen>();
+        if (QApplication::focusWidget() != member->readerInput()) {
+            qWarning("the reader types into %s",
+                     QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+            return false;
+        }
+        readCard(kiosk, memberBCard, 3);
+        WalkingKiosk::pressKey(Qt::Key_Return);
+        return kiosk.at(QStringLiteral("addonsScreen"));
+    }
+
+private slots:
+    // A new member: details typed on the page's keys and a hardware
+    // keyboard, slowly enough for a service refresh to pass, one agreement
+    // read and agreed to in its dialog, the other ticked, and (where the
+    // kiosk has a camera) the photo skipped.
+    void newMember_data()
+    {
+        QTest::addColumn<Service>("service");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("demo: no camera") << Service::demo
+                                         << QStringList{"attract", "catalog: Step 1 of 5", "member: Step 2 of 5",
+                                                        "details: Step 3 of 6", "addons: Step 4 of 6",
+                                                        "summary: Step 5 of 6"};
+        QTest::newRow("Control with a camera")
+            << Service::live
+            << QStringList{"attract",           "catalog: Step 1 of 5", "member: Step 2 of 5", "details: Step 3 of 7",
+                           "photo: Step 4 of 7", "addons: Step 5 of 7", "summary: Step 6 of 7"};
+    }
+    void newMember()
+    {
+        QFETCH(Service, service);
+        QFETCH(QStringList, pages);
+        WalkingKiosk kiosk(service);
+        QVERIFY(chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1")));
+        QVERIFY(kiosk.at(QStringLiteral("memberScreen")));
+        QVERIFY(kiosk.tap(QStringLiteral("memberNewCard")));
+
+        QVERIFY(kiosk.at(QStringLiteral("detailsScreen")));
+        auto *details = kiosk.pageAs<DetailsScreen>();
+        OnScreenKeyboard *keys = details->keyboard();
+        QVERIFY(WalkingKiosk::typeOnScreen(keys, QStringLiteral("Ana Petrova")));
+        // A slow typist: the service refresh comes and goes under the form.
+        QVERIFY(kiosk.linger(16'000));
+        QCOMPARE(kiosk.page(), details);
+        QVERIFY(WalkingKiosk::tapKey(keys, QStringLiteral("Continue")));
+        QCOMPARE(details->focus(), int(DetailsScreen::email));
+        WalkingKiosk::typeKeys(QStringLiteral("ana.petrova@example.mk"));
+        WalkingKiosk::pressKey(Qt::Key_Tab);
+        QCOMPARE(keys->state().layout, KeyboardLayout::numeric);
+        QVERIFY(WalkingKiosk::typeOnScreen(keys, memberAPhone));
+
+        QVERIFY(kiosk.tap(QStringLiteral("agreementRead-rules")));
+        AgreementDialog *dialog = AgreementDialog::current(details);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<StyledLabel *>(QStringLiteral("agreementTitle"))->text(),
+                 QStringLiteral("House rules"));
+        QVERIFY(WalkingKiosk::tap(dialog->findChild<BigButton *>(QStringLiteral("agreementAgree"))));
+        QTRY_VERIFY(!AgreementDialog::current(details));
+        QTRY_VERIFY(details->findChild<AgreementTick *>(QStringLiteral("agreementTick-rules"))->box()->ticked());
+        QVERIFY(kiosk.tap(QStringLiteral("agreementToggle-privacy")));
+        QVERIFY(kiosk.tap(QStringLiteral("detailsContinue")));
+
+        if (service == Service::live) {
+            QVERIFY(kiosk.at(QStringLiteral("photoScreen")));
+            QVERIFY(kiosk.until([&] { return kiosk.find(QStringLiteral("photoSkip"))->isVisible(); }));
+            QVERIFY(kiosk.tap(QStringLiteral("photoSkip")));
+        }
+        QVERIFY(kiosk.at(QStringLiteral("addonsScreen")));
+        QCOMPARE(kiosk.find<StyledLabel>(QStringLiteral("addonsHello"))->text(), QStringLiteral("Hello, Ana!"));
+        QVERIFY(kiosk.tap(QStringLiteral("addonsNoThanks")));
+
+        QVERIFY(kiosk.until([&] { return kiosk.app().currentPageKey() == u"summary"; }));
+        KioskController &c = kiosk.controller();
+        QCOMPARE(lines(c.cart()), QStringList{"membership 1 150000"});
+        QVERIFY(c.newMember());
+        MemberInput expected;
+        expected.name = QStringLiteral("Ana Petrova");
+        expected.email = QStringLiteral("ana.petrova@example.mk");
+        expected.phone = memberAPhone;
+        expected.agreements = {QStringLiteral("rules"), QStringLiteral("privacy")};
+        QCOMPARE(c.member(), expected);
+        QCOMPARE(kiosk.pagesSeen(), pages);
+    }
+
+    // A member card on the reader: ten characters within 30 ms, found at
+    // once when the reader ends with Enter, else 350 ms after the last one.
+    void memberCard_data()
+    {
+        QTest::addColumn<Service>("service");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<int>("gapMs");
+        QTest::newRow("demo, burst and Enter") << Service::demo << true << 0;
+        QTest::newRow("demo, 3 ms apart, no Enter") << Service::demo << false << 3;
+        QTest::newRow("Control, 3 ms apart and Enter") << Service::live << true << 3;
+        QTest::newRow("Control, burst, no Enter") << Service::live << false << 0;
+    }
+    void memberCard()
+    {
+        QFETCH(Service, service);
+        QFETCH(bool, enter);
+        QFETCH(int, gapMs);
+        WalkingKiosk kiosk(service);
+        const MemberMatch found = demoMember(memberBCard);
+        kiosk.answerMemberSearch(searchFinds(found));
+        QVERIFY(chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip2")));
+        QVERIFY(kiosk.at(QStringLiteral("memberScreen")));
+        auto *member = kiosk.pageAs<MemberScreen>();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(member->readerInput()));
+
+        readCard(kiosk, memberBCard, gapMs);
+        QCOMPARE(member->scanText().text(), memberBCard);
+        if (enter) {
+            WalkingKiosk::pressKey(Qt::Key_Return);
+        } else {
+            kiosk.clock().advance(MemberScreen::scanDebounceMs - 1);
+            QVERIFY(!member->busy());
+            kiosk.clock().advance(1);
+        }
+        QVERIFY(member->busy());
+
+        QVERIFY(kiosk.at(QStringLiteral("addonsScreen")));
+        if (service == Service::live)
+            QCOMPARE(kiosk.memberQueries(), QStringList{memberBCard});
+        QCOMPARE(kiosk.find<StyledLabel>(QStringLiteral("addonsHello"))->text(),
+                 QStringLiteral("Hello, Александар!"));
+        QVERIFY(kiosk.tap(QStringLiteral("addonsNoThanks")));
+
+        QVERIFY(kiosk.until([&] { return kiosk.app().currentPageKey() == u"summary"; }));
+        KioskController &c = kiosk.controller();
+        QCOMPARE(lines(c.cart()), QStringList{"membership 2 400000"});
+        QVERIFY(!c.newMember());
+        QCOMPARE(c.member(), identified(found));
+        QCOMPARE(kiosk.pagesSeen(), (QStringList{"attract", "catalog: Step 1 of 5", "member: Step 2 of 5",
+                                                 "addons: Step 3 of 5", "summary: Step 4 of 5"}));
+    }
+
+    // A gift card of the customer's own amount, typed on the page's digit
+    // keys, for someone with an e-mail address; the buyer found by a phone
+    // number typed on a hardware keyboard.
+    void giftCard_data()
+    {
+        QTest::addColumn<Service>("service");
+        QTest::newRow("demo") << Service::demo;
+        QTest::newRow("Control") << Service::live;
+    }
+    void giftCard()
+    {
+        QFETCH(Service, service);
+        WalkingKiosk kiosk(service);
+        const MemberMatch found = demoMember(memberAPhone);
+        kiosk.answerMemberSearch(searchFinds(found));
+        QVERIFY(chooseOnCatalog(kiosk, QStringLiteral("tabGiftCards"), QStringLiteral("giftCardInvite")));
+
+        QVERIFY(kiosk.at(QStringLiteral("giftCardScreen")));
+        auto *gift = kiosk.pageAs<GiftCardScreen>();
+        QVERIFY(kiosk.tap(QStringLiteral("giftCardOther")));
+        QVERIFY(WalkingKiosk::typeOnScreen(gift->keyboard(), QStringLiteral("1500")));
+        QVERIFY(kiosk.tap(QStringLiteral("giftCardName")));
+        WalkingKiosk::typeKeys(QStringLiteral("Marko"));
+        QVERIFY(kiosk.tap(QStringLiteral("giftCardEmail")));
+        QVERIFY(WalkingKiosk::typeOnScreen(gift->keyboard(), QStringLiteral("marko@example.mk")));
+        QCOMPARE(gift->field(GiftCardScreen::email)->text(), QStringLiteral("marko@example.mk"));
+        QVERIFY(kiosk.tap(QStringLiteral("giftCardContinue")));
+
+        QVERIFY(kiosk.at(QStringLiteral("memberScreen")));
+        auto *member = kiosk.pageAs<MemberScreen>();
+        QVERIFY(kiosk.tap(QStringLiteral("memberTypeCard")));
+        WalkingKiosk::typeKeys(memberAPhone);
+        QCOMPARE(member->typedText().text(), memberAPhone);
+        QVERIFY(kiosk.tap(QStringLiteral("memberFindButton")));
+
+        QVERIFY(kiosk.at(QStringLiteral("addonsScreen")));
+        if (service == Service::live)
+            QCOMPARE(kiosk.memberQueries(), QStringList{memberAPhone});
+        QVERIFY(kiosk.tap(QStringLiteral("addonsNoThanks")));
+
+        QVERIFY(kiosk.until([&] { return kiosk.app().currentPageKey() == u"summary"; }));
+        KioskController &c = kiosk.controller();
+        QCOMPARE(lines(c.cart()), QStringList{"gift_card - 150000"});
+        QCOMPARE(c.cart().mainItem->recipient,
+                 std::optional<GiftCardRecipient>(
+                     GiftCardRecipient{QStringLiteral("Marko"), QStringLiteral("marko@example.mk"), QString()}));
+        QCOMPARE(c.cart().totalMinor(), qint64(150000));
+        QCOMPARE(c.member(), identified(found));
+        QCOMPARE(kiosk.pagesSeen(), (QStringList{"attract", "catalog: Step 1 of 5", "giftcard: Step 2 of 6",
+                                                 "member: Step 3 of 6", "addons: Step 4 of 6",
+                                                 "summary: Step 5 of 6"}));
+    }
+
+    // Add-ons tapped on and off; Continue shows the total and the summary
+    // step gets the cart with them.
+    void addons_data()
+    {
+        QTest::addColumn<Service>("service");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("taps");
+        QTest::addColumn<QStringList>("cart");
+        QTest::addColumn<qint64>("total");
+        for (const auto &[service, name] : {std::pair{Service::demo, "demo"}, std::pair{Service::live, "Control"}}) {
+            QTest::addRow("%s: a massage and a protein shake", name)
+                << service << "tabCategory10" << "product101" << QStringList{"addonTile-111"}
+                << QStringList{"product 101 150000", "product 111 15000"} << qint64(165000);
+            QTest::addRow("%s: a day pass, water and a bar, the shake put back", name)
+                << service << "tabMemberships" << "durationChip4"
+                << QStringList{"addonTile-110", "addonTile-111", "addonTile-112", "addonTile-111"}
+                << QStringList{"membership 4 30000", "product 110 6000", "product 112 9000"} << qint64(45000);
+        }
+    }
+    void addons()
+    {
+        QFETCH(Service, service);
+        QFETCH(QString, tab);
+        QFETCH(QString, choice);
+        QFETCH(QStringList, taps);
+        QFETCH(QStringList, cart);
+        QFETCH(qint64, total);
+        WalkingKiosk kiosk(service);
+        QVERIFY(chooseOnCatalog(kiosk, tab, choice));
+        QVERIFY(identifyByCard(kiosk));
+        for (const QString &tile : taps)
+            QVERIFY(kiosk.tap(tile));
+        auto *next = kiosk.find<BigButton>(QStringLiteral("addonsContinue"));
+        QCOMPARE(next->label(), QStringLiteral("Continue  ·  ") + formatMoney(total, QStringLiteral("MKD")));
+        QVERIFY(kiosk.tap(next));
+
+        QVERIFY(kiosk.until([&] { return kiosk.app().currentPageKey() == u"summary"; }));
+        QCOMPARE(lines(kiosk.controller().cart()), cart);
+        QCOMPARE(kiosk.controller().cart().totalMinor(), total);
+        QCOMPARE(kiosk.controller().member(), identified(demoMember(memberBCard)));
+    }
+};
+
+QTEST_MAIN(TestSaleWalks)
+#include "test_sale_walks.moc"

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/kiosk_app.h"
+#include "config/memory_token_store.h"
+#include "live_control_fixture.h"
+#include "scripted_camera.h"
+#include "time/manual_scheduler.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class OnScreenKeyboard;
+class KeyboardKey;
+
+enum class Service { demo, live };
+
+// The real kiosk window with a customer in front of it: taps land on the
+// controls of the page the shell shows now, keys go wherever the keyboard
+// focus is, as a reader's or a keyboard's would. It runs on the demo service
+// or on a Control on loopback that sells the demo's catalogue and lets the
+// kiosk use its camera, so that one walk can be taken on both: the demo
+// answers in its own fixed rhythm, a real Control over a socket.
+class WalkingKiosk {
+public:
+    explicit WalkingKiosk(Service service);
+    ~WalkingKiosk();
+    WalkingKiosk(const WalkingKiosk &) = delete;
+    WalkingKiosk &operator=(const WalkingKiosk &) = delete;
+
+    KioskApp &app() { return *m_app; }
+    KioskController &controller() { return m_app->controller(); }
+    ManualScheduler &clock() { return m_clock; }
+    Service service() const { return m_service; }
+
+    QWidget *page() const { return m_app->currentPage(); }
+    template <typename W>
+    W *pageAs() const
+    {
+        return qobject_cast<W *>(page());
+    }
+    // Every page the shell brought up, in order, as its step's name and the
+    // step counter of its header ("member: Step 2 of 5").
+    const QStringList &pagesSeen() const { return m_seen; }
+
+    // Lets time pass, virtual and real, until the shell shows the page of
+    // that object name. False when it does not come.
+    bool at(const QString &pageName);
+    // Moves virtual time 20 ms at a time, and lets sockets answer in between,
+    // until `done` holds. False after 30 s of virtual or 5 s of real time.
+    bool until(const std::function<bool()> &done);
+
+    // The customer stops to think for `ms` of virtual time, long enough for
+    // the kiosk's service refresh: on a Control, until that has been asked
+    // and answered over the socket.
+    bool linger(qint64 ms);
+
+    // A control of the current page, by object name; null when missing.
+    template <typename W = QWidget>
+    W *find(const QString &name) const
+    {
+        return page() ? page()->findChild<W *>(name) : nullptr;
+    }
+    // Taps the named control of the current page in its middle. False (with
+    // a warning saying why) when it is missing, hidden, disabled or covered,
+    // so that a customer could not have tapped it.
+    bool tap(const QString &name) const;
+    static bool tap(QWidget *control);
+
+    // Taps the keys that type `text` on an on-screen keyboard: shift before
+    // a capital, the symbols page for what the letters page lacks.
+    static bool typeOnScreen(OnScreenKeyboard *keyboard, const QString &text);
+    // Taps the key labelled `label` (the done key, for one).
+    static bool tapKey(OnScreenKeyboard *keyboard, const QString &label);
+    // Types on a hardware keyboard: into whatever holds the focus.
+    static void typeKeys(const QString &text);
+    static void pressKey(Qt::Key key);
+
+    // The member search of the Control: answers `reply` (JSON) from now on.
+    void answerMemberSearch(const QByteArray &reply);
+    // What the kiosk asked the Control's member search, in order.
+    QStringList memberQueries() const;
+
+private:
+    void notePage();
+
+    Service m_service;
+    ManualScheduler m_clock;
+    MemoryTokenStore m_tokens;
+    std::unique_ptr<LiveControlFixture> m_control;
+    CameraDesk m_cameras;
+    std::unique_ptr<KioskApp> m_app;
+    QString m_lastKey;
+    QStringList m_seen;
+};
