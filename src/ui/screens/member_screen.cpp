@@ -530,6 +530,11 @@ void MemberScreen::resizeEvent(QResizeEvent *event)
 
 void MemberScreen::_takeFocus()
 {
+    // Once the sale has left this step the page only fades out under the
+    // next one, whose input the keys belong to: a lookup or camera scan that
+    // ends now must not pull them back here.
+    if (controller().step() != KioskStep::member)
+        return;
     m_reader->setFocus(Qt::OtherFocusReason);
 }
 

@@ -230,6 +230,29 @@ private slots:
                                                  "addons: Step 3 of 5", "summary: Step 4 of 5"}));
     }
 
+    // A card read, and "I am new" tapped before its answer: the answer comes
+    // while the member page fades out and is dropped, and the page being
+    // left does not take the keyboard away from the details.
+    void newMemberWhileACardIsLookedUp()
+    {
+        WalkingKiosk kiosk(Service::demo);
+        QVERIFY(chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1")));
+        QVERIFY(kiosk.at(QStringLiteral("memberScreen")));
+        auto *member = kiosk.pageAs<MemberScreen>();
+        readCard(kiosk, memberBCard, 0);
+        WalkingKiosk::pressKey(Qt::Key_Return);
+        QVERIFY(member->busy());
+        QVERIFY(kiosk.tap(QStringLiteral("memberNewCard")));
+        QCOMPARE(kiosk.page()->objectName(), QStringLiteral("detailsScreen"));
+        kiosk.clock().advance(1000);
+        QVERIFY(kiosk.at(QStringLiteral("detailsScreen")));
+
+        WalkingKiosk::typeKeys(QStringLiteral("Ana Petrova"));
+        QCOMPARE(kiosk.pageAs<DetailsScreen>()->field(DetailsScreen::name)->text(), QStringLiteral("Ana Petrova"));
+        QVERIFY(kiosk.controller().newMember());
+        QVERIFY(!kiosk.controller().memberMatch());
+    }
+
     // A gift card of the customer's own amount, typed on the page's digit
     // keys, for someone with an e-mail address; the buyer found by a phone
     // number typed on a hardware keyboard.

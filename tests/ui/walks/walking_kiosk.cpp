@@ -125,11 +125,19 @@ bool WalkingKiosk::linger(qint64 ms)
 
 bool WalkingKiosk::at(const QString &pageName)
 {
-    if (until([&] { return page() && page()->objectName() == pageName; }))
-        return true;
-    qWarning("the shell shows %s, not %s", page() ? qPrintable(page()->objectName()) : "nothing",
-             qPrintable(pageName));
-    return false;
+    if (!until([&] { return page() && page()->objectName() == pageName; })) {
+        qWarning("the shell shows %s, not %s", page() ? qPrintable(page()->objectName()) : "nothing",
+                 qPrintable(pageName));
+        return false;
+    }
+    // A customer acts once the page is there: when its fade-in (an animation
+    // on real time) has ended and the page before it is gone.
+    QPointer<QWidget> arrived = page();
+    if (!processEventsUntil([&] { return arrived && !arrived->graphicsEffect(); }, 2000)) {
+        qWarning("%s did not finish fading in", qPrintable(pageName));
+        return false;
+    }
+    return page() == arrived;
 }
 
 bool WalkingKiosk::tap(const QString &name) const
