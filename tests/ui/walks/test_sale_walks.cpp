@@ -230,6 +230,81 @@ private slots:
                                                  "addons: Step 3 of 5", "summary: Step 4 of 5"}));
     }
 
+    // A new member who changes their mind: details given, then Back all the
+    // way to the member page (the details show again on the way), and a card
+    // read there instead. The steps of a new member leave the flow, and the
+    // sale goes on for the member found, with nothing of the details kept.
+    void changeOfMind_data()
+    {
+        QTest::addColumn<Service>("service");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("demo") << Service::demo
+                              << QStringList{"attract",
+                                             "catalog: Step 1 of 5",
+                                             "member: Step 2 of 5",
+                                             "details: Step 3 of 6",
+                                             "addons: Step 4 of 6",
+                                             "details: Step 3 of 6",
+                                             "member: Step 2 of 6",
+                                             "addons: Step 3 of 5",
+                                             "summary: Step 4 of 5"};
+        QTest::newRow("Control with a camera")
+            << Service::live
+            << QStringList{"attract",
+                           "catalog: Step 1 of 5",
+                           "member: Step 2 of 5",
+                           "details: Step 3 of 7",
+                           "photo: Step 4 of 7",
+                           "addons: Step 5 of 7",
+                           "photo: Step 4 of 7",
+                           "details: Step 3 of 7",
+                           "member: Step 2 of 7",
+                           "addons: Step 3 of 5",
+                           "summary: Step 4 of 5"};
+    }
+    void changeOfMind()
+    {
+        QFETCH(Service, service);
+        QFETCH(QStringList, pages);
+        WalkingKiosk kiosk(service);
+        QVERIFY(chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1")));
+        QVERIFY(kiosk.at(QStringLiteral("memberScreen")));
+        QVERIFY(kiosk.tap(QStringLiteral("memberNewCard")));
+        QVERIFY(kiosk.at(QStringLiteral("detailsScreen")));
+        WalkingKiosk::typeKeys(QStringLiteral("Ana Petrova"));
+        WalkingKiosk::pressKey(Qt::Key_Tab);
+        WalkingKiosk::typeKeys(QStringLiteral("ana@example.mk"));
+        WalkingKiosk::pressKey(Qt::Key_Tab);
+        WalkingKiosk::typeKeys(memberAPhone);
+        QVERIFY(kiosk.tap(QStringLiteral("agreementToggle-rules")));
+        QVERIFY(kiosk.tap(QStringLiteral("agreementToggle-privacy")));
+        WalkingKiosk::pressKey(Qt::Key_Return);
+        if (service == Service::live) {
+            QVERIFY(kiosk.at(QStringLiteral("photoScreen")));
+            QVERIFY(kiosk.until([&] { return kiosk.find(QStringLiteral("photoSkip"))->isVisible(); }));
+            QVERIFY(kiosk.tap(QStringLiteral("photoSkip")));
+        }
+        QVERIFY(kiosk.at(QStringLiteral("addonsScreen")));
+
+        QVERIFY(kiosk.tap(QStringLiteral("backButton")));
+        if (service == Service::live) {
+            QVERIFY(kiosk.at(QStringLiteral("photoScreen")));
+            QVERIFY(kiosk.tap(QStringLiteral("backButton")));
+        }
+        QVERIFY(kiosk.at(QStringLiteral("detailsScreen")));
+        QCOMPARE(kiosk.pageAs<DetailsScreen>()->field(DetailsScreen::email)->text(), QStringLiteral("ana@example.mk"));
+        QVERIFY(kiosk.tap(QStringLiteral("backButton")));
+        QVERIFY(identifyByCard(kiosk));
+        QCOMPARE(kiosk.find<StyledLabel>(QStringLiteral("addonsHello"))->text(),
+                 QStringLiteral("Hello, Александар!"));
+        QVERIFY(kiosk.tap(QStringLiteral("addonsNoThanks")));
+
+        QVERIFY(kiosk.until([&] { return kiosk.app().currentPageKey() == u"summary"; }));
+        QVERIFY(!kiosk.controller().newMember());
+        QCOMPARE(kiosk.controller().member(), identified(demoMember(memberBCard)));
+        QCOMPARE(kiosk.pagesSeen(), pages);
+    }
+
     // A card read, and "I am new" tapped before its answer: the answer comes
     // while the member page fades out and is dropped, and the page being
     // left does not take the keyboard away from the details.
