@@ -8,6 +8,7 @@
 #include "gallery_member.h"
 #include "gallery_catalog.h"
 #include "gallery_forms.h"
+#include "gallery_stress.h"
 #include "screens/attract_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
@@ -383,6 +384,7 @@ int main(int argc, char *argv[])
     galleryMember([&](bool demo) { return demo ? gallery.controller({{"demo", true}}) : gallery.live(healthy, "{}", catalog); }, [&](auto &&...a) { gallery.render(a...); });
 
     renderFormPages(pages);
+    renderStressPages(pages);
 
     std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));
     return 0;

@@ -117,6 +117,11 @@ AgreementTick::AgreementTick(const Agreement &agreement, QWidget *parent) : QWid
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     readRow->addWidget(m_title);
     m_read->setAccessibleName(agreement.title);
+    // A button may not shrink below its size hint, which is a long title on
+    // one line; the title wraps instead.
+    QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    wraps.setHeightForWidth(true);
+    m_read->setSizePolicy(wraps);
     connect(m_read, &QAbstractButton::clicked, this, &AgreementTick::readRequested);
 
     m_required = new StyledLabel(StyledLabel::fixed(14, 400, danger), this);

@@ -318,6 +318,40 @@ private slots:
         QTRY_VERIFY(scene.tick(QStringLiteral("big"))->box()->ticked());
     }
 
+    // An agreement titled with 300 characters wraps within the form: the
+    // form keeps the width of its column, so the fields and Continue stay
+    // whole on screen.
+    void longAgreementTitleWraps_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << QSize(1920, 1080);
+        QTest::newRow("portrait") << QSize(1080, 1920);
+        QTest::newRow("small") << QSize(800, 600);
+    }
+    void longAgreementTitleWraps()
+    {
+        QFETCH(QSize, size);
+        LiveControlFixture control;
+        const QString title = QStringLiteral("House rules and conditions of membership ").repeated(8).left(300);
+        control.setCatalog(FakeReply::json(
+            200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"agreements":[{"id":"long","title":")"
+                     + title.toUtf8() + R"(","body":"<p>Short.</p>"}]})"));
+        ManualScheduler clock;
+        MemoryTokenStore tokens;
+        Scene scene(size, control.boot(clock, tokens));
+        QCoreApplication::processEvents();
+        // Across: the form scrolls up and down on a short screen.
+        const auto onScreen = [&](QWidget *w) {
+            const int left = w->mapTo(scene.window.get(), QPoint()).x();
+            return left >= 0 && left + w->width() <= size.width();
+        };
+        QWidget *link = scene.tick(QStringLiteral("long"))->readLink();
+        QVERIFY(link->height() > 2 * 17);
+        QVERIFY(onScreen(link));
+        QVERIFY(onScreen(scene.page->findChild<BigButton *>(QStringLiteral("detailsContinue"))));
+        QVERIFY(onScreen(scene.page->findChild<QWidget *>(QStringLiteral("detailsForm"))));
+    }
+
     // The form beside the keyboard on a landscape screen, under it on a
     // portrait one, where the page scrolls.
     void layouts_data()
