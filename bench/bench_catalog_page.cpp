@@ -91,12 +91,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     loadKioskFonts();
     TempSettings settingsFolder;
-    QString pngDir;
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--png")); i >= 0 && i + 1 < args.size()) {
-        pngDir = args[i + 1];
-        QDir().mkpath(pngDir);
-    }
+    const QString pngDir = pngFolder(app.arguments());
     const auto png = [&](const char *name) {
         return pngDir.isEmpty() ? QString() : QDir(pngDir).filePath(QString::fromLatin1(name));
     };

@@ -105,12 +105,7 @@ int main(int argc, char *argv[])
     TempSettings settingsFolder;
     // The photo page opens a camera that answers at once, not the machine's.
     CameraDesk cameras;
-    QString pngDir;
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--png")); i >= 0 && i + 1 < args.size()) {
-        pngDir = args[i + 1];
-        QDir().mkpath(pngDir);
-    }
+    const QString pngDir = pngFolder(app.arguments());
 
     QList<Row> rows;
     for (const PageCase &page : pages) {

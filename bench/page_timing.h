@@ -9,6 +9,7 @@
 #include "theming/theme_host.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QVBoxLayout>
@@ -19,6 +20,17 @@
 #include <vector>
 
 inline constexpr QSize kioskScreen(1920, 1080);
+
+// The folder of `--png DIR` on the command line, made if missing; empty
+// without the option.
+inline QString pngFolder(const QStringList &args)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--png"));
+    if (i < 0 || i + 1 >= args.size())
+        return {};
+    QDir().mkpath(args[i + 1]);
+    return args[i + 1];
+}
 
 struct PageTiming {
     double build = 0; // the page's constructor and whatever set-up its maker does

@@ -86,6 +86,23 @@ private:
                && kiosk.tap(tab) && kiosk.tap(choice);
     }
 
+    // From the attract screen to the details page of a new member buying
+    // the monthly membership.
+    static bool signUpForMonthly(WalkingKiosk &kiosk)
+    {
+        return chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1"))
+               && kiosk.at(QStringLiteral("memberScreen")) && kiosk.tap(QStringLiteral("memberNewCard"))
+               && kiosk.at(QStringLiteral("detailsScreen"));
+    }
+
+    // The photo page, once its camera has answered: Skip.
+    static bool skipPhoto(WalkingKiosk &kiosk)
+    {
+        return kiosk.at(QStringLiteral("photoScreen"))
+               && kiosk.until([&] { return kiosk.find(QStringLiteral("photoSkip"))->isVisible(); })
+               && kiosk.tap(QStringLiteral("photoSkip"));
+    }
+
     // A member card held to the reader on the member page, until the page
     // after it shows.
     static bool identifyByCard(WalkingKiosk &kiosk)
@@ -127,11 +144,7 @@ private slots:
         QFETCH(Service, service);
         QFETCH(QStringList, pages);
         WalkingKiosk kiosk(service);
-        QVERIFY(chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1")));
-        QVERIFY(kiosk.at(QStringLiteral("memberScreen")));
-        QVERIFY(kiosk.tap(QStringLiteral("memberNewCard")));
-
-        QVERIFY(kiosk.at(QStringLiteral("detailsScreen")));
+        QVERIFY(signUpForMonthly(kiosk));
         auto *details = kiosk.pageAs<DetailsScreen>();
         OnScreenKeyboard *keys = details->keyboard();
         QVERIFY(WalkingKiosk::typeOnScreen(keys, QStringLiteral("Ana Petrova")));
@@ -156,11 +169,8 @@ private slots:
         QVERIFY(kiosk.tap(QStringLiteral("agreementToggle-privacy")));
         QVERIFY(kiosk.tap(QStringLiteral("detailsContinue")));
 
-        if (service == Service::live) {
-            QVERIFY(kiosk.at(QStringLiteral("photoScreen")));
-            QVERIFY(kiosk.until([&] { return kiosk.find(QStringLiteral("photoSkip"))->isVisible(); }));
-            QVERIFY(kiosk.tap(QStringLiteral("photoSkip")));
-        }
+        if (service == Service::live)
+            QVERIFY(skipPhoto(kiosk));
         QVERIFY(kiosk.at(QStringLiteral("addonsScreen")));
         QCOMPARE(kiosk.find<StyledLabel>(QStringLiteral("addonsHello"))->text(), QStringLiteral("Hello, Ana!"));
         QVERIFY(kiosk.tap(QStringLiteral("addonsNoThanks")));
@@ -267,10 +277,7 @@ private slots:
         QFETCH(Service, service);
         QFETCH(QStringList, pages);
         WalkingKiosk kiosk(service);
-        QVERIFY(chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1")));
-        QVERIFY(kiosk.at(QStringLiteral("memberScreen")));
-        QVERIFY(kiosk.tap(QStringLiteral("memberNewCard")));
-        QVERIFY(kiosk.at(QStringLiteral("detailsScreen")));
+        QVERIFY(signUpForMonthly(kiosk));
         WalkingKiosk::typeKeys(QStringLiteral("Ana Petrova"));
         WalkingKiosk::pressKey(Qt::Key_Tab);
         WalkingKiosk::typeKeys(QStringLiteral("ana@example.mk"));
@@ -279,11 +286,8 @@ private slots:
         QVERIFY(kiosk.tap(QStringLiteral("agreementToggle-rules")));
         QVERIFY(kiosk.tap(QStringLiteral("agreementToggle-privacy")));
         WalkingKiosk::pressKey(Qt::Key_Return);
-        if (service == Service::live) {
-            QVERIFY(kiosk.at(QStringLiteral("photoScreen")));
-            QVERIFY(kiosk.until([&] { return kiosk.find(QStringLiteral("photoSkip"))->isVisible(); }));
-            QVERIFY(kiosk.tap(QStringLiteral("photoSkip")));
-        }
+        if (service == Service::live)
+            QVERIFY(skipPhoto(kiosk));
         QVERIFY(kiosk.at(QStringLiteral("addonsScreen")));
 
         QVERIFY(kiosk.tap(QStringLiteral("backButton")));
