@@ -9,6 +9,7 @@
 #include "gallery_catalog.h"
 #include "gallery_forms.h"
 #include "gallery_stress.h"
+#include "gallery_summary.h"
 #include "screens/attract_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
@@ -385,6 +386,7 @@ int main(int argc, char *argv[])
 
     renderFormPages(pages);
     renderStressPages(pages);
+    renderSummaryPages(pages);
 
     std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));
     return 0;

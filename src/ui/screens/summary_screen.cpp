@@ -1,0 +1,148 @@
+#include "screens/summary_screen.h"
+
+#include "screens/code_block.h"
+#include "screens/order_card.h"
+#include "screens/summary_rows.h"
+#include "state/kiosk_controller.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/physical_keyboard.h"
+#include "widgets/text_editing.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+
+namespace {
+
+constexpr int codeGap = 14;
+constexpr int vatGap = 10;
+constexpr int payGap = 24;
+constexpr int bottomGap = 16;
+const QString separator = QStringLiteral("  ·  ");
+
+} // namespace
+
+SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
+    : ScaffoldPage(controller,
+                   {.stepIndex = controller.stepIndexOf(KioskStep::summary),
+                    .showBack = true,
+                    .showStartOver = true,
+                    .scroll = true},
+                   parent)
+{
+    setObjectName(QStringLiteral("summaryScreen"));
+    m_code = new TextEditingController(this);
+
+    auto *content = new QWidget(body());
+    auto *centre = new QVBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget(content);
+    column->setObjectName(QStringLiteral("summaryColumn"));
+    column->setMaximumWidth(columnWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centre->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    centre->addStretch(1);
+
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 24, 0, bottomGap);
+    stack->setSpacing(0);
+    m_title = new StyledLabel(StyledLabel::role(&KioskTheme::displaySmall), column);
+    m_title->setObjectName(QStringLiteral("summaryTitle"));
+    m_title->setWordWrap(true);
+    stack->addWidget(m_title);
+    m_validUntil = new StyledLabel(StyledLabel::fixed(17, 400, &KioskPalette::muted), column);
+    m_validUntil->setObjectName(QStringLiteral("summaryValidUntil"));
+    m_validUntil->setWordWrap(true);
+    m_validUntil->setContentsMargins(0, 6, 0, 0);
+    stack->addWidget(m_validUntil);
+    stack->addSpacing(20);
+
+    m_card = new OrderCard(column);
+    connect(m_card, &OrderCard::removeCodeRequested, this, [this] { this->controller().removeCode(); });
+    stack->addWidget(m_card);
+
+    m_codeBlock = new CodeBlock(controller.scheduler(), m_code, column);
+    m_codeBlock->setContentsMargins(0, codeGap, 0, 0);
+    connect(m_codeBlock, &CodeBlock::openRequested, this, &SummaryScreen::_openCodeEntry);
+    connect(m_codeBlock, &CodeBlock::applyRequested, this, [this] { _applyCode(); });
+    stack->addWidget(m_codeBlock);
+
+    m_vatNote = new StyledLabel(StyledLabel::fixed(14, 400, &KioskPalette::muted), column);
+    m_vatNote->setObjectName(QStringLiteral("summaryVatNote"));
+    m_vatNote->setWordWrap(true);
+    m_vatNote->setContentsMargins(0, vatGap, 0, 0);
+    stack->addWidget(m_vatNote);
+    stack->addSpacing(payGap);
+
+    m_pay = new BigButton(QString(), column);
+    m_pay->setObjectName(QStringLiteral("summaryPay"));
+    m_pay->setExpand(true);
+    m_pay->setFixedHeight(payHeight);
+    connect(m_pay, &QPushButton::clicked, this, [this] { this->controller().pay(); });
+    stack->addWidget(m_pay);
+
+    // A reader or keyboard always types the code, even before the entry is
+    // open; Enter only applies what the customer can see.
+    auto *keys = new PhysicalKeyboardInput([this] { return m_code; },
+                                           [this] {
+                                               if (m_codeEntryOpen)
+                                                   _applyCode();
+                                           },
+                                           {}, content, body());
+    auto *bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(keys);
+    sync();
+}
+
+void SummaryScreen::sync()
+{
+    KioskController &c = controller();
+    // Leaving for another page (paid, started over): the page fades out as
+    // it was, not with the emptied cart of the next customer.
+    if (c.step() != KioskStep::summary)
+        return;
+    const Strings t = c.t();
+    const Cart &cart = c.cart();
+
+    m_title->setText(summaryTitle(c));
+    const QString validUntil = summaryValidUntil(c);
+    m_validUntil->setText(validUntil);
+    m_validUntil->setVisible(!validUntil.isEmpty());
+
+    m_card->setRows(summaryRows(c));
+    m_card->setTotal(t.get(QStringLiteral("total")), cart.totalText());
+
+    m_codeBlock->setVisible(c.catalog().codesEnabled && cart.discountMinor <= 0);
+    m_codeBlock->setOpen(m_codeEntryOpen);
+    m_codeBlock->sync(t, c.codeError(), c.checkingCode());
+
+    m_vatNote->setVisible(c.appearance().showVatNote);
+    m_vatNote->setText(t.get(QStringLiteral("vat_note")));
+
+    const bool free = cart.totalMinor() == 0;
+    m_pay->setIconName(free ? QStringLiteral("check") : QStringLiteral("credit_card"));
+    m_pay->setLabel(free ? t.get(QStringLiteral("confirm")) + separator + t.get(QStringLiteral("nothing_to_pay"))
+                         : t.get(QStringLiteral("pay_by_card")) + separator + cart.totalText());
+    // An order made while a code is being checked would leave out a
+    // discount the page is about to show.
+    m_pay->setEnabled(!c.checkingCode());
+}
+
+void SummaryScreen::_openCodeEntry()
+{
+    m_codeEntryOpen = true;
+    sync();
+}
+
+QCoro::Task<void> SummaryScreen::_applyCode()
+{
+    QPointer<SummaryScreen> self(this);
+    const QString typed = m_code->text();
+    const bool accepted = co_await controller().applyCode(typed);
+    if (!self || !accepted)
+        co_return;
+    m_code->clear();
+    m_codeEntryOpen = false;
+    sync();
+}

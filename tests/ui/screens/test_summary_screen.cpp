@@ -1,0 +1,795 @@
+#include "../chrome/chrome_fixture.h"
+#include "live_control_fixture.h"
+#include "temp_settings.h"
+#include "api/money.h"
+#include "screens/code_block.h"
+#include "screens/day_month_year.h"
+#include "screens/order_card.h"
+#include "screens/order_row.h"
+#include "screens/summary_screen.h"
+#include "theming/kiosk_fonts.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/glyph_button.h"
+#include "widgets/keyboard_key.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/link_button.h"
+#include "widgets/on_screen_keyboard.h"
+#include "widgets/photo_thumbnail.h"
+#include "widgets/physical_keyboard.h"
+#include "widgets/shrink_to_fit_label.h"
+#include "widgets/text_editing.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 hugeAmount = 9007199254740992; // 2^53
+const QString mkd = QStringLiteral("MKD");
+
+// A kiosk at the summary of a sale, with the page on screen. The clock and
+// the Control (when live) outlive the controller that runs on them.
+struct Scene {
+    ManualScheduler clock;
+    std::unique_ptr<LiveControlFixture> control;
+    std::unique_ptr<KioskController> c;
+    std::unique_ptr<ThemedWindow> window;
+    QPointer<SummaryScreen> page;
+
+    void show(QSize size = QSize(1920, 1080))
+    {
+        QCOMPARE(c->step(), KioskStep::summary);
+        window = std::make_unique<ThemedWindow>(*c, size);
+        page = window->hold(new SummaryScreen(*c, window.get()));
+        settle();
+    }
+    // Lets layouts that changes asked for take place.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Moves virtual time on far enough for the demo to answer a code.
+    void answer()
+    {
+        clock.advance(1000);
+        settle();
+    }
+
+    OrderCard *card() const { return page->card(); }
+    OrderRow *row(const QString &name) const { return card()->row(name); }
+    CodeBlock *codes() const { return page->codeBlock(); }
+    PhysicalKeyboardInput *keys() const { return page->findChild<PhysicalKeyboardInput *>(); }
+    void click(QWidget *w) const
+    {
+        QVERIFY(w);
+        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        QTest::mouseClick(w, Qt::LeftButton);
+        settle();
+    }
+    void openEntry() const { click(codes()->opener()); }
+    // Types on the on-screen keyboard, key by key.
+    void tap(const QString &text) const
+    {
+        for (const QChar ch : text)
+            click(codes()->keyboard()->keyLabelled(QString(ch)));
+    }
+    void typeOnHardware(const QString &text) const
+    {
+        QTest::keyClicks(keys(), text);
+        settle();
+    }
+    void pressEnter() const
+    {
+        QTest::keyClick(keys(), Qt::Key_Return);
+        settle();
+    }
+};
+
+// Goes on with a sale from the step after the catalogue to the summary: a
+// new member with `member`'s details, or else the demo's member found by
+// phone; the add-ons as they are.
+void toSummary(Scene &s, const std::optional<MemberInput> &member)
+{
+    for (int guard = 0; guard < 10 && s.c->step() != KioskStep::summary; ++guard) {
+        switch (s.c->step()) {
+        case KioskStep::member:
+            if (member)
+                s.c->chooseNew();
+            else if (s.control)
+                QFAIL("a live sale needs a new member");
+            else
+                QVERIFY(finish(s.clock, s.c->lookup(QStringLiteral("070123456"))));
+            break;
+        case KioskStep::details:
+            s.c->submitDetails(*member);
+            break;
+        case KioskStep::photo:
+            s.c->submitPhoto(member->photo);
+            break;
+        case KioskStep::addons:
+            s.c->submitAddons();
+            break;
+        default:
+            QFAIL(qPrintable(QStringLiteral("no way on from step %1").arg(int(s.c->step()))));
+        }
+    }
+}
+
+MemberInput newMember(const QString &name, const QString &email = {}, const QString &phone = {})
+{
+    return MemberInput{.name = name, .email = email, .phone = phone, .agreements = {QStringLiteral("rules")}};
+}
+
+Membership membershipById(const KioskController &c, qint64 id)
+{
+    for (const Membership &m : c.catalog().memberships)
+        if (m.id == id)
+            return m;
+    return {};
+}
+
+Product productById(const KioskController &c, qint64 id)
+{
+    for (const Product &p : c.catalog().products)
+        if (p.id == id)
+            return p;
+    return {};
+}
+
+// A picture in three upright bands, red, green and blue, three times as wide
+// as high, as the standard base64 text of its PNG file.
+QString bandsPicture()
+{
+    QImage image(300, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 100, 100, Qt::red);
+    painter.fillRect(100, 0, 100, 100, Qt::green);
+    painter.fillRect(200, 0, 100, 100, Qt::blue);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+QByteArray catalogJson(const QString &name, qint64 amount, bool codes, const QByteArray &addons = "[]")
+{
+    return QStringLiteral(R"({"memberships":[{"id":1,"name":"%1","description":"%1","amount":%2,"duration_days":30}],)"
+                          R"("addons":%3,"codes":{"enabled":%4}})")
+        .arg(name)
+        .arg(amount)
+        .arg(QString::fromUtf8(addons), codes ? QStringLiteral("true") : QStringLiteral("false"))
+        .toUtf8();
+}
+
+// Every visible control inside the summary's column, a text field or a
+// button counted whole: none on top of another and none outside the column,
+// which itself stays within the page's width.
+QStringList layoutFaults(SummaryScreen *page)
+{
+    QWidget *column = page->findChild<QWidget *>(QStringLiteral("summaryColumn"));
+    const auto atomic = [](const QWidget *w) {
+        return qobject_cast<const KioskTextField *>(w) || qobject_cast<const QAbstractButton *>(w);
+    };
+    const auto insideAtomic = [&](const QWidget *w) {
+        for (const QWidget *up = w->parentWidget(); up && up != column; up = up->parentWidget())
+            if (atomic(up))
+                return true;
+        return false;
+    };
+    QList<const QWidget *> parts;
+    for (const QWidget *w : column->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(page) || w->width() <= 0 || w->height() <= 0 || insideAtomic(w))
+            continue;
+        bool leaf = true;
+        for (const QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            leaf = leaf && !child->isVisibleTo(page);
+        if (leaf || atomic(w))
+            parts << w;
+    }
+    const auto name = [](const QWidget *w) {
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        return w->objectName().isEmpty() ? cls : w->objectName() + QLatin1Char(':') + cls;
+    };
+    const auto box = [&](const QWidget *w) { return QRect(w->mapTo(column, QPoint()), w->size()); };
+    QStringList faults;
+    const QRect columnBox(column->mapTo(page, QPoint()), column->size());
+    if (columnBox.left() < 0 || columnBox.right() >= page->width())
+        faults << QStringLiteral("the column sticks out of the page");
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!column->rect().contains(box(parts[i])))
+            faults << name(parts[i]) + QStringLiteral(" sticks out of the column");
+        for (qsizetype j = i + 1; j < parts.size(); ++j)
+            if (box(parts[i]).intersects(box(parts[j])))
+                faults << name(parts[i]) + QStringLiteral(" overlaps ") + name(parts[j]);
+    }
+    return faults;
+}
+
+} // namespace
+
+class TestSummaryScreen : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+    MemoryTokenStore m_tokens;
+
+    // A demo sale at the summary: `choose` picks what is bought.
+    std::unique_ptr<Scene> demo(const std::function<void(KioskController &)> &choose,
+                                const std::optional<MemberInput> &member = std::nullopt,
+                                QSize size = QSize(1920, 1080))
+    {
+        auto s = std::make_unique<Scene>();
+        s->c = bootDemoKiosk(s->clock, m_tokens);
+        s->c->start();
+        choose(*s->c);
+        toSummary(*s, member);
+        s->show(size);
+        return s;
+    }
+
+    static void monthly(KioskController &c) { c.choose(membershipById(c, 1)); }
+
+    // A sale of the first membership on a Control of our own, to a new member.
+    std::unique_ptr<Scene> live(const QByteArray &catalog, const std::function<void(LiveControlFixture &)> &script = {},
+                                const MemberInput &member = newMember(QStringLiteral("Petra Nova")),
+                                QSize size = QSize(1920, 1080))
+    {
+        auto s = std::make_unique<Scene>();
+        s->control = std::make_unique<LiveControlFixture>();
+        s->control->setCatalog(FakeReply::json(200, catalog));
+        if (script)
+            script(*s->control);
+        s->c = s->control->boot(s->clock, m_tokens);
+        s->c->start();
+        s->c->choose(s->c->catalog().memberships.first());
+        toSummary(*s, member);
+        s->show(size);
+        return s;
+    }
+
+    // Waits for a code check on the live Control to end.
+    static void awaitCheck(Scene &s)
+    {
+        QVERIFY(processEventsUntil([&] { return !s.c->checkingCode(); }));
+        Scene::settle();
+    }
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    // Every glyph the page names exists in the icon font: a missing one
+    // would draw nothing at all.
+    void iconsExist()
+    {
+        for (const char *name : {"card_membership", "card_giftcard", "shopping_bag", "person", "local_offer", "close",
+                                 "check", "credit_card"})
+            QVERIFY2(!materialIcon(name).isEmpty(), name);
+    }
+
+    // Each line of the cart in order, with what tells it apart, its price at
+    // the right; then the total, and the pay button that names it.
+    void linesTotalAndPay()
+    {
+        // A product with its unit, and an add-on without one.
+        auto s = demo(
+            [](KioskController &c) {
+                c.chooseProduct(productById(c, 101));
+                c.toggleAddon(productById(c, 111));
+            },
+            newMember(QStringLiteral("Petra Nova")));
+        OrderRow *massage = s->row(QStringLiteral("summaryLine-0"));
+        OrderRow *shake = s->row(QStringLiteral("summaryLine-1"));
+        QVERIFY(massage && shake);
+        QCOMPARE(massage->title()->text(), QStringLiteral("Relax massage 60 min"));
+        QCOMPARE(massage->subtitle()->text(), QStringLiteral("60 min"));
+        QCOMPARE(massage->amount()->text(), QStringLiteral("1.500 ден."));
+        QCOMPARE(massage->row().icon, QStringLiteral("shopping_bag"));
+        QCOMPARE(shake->title()->text(), QStringLiteral("Protein shake"));
+        QVERIFY(!shake->subtitle()->isVisible());
+        QCOMPARE(shake->amount()->text(), QStringLiteral("150 ден."));
+        QCOMPARE(s->card()->totalLabel()->text(), QStringLiteral("Total"));
+        QCOMPARE(s->card()->total()->text(), QStringLiteral("1.650 ден."));
+        QCOMPARE(s->page->payButton()->label(), QStringLiteral("Pay by card  ·  1.650 ден."));
+        QCOMPARE(s->page->payButton()->iconName(), QStringLiteral("credit_card"));
+        QCOMPARE(s->page->payButton()->height(), SummaryScreen::payHeight);
+        s->click(s->page->payButton());
+        QCOMPARE(s->c->step(), KioskStep::payment);
+    }
+
+    // A membership line tells how long it runs and what it is.
+    void membershipLine()
+    {
+        auto s = demo(monthly);
+        OrderRow *line = s->row(QStringLiteral("summaryLine-0"));
+        QCOMPARE(line->row().icon, QStringLiteral("card_membership"));
+        QCOMPARE(line->title()->text(), QStringLiteral("Monthly"));
+        QCOMPARE(line->subtitle()->text(), QStringLiteral("30 days · Unlimited gym access for 30 days"));
+    }
+
+    // A gift card shows its amount twice, in its title and at the right; its
+    // line names the recipient's address when there is one.
+    void giftCardLine_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::newRow("for someone") << "marko@example.mk";
+        QTest::newRow("for nobody named") << "";
+    }
+    void giftCardLine()
+    {
+        QFETCH(QString, email);
+        auto s = demo([&](KioskController &c) {
+            c.startGiftCard();
+            c.chooseGiftCard(200000, GiftCardRecipient{QStringLiteral("Marko"), email, {}});
+        });
+        OrderRow *line = s->row(QStringLiteral("summaryLine-0"));
+        QCOMPARE(line->row().icon, QStringLiteral("card_giftcard"));
+        QCOMPARE(line->title()->text(), QStringLiteral("Gift card · 2.000 ден."));
+        QCOMPARE(line->amount()->text(), QStringLiteral("2.000 ден."));
+        QCOMPARE(line->subtitle()->isVisibleTo(line), !email.isEmpty());
+        QCOMPARE(line->subtitle()->text(), email);
+    }
+
+    // Who the sale is for: a member known by id is named by the id even when
+    // more is known; a new member by what was typed; nobody without a name.
+    void memberRow_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("known by id") << std::optional<qint64>(4821) << "Marija" << "m@example.mk" << "070123456"
+                                     << true << "#4821";
+        QTest::newRow("id without a name") << std::optional<qint64>(77) << "" << "" << "" << true << "#77";
+        QTest::newRow("new with both") << std::optional<qint64>() << "Petra Nova" << "petra@example.mk"
+                                       << "070111222" << true << "petra@example.mk · 070111222";
+        QTest::newRow("new with a phone") << std::optional<qint64>() << "Petra Nova" << "" << "070111222" << true
+                                          << "070111222";
+        QTest::newRow("new with neither") << std::optional<qint64>() << "Petra Nova" << "" << "" << true << "";
+        QTest::newRow("no name, no id") << std::optional<qint64>() << "" << "petra@example.mk" << "070111222"
+                                        << false << "";
+    }
+    void memberRow()
+    {
+        QFETCH(std::optional<qint64>, id);
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, phone);
+        QFETCH(bool, shown);
+        QFETCH(QString, subtitle);
+        MemberInput member = newMember(name, email, phone);
+        member.id = id;
+        auto s = demo(monthly, member);
+        OrderRow *row = s->row(QStringLiteral("summaryMemberRow"));
+        QCOMPARE(row != nullptr, shown);
+        if (!row)
+            return;
+        QCOMPARE(row->row().icon, QStringLiteral("person"));
+        QCOMPARE(row->title()->text(), name);
+        QCOMPARE(row->subtitle()->isVisibleTo(row), !subtitle.isEmpty());
+        QCOMPARE(row->subtitle()->text(), subtitle);
+        QVERIFY(!row->photo());
+        QVERIFY(!row->amount());
+    }
+
+    // The member's photo at the right: a small square cut from the middle
+    // of the picture, not the whole picture squeezed in. A photo that is no
+    // picture is left out.
+    void memberPhoto_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a picture") << bandsPicture() << true;
+        QTest::newRow("not base64") << "not base64 at all!" << false;
+        QTest::newRow("base64 of no picture") << QString::fromLatin1(QByteArray("hello").toBase64()) << false;
+        QTest::newRow("cut short") << bandsPicture().left(200) << false;
+    }
+    void memberPhoto()
+    {
+        QFETCH(QString, photo);
+        QFETCH(bool, shown);
+        MemberInput member = newMember(QStringLiteral("Petra Nova"), QStringLiteral("petra@example.mk"));
+        member.photo = photo;
+        auto s = demo(monthly, member);
+        OrderRow *row = s->row(QStringLiteral("summaryMemberRow"));
+        QVERIFY(row);
+        QCOMPARE(row->photo() != nullptr, shown);
+        if (!shown)
+            return;
+        PhotoThumbnail *thumb = row->photo();
+        QCOMPARE(thumb->size(), QSize(OrderRow::photoSide, OrderRow::photoSide));
+        const QImage picture = thumb->picture();
+        QCOMPARE(picture.width(), picture.height());
+        // Both edges come from the green middle band.
+        for (const QPoint at : {QPoint(2, picture.height() / 2), QPoint(picture.width() - 3, picture.height() / 2)}) {
+            const QColor c = picture.pixelColor(at);
+            QVERIFY2(c.green() > 200 && c.red() < 60 && c.blue() < 60, qPrintable(c.name()));
+        }
+        // The corners are rounded: the very corner of the drawn square is
+        // the card's, not the picture's.
+        const QImage drawn = thumb->grab().toImage();
+        const QColor corner = drawn.pixelColor(0, 0);
+        QVERIFY2(corner.alpha() < 255 || corner.green() < 200, qPrintable(corner.name()));
+    }
+
+    // A found member is welcomed by first name, with the end of the current
+    // membership below; anyone else sees the plain title.
+    void title()
+    {
+        auto member = demo(monthly);
+        auto *heading = member->page->findChild<StyledLabel *>(QStringLiteral("summaryTitle"));
+        auto *until = member->page->findChild<StyledLabel *>(QStringLiteral("summaryValidUntil"));
+        QCOMPARE(heading->text(), QStringLiteral("Welcome back, Марија"));
+        QVERIFY(until->isVisible());
+        QCOMPARE(until->text(), QStringLiteral("Current membership valid until 02.10.2026"));
+
+        auto walkIn = demo(monthly, newMember(QStringLiteral("Petra Nova")));
+        QCOMPARE(walkIn->page->findChild<StyledLabel *>(QStringLiteral("summaryTitle"))->text(),
+                 QStringLiteral("Summary"));
+        QVERIFY(!walkIn->page->findChild<StyledLabel *>(QStringLiteral("summaryValidUntil"))->isVisible());
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a date") << "2025-03-31" << "31.03.2025";
+        QTest::newRow("a date and time") << "2025-03-31T23:59:00Z" << "31.03.2025";
+        QTest::newRow("two parts") << "2025-03" << "2025-03";
+        QTest::newRow("four parts") << "2025-03-31-1" << "2025-03-31-1";
+        QTest::newRow("no date") << "soon" << "soon";
+        QTest::newRow("empty") << "" << "";
+    }
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(dayMonthYear(text), shown);
+    }
+
+    // The code block shows only where codes are on and none is applied yet;
+    // the VAT note only where the gym asks for it.
+    void blocksShown_data()
+    {
+        QTest::addColumn<bool>("codes");
+        QTest::addColumn<bool>("vat");
+        QTest::newRow("codes and the note") << true << true;
+        QTest::newRow("neither") << false << false;
+        QTest::newRow("codes only") << true << false;
+    }
+    void blocksShown()
+    {
+        QFETCH(bool, codes);
+        QFETCH(bool, vat);
+        auto s = live(catalogJson(QStringLiteral("Monthly"), 150000, codes), [&](LiveControlFixture &control) {
+            control.setConfig(FakeReply::json(
+                200, QByteArray(R"({"gym_name":"Iron Temple","show_vat_note":)") + (vat ? "true" : "false") + "}"));
+        });
+        QCOMPARE(s->codes()->isVisible(), codes);
+        if (codes) {
+            QVERIFY(s->codes()->opener()->isVisible());
+            QCOMPARE(s->codes()->opener()->label(), QStringLiteral("Have a coupon or gift card?"));
+            QVERIFY(!s->codes()->field()->isVisible());
+        }
+        auto *note = s->page->findChild<StyledLabel *>(QStringLiteral("summaryVatNote"));
+        QCOMPARE(note->isVisible(), vat);
+        QCOMPARE(note->text(), QStringLiteral("Prices include VAT. A fiscal receipt is printed after payment."));
+    }
+
+    // A coupon from its entry on the keyboard to its removal: the entry
+    // closes and gives way to the discount, the total drops, and removing
+    // the code brings back the closed block and the full total.
+    void couponAppliedAndRemoved()
+    {
+        auto s = demo(monthly);
+        QVERIFY(!s->page->codeEntryOpen());
+        s->openEntry();
+        QVERIFY(s->page->codeEntryOpen());
+        QVERIFY(s->codes()->field()->isVisible());
+        QVERIFY(s->codes()->field()->isFocusedField());
+        QCOMPARE(s->codes()->field()->width() + CodeBlock::fieldGap + CodeBlock::applyWidth,
+                 s->codes()->width());
+        QVERIFY(s->codes()->keyboard()->isVisible());
+        QCOMPARE(s->codes()->keyboard()->state().layout, KeyboardLayout::code);
+        s->tap(QStringLiteral("JOINNOW10"));
+        QCOMPARE(s->page->code()->text(), QStringLiteral("JOINNOW10"));
+        QCOMPARE(s->codes()->field()->shownText(), QStringLiteral("JOINNOW10"));
+
+        s->click(s->codes()->applyButton());
+        QVERIFY(s->c->checkingCode());
+        s->answer();
+        QVERIFY(!s->c->checkingCode());
+        QCOMPARE(s->c->cart().code, QStringLiteral("JOINNOW10"));
+        QVERIFY(!s->page->codeEntryOpen());
+        QVERIFY(s->page->code()->text().isEmpty());
+        QVERIFY(!s->codes()->isVisible());
+        OrderRow *discount = s->row(QStringLiteral("summaryDiscountRow"));
+        QVERIFY(discount);
+        QCOMPARE(discount->row().icon, QStringLiteral("local_offer"));
+        QCOMPARE(discount->title()->text(), QStringLiteral("10% off"));
+        QCOMPARE(discount->subtitle()->text(), QStringLiteral("JOINNOW10"));
+        QCOMPARE(discount->amount()->text(), QStringLiteral("-150 ден."));
+        QCOMPARE(discount->amount()->textColor(), QColor(0x16, 0xA3, 0x4A));
+        QCOMPARE(s->card()->total()->text(), QStringLiteral("1.350 ден."));
+        QCOMPARE(s->page->payButton()->label(), QStringLiteral("Pay by card  ·  1.350 ден."));
+        // The discount is the last row before the total, after the member.
+        const QList<OrderRow *> rows = s->card()->rows();
+        QCOMPARE(rows.last(), discount);
+        QCOMPARE(rows.at(rows.size() - 2)->objectName(), QStringLiteral("summaryMemberRow"));
+
+        GlyphButton *remove = discount->removeButton();
+        QCOMPARE(remove->toolTip(), QStringLiteral("Remove"));
+        QCOMPARE(remove->accessibleName(), QStringLiteral("Remove"));
+        s->click(remove);
+        QVERIFY(!s->c->cart().code);
+        QVERIFY(!s->row(QStringLiteral("summaryDiscountRow")));
+        QVERIFY(s->codes()->isVisible());
+        QVERIFY(!s->page->codeEntryOpen());
+        QVERIFY(s->codes()->opener()->isVisible());
+        QCOMPARE(s->card()->total()->text(), QStringLiteral("1.500 ден."));
+    }
+
+    // A gift card code that covers everything: nothing to pay, and the
+    // button still goes on to the payment.
+    void zeroTotal()
+    {
+        auto s = demo([](KioskController &c) { c.choose(membershipById(c, 4)); });
+        s->openEntry();
+        s->typeOnHardware(QStringLiteral("gctryx7733"));
+        s->pressEnter();
+        s->answer();
+        QCOMPARE(s->c->cart().totalMinor(), 0);
+        QCOMPARE(s->card()->total()->text(), QStringLiteral("0 ден."));
+        QCOMPARE(s->page->payButton()->label(), QStringLiteral("Confirm  ·  Nothing to pay"));
+        QCOMPARE(s->page->payButton()->iconName(), QStringLiteral("check"));
+        QVERIFY(s->page->payButton()->isEnabled());
+        s->click(s->page->payButton());
+        QCOMPARE(s->c->step(), KioskStep::payment);
+    }
+
+    // A refused code keeps what was typed and says why, in red under the
+    // field; typing on does not take the message away, the next check does.
+    void refusedCodeStays()
+    {
+        auto s = demo(monthly);
+        s->openEntry();
+        s->tap(QStringLiteral("NOPE"));
+        s->click(s->codes()->keyboard()->keyLabelled(QStringLiteral("Apply")));
+        s->answer();
+        QVERIFY(s->page->codeEntryOpen());
+        QCOMPARE(s->page->code()->text(), QStringLiteral("NOPE"));
+        auto *error = s->codes()->field()->findChild<StyledLabel *>(QStringLiteral("fieldError"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Invalid or expired code."));
+        QTRY_COMPARE(s->codes()->field()->borderColor(), QColor(0xDC, 0x26, 0x26));
+        s->tap(QStringLiteral("1"));
+        QCOMPARE(s->page->code()->text(), QStringLiteral("NOPE1"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Invalid or expired code."));
+        // The next check clears the message while it runs.
+        s->click(s->codes()->applyButton());
+        QVERIFY(!error->isVisible());
+        s->answer();
+        QVERIFY(error->isVisible());
+    }
+
+    // A reader or keyboard types the code also while the entry is closed,
+    // and the text is there when it opens; Enter does nothing until then.
+    void hardwareTypingWhileClosed()
+    {
+        auto s = demo(monthly);
+        s->typeOnHardware(QStringLiteral("joinnow10"));
+        QCOMPARE(s->page->code()->text(), QStringLiteral("joinnow10"));
+        s->pressEnter();
+        QVERIFY(!s->c->checkingCode());
+        s->answer();
+        QVERIFY(!s->c->cart().code);
+        QVERIFY(!s->c->codeError());
+        QVERIFY(!s->page->codeEntryOpen());
+
+        s->openEntry();
+        QCOMPARE(s->codes()->field()->shownText(), QStringLiteral("joinnow10"));
+        QTest::keyClick(s->keys(), Qt::Key_Backspace);
+        QCOMPARE(s->page->code()->text(), QStringLiteral("joinnow1"));
+        s->typeOnHardware(QStringLiteral("0"));
+        s->pressEnter();
+        QVERIFY(s->c->checkingCode());
+        s->answer();
+        QCOMPARE(s->c->cart().code, QStringLiteral("JOINNOW10"));
+    }
+
+    // While a check runs the Apply button waits, and so does payment; the
+    // keyboard's done key and Enter still send the code.
+    void whileChecking()
+    {
+        auto s = live(catalogJson(QStringLiteral("Monthly"), 150000, true), [](LiveControlFixture &control) {
+            control.server.route("POST", "/codes/check",
+                                 FakeReply::json(200, R"({"ok":false,"message":"Expired coupon"})").after(300));
+        });
+        s->openEntry();
+        s->typeOnHardware(QStringLiteral("OLD1"));
+        s->click(s->codes()->applyButton());
+        QVERIFY(s->c->checkingCode());
+        BigButton *apply = s->codes()->applyButton();
+        QVERIFY(!apply->isEnabled());
+        QCOMPARE(apply->label(), QStringLiteral("Checking…"));
+        QVERIFY(!s->page->payButton()->isEnabled());
+        s->click(s->codes()->keyboard()->keyLabelled(QStringLiteral("Apply")));
+        s->pressEnter();
+        QVERIFY(processEventsUntil([&] { return s->control->count(QStringLiteral("/codes/check")) == 3; }));
+        awaitCheck(*s);
+        QVERIFY(apply->isEnabled());
+        QCOMPARE(apply->label(), QStringLiteral("Apply"));
+        QVERIFY(s->page->payButton()->isEnabled());
+        QCOMPARE(s->codes()->field()->findChild<StyledLabel *>(QStringLiteral("fieldError"))->text(),
+                 QStringLiteral("Expired coupon"));
+    }
+
+    // The answers of a real Control: a code taken, one refused with
+    // Control's reason, a check that fails, and a discount above the whole
+    // cart, which takes off only what the cart costs.
+    void liveChecks_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("accepted") << FakeReply::json(200, R"({"ok":true,"kind":"coupon","code":"SPRING",)"
+                                                          R"("label":"Spring sale","discount":15000})")
+                                  << "" << "-150 ден." << "1.350 ден.";
+        QTest::newRow("refused") << FakeReply::json(422, R"({"message":"Expired coupon"})") << "Expired coupon" << ""
+                                 << "1.500 ден.";
+        QTest::newRow("check fails") << FakeReply::json(500, "{}") << "Codes cannot be checked right now." << ""
+                                     << "1.500 ден.";
+        QTest::newRow("more than the cart") << FakeReply::json(200, R"({"ok":true,"kind":"gift_card","code":"BIG",)"
+                                                                    R"("label":"","discount":99999999})")
+                                            << "" << "-1.500 ден." << "0 ден.";
+    }
+    void liveChecks()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, error);
+        QFETCH(QString, discount);
+        QFETCH(QString, total);
+        auto s = live(catalogJson(QStringLiteral("Monthly"), 150000, true),
+                      [&](LiveControlFixture &control) { control.server.route("POST", "/codes/check", reply); });
+        s->openEntry();
+        s->typeOnHardware(QStringLiteral("spring"));
+        s->click(s->codes()->applyButton());
+        awaitCheck(*s);
+        QCOMPARE(s->control->server.requests().last().target, QStringLiteral("/codes/check"));
+        QCOMPARE(s->card()->total()->text(), total);
+        OrderRow *row = s->row(QStringLiteral("summaryDiscountRow"));
+        QCOMPARE(row != nullptr, !discount.isEmpty());
+        if (row) {
+            QCOMPARE(row->amount()->text(), discount);
+            QVERIFY(!s->page->codeEntryOpen());
+            QVERIFY(!s->codes()->isVisible());
+            // Without a label of its own the discount is called one.
+            QVERIFY(row->title()->text() == u"Spring sale" || row->title()->text() == u"Discount");
+        } else {
+            QVERIFY(s->page->codeEntryOpen());
+            QCOMPARE(s->page->code()->text(), QStringLiteral("spring"));
+            auto *shown = s->codes()->field()->findChild<StyledLabel *>(QStringLiteral("fieldError"));
+            QVERIFY(shown->isVisible());
+            QCOMPARE(shown->text(), error);
+        }
+    }
+
+    // The entry and what was typed outlive the page's updates while the
+    // summary is shown; a new visit to the summary starts closed and empty.
+    void entryLivesWithThePage()
+    {
+        auto s = demo(monthly);
+        s->openEntry();
+        s->tap(QStringLiteral("AB"));
+        s->c->setLanguage(QStringLiteral("mk"));
+        Scene::settle();
+        QVERIFY(s->page->codeEntryOpen());
+        QCOMPARE(s->page->code()->text(), QStringLiteral("AB"));
+        QCOMPARE(s->codes()->applyButton()->label(), QStringLiteral("Примени"));
+        QVERIFY(s->codes()->keyboard()->keyLabelled(QStringLiteral("Примени")));
+
+        s->c->back();
+        s->c->submitAddons();
+        QCOMPARE(s->c->step(), KioskStep::summary);
+        auto *again = s->window->hold(new SummaryScreen(*s->c, s->window.get()));
+        QVERIFY(!again->codeEntryOpen());
+        QVERIFY(again->code()->text().isEmpty());
+        QVERIFY(again->codeBlock()->opener()->isVisible());
+    }
+
+    // The page may be gone before Control answers: the answer still reaches
+    // the cart, and nothing touches the page that was.
+    void pageGoneDuringCheck()
+    {
+        auto s = demo(monthly);
+        s->openEntry();
+        s->typeOnHardware(QStringLiteral("JOINNOW10"));
+        s->click(s->codes()->applyButton());
+        QVERIFY(s->c->checkingCode());
+        delete s->page.data();
+        QVERIFY(!s->page);
+        s->answer();
+        QCOMPARE(s->c->cart().code, QStringLiteral("JOINNOW10"));
+    }
+
+    // Long names, a 200-character code, amounts of 2^53 and a discount
+    // larger than everything: at every screen size nothing lies on top of
+    // anything else, nothing leaves the page, and no amount is cut.
+    void extremes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("applied");
+        for (const QSize size : {QSize(1920, 1080), QSize(1080, 1920), QSize(800, 600)}) {
+            const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            QTest::newRow((name + " with the code entry").constData()) << size << false;
+            QTest::newRow((name + " with the discount").constData()) << size << true;
+        }
+    }
+    void extremes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, applied);
+        const QString longName = QString(QStringLiteral("Unlimited premium membership ")).repeated(10).left(300);
+        const QString code = QString(QStringLiteral("X7")).repeated(100);
+        const QByteArray addons = QStringLiteral(R"([{"id":9,"name":"%1","amount":%2,"unit":"%1"}])")
+                                      .arg(longName)
+                                      .arg(hugeAmount)
+                                      .toUtf8();
+        const QByteArray answer =
+            applied ? QStringLiteral(R"({"ok":true,"kind":"coupon","code":"%1","label":"%1","discount":%2})")
+                          .arg(code)
+                          .arg(std::numeric_limits<qint64>::max())
+                          .toUtf8()
+                    : QStringLiteral(R"({"ok":false,"message":"%1"})").arg(longName).toUtf8();
+        MemberInput member = newMember(longName, longName + QStringLiteral("@example.mk"), QStringLiteral("070111222"));
+        member.photo = bandsPicture();
+        auto s = std::make_unique<Scene>();
+        s->control = std::make_unique<LiveControlFixture>();
+        s->control->setCatalog(FakeReply::json(200, catalogJson(longName, hugeAmount, true, addons)));
+        s->control->server.route("POST", "/codes/check", FakeReply::json(200, answer));
+        s->c = s->control->boot(s->clock, m_tokens);
+        s->c->start();
+        s->c->choose(s->c->catalog().memberships.first());
+        s->c->chooseNew();
+        s->c->submitDetails(member);
+        QCOMPARE(s->c->step(), KioskStep::addons);
+        s->c->toggleAddon(s->c->catalog().addons.first());
+        s->c->submitAddons();
+        s->show(size);
+
+        s->openEntry();
+        s->page->code()->setText(code);
+        s->click(s->codes()->applyButton());
+        awaitCheck(*s);
+        QCOMPARE(s->c->cart().code.has_value(), applied);
+        if (!applied)
+            QCOMPARE(s->page->code()->text(), code);
+        const QStringList faults = layoutFaults(s->page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        const QString expectedTotal = formatMoney(applied ? 0 : 2 * hugeAmount, mkd);
+        QCOMPARE(s->card()->total()->text(), expectedTotal);
+        QList<ShrinkToFitLabel *> amounts{s->card()->total()};
+        for (OrderRow *row : s->card()->rows())
+            if (row->amount())
+                amounts << row->amount();
+        for (ShrinkToFitLabel *amount : amounts)
+            QCOMPARE(amount->shownText(), amount->text());
+        if (applied)
+            QCOMPARE(s->row(QStringLiteral("summaryDiscountRow"))->amount()->text(),
+                     QLatin1Char('-') + formatMoney(2 * hugeAmount, mkd));
+    }
+};
+
+QTEST_MAIN(TestSummaryScreen)
+#include "test_summary_screen.moc"
