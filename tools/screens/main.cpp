@@ -9,6 +9,7 @@
 #include "gallery_catalog.h"
 #include "gallery_forms.h"
 #include "gallery_stress.h"
+#include "gallery_paying.h"
 #include "gallery_summary.h"
 #include "screens/attract_screen.h"
 #include "screens/photo_screen.h"
@@ -379,13 +380,15 @@ int main(int argc, char *argv[])
         [&](const QByteArray &config, const QByteArray &json) { return gallery.live(healthy, config, json); },
         [&](const QString &name, KioskController &c, const std::function<QWidget *(QWidget *)> &make) {
             gallery.render(name, c, make);
-        }};
+        },
+        [&](const QByteArray &json, int status) { gallery.control().setOrder(json, status); }};
     renderCatalogPages(pages);
 
     galleryMember([&](bool demo) { return demo ? gallery.controller({{"demo", true}}) : gallery.live(healthy, "{}", catalog); }, [&](auto &&...a) { gallery.render(a...); });
 
     renderFormPages(pages);
     renderStressPages(pages);
+    renderPayingPages(pages);
     renderSummaryPages(pages);
 
     std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtHttpServer/QHttpServer>
 
+#include <memory>
+#include <vector>
+
 // A stand-in Control on 127.0.0.1 for the gallery: answers the kiosk's
 // refresh with scripted health, config and catalogue, and serves backdrop
 // pictures under assets/.
@@ -17,12 +20,25 @@ public:
     void setConfig(QByteArray json) { m_config = std::move(json); }
     void setCatalog(QByteArray json) { m_catalog = std::move(json); }
     void addAsset(const QString &name, QByteArray png) { m_assets.insert(name, std::move(png)); }
+    // What a new order and its payment are answered with, for the payment
+    // and done pages: the order's JSON, or a failure's status and message;
+    // status 0 never answers.
+    void setOrder(QByteArray json, int status = 200)
+    {
+        m_order = std::move(json);
+        m_orderStatus = status;
+    }
 
 private:
+    void answerOrder(QHttpServerResponder &&responder);
+
     QHttpServer m_server;
     quint16 m_port = 0;
     QByteArray m_health;
     QByteArray m_config;
     QByteArray m_catalog;
     QMap<QString, QByteArray> m_assets;
+    QByteArray m_order;
+    int m_orderStatus = 200;
+    std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
 };

@@ -12,6 +12,13 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/form_page_layout.h ${CMAKE_CURRENT_LIST_DIR}/form_page_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form_rules.h ${CMAKE_CURRENT_LIST_DIR}/form_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/giftcard_screen.h ${CMAKE_CURRENT_LIST_DIR}/giftcard_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_view.h ${CMAKE_CURRENT_LIST_DIR}/payment_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_illustration.h ${CMAKE_CURRENT_LIST_DIR}/payment_illustration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_screen.h ${CMAKE_CURRENT_LIST_DIR}/payment_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/done_texts.h ${CMAKE_CURRENT_LIST_DIR}/done_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gift_card_block.h ${CMAKE_CURRENT_LIST_DIR}/gift_card_block.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/account_block.h ${CMAKE_CURRENT_LIST_DIR}/account_block.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/done_screen.h ${CMAKE_CURRENT_LIST_DIR}/done_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/photo_screen.h ${CMAKE_CURRENT_LIST_DIR}/photo_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.h ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_placeholder.h ${CMAKE_CURRENT_LIST_DIR}/setup_placeholder.cpp)

@@ -13,6 +13,9 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/physical_keyboard.h ${CMAKE_CURRENT_LIST_DIR}/physical_keyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reader_input.h ${CMAKE_CURRENT_LIST_DIR}/reader_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/glyph_label.h ${CMAKE_CURRENT_LIST_DIR}/glyph_label.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/glyph_disc.h ${CMAKE_CURRENT_LIST_DIR}/glyph_disc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qr_code_box.h ${CMAKE_CURRENT_LIST_DIR}/qr_code_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/centred_column.h ${CMAKE_CURRENT_LIST_DIR}/centred_column.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera_square.h ${CMAKE_CURRENT_LIST_DIR}/camera_square.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modal_overlay.h ${CMAKE_CURRENT_LIST_DIR}/modal_overlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera_qr_scanner.h ${CMAKE_CURRENT_LIST_DIR}/camera_qr_scanner.cpp

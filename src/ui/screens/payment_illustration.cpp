@@ -1,0 +1,116 @@
+#include "screens/payment_illustration.h"
+
+#include "theming/kiosk_colors.h"
+#include "widgets/glyph_disc.h"
+
+#include <QPainter>
+
+namespace {
+
+struct KindLook {
+    const char *icon;
+    QColor KioskPalette::*tone;
+};
+
+KindLook lookOf(PaymentKind kind)
+{
+    switch (kind) {
+    case PaymentKind::card:
+        return {"contactless", &KioskPalette::primary};
+    case PaymentKind::wait:
+        return {"hourglass_empty", &KioskPalette::primary};
+    case PaymentKind::ok:
+        return {"check", &KioskPalette::success};
+    case PaymentKind::warn:
+        return {"priority_high", &KioskPalette::warning};
+    case PaymentKind::error:
+        return {"close", &KioskPalette::danger};
+    }
+    return {"hourglass_empty", &KioskPalette::primary};
+}
+
+} // namespace
+
+PaymentIllustration::PaymentIllustration(Scheduler &scheduler, int size, QWidget *parent)
+    : QWidget(parent), m_scheduler(scheduler), m_size(size), m_start(scheduler.now())
+{
+    setObjectName(QStringLiteral("paymentIllustration"));
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TranslucentBackground);
+    const int disc = qRound(0.66 * size);
+    m_disc = new GlyphDisc(disc, qRound(0.34 * size), this);
+    m_disc->setObjectName(QStringLiteral("paymentDisc"));
+    m_disc->move((size - disc) / 2, (size - disc) / 2);
+    m_kind = PaymentKind::error; // anything but the kind set next
+    setKind(PaymentKind::wait);
+}
+
+void PaymentIllustration::setKind(PaymentKind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    const KindLook look = lookOf(kind);
+    m_disc->setGlyph(QString::fromLatin1(look.icon), look.tone, GlyphDisc::Fill::tinted);
+    syncTicking();
+    update();
+}
+
+bool PaymentIllustration::ringShown() const
+{
+    return m_kind == PaymentKind::card || m_kind == PaymentKind::wait;
+}
+
+qreal PaymentIllustration::ringValue() const
+{
+    const qint64 elapsed = qMax<qint64>(0, m_start.msecsTo(m_scheduler.now()));
+    return qreal(elapsed % cycleMs) / cycleMs;
+}
+
+qreal PaymentIllustration::ringDiameter() const
+{
+    return m_size * (0.7 + 0.3 * ringValue());
+}
+
+qreal PaymentIllustration::ringOpacity() const
+{
+    return 1 - ringValue();
+}
+
+void PaymentIllustration::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    syncTicking();
+}
+
+void PaymentIllustration::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    syncTicking();
+}
+
+void PaymentIllustration::syncTicking()
+{
+    const bool wanted = ringShown() && isVisible();
+    if (wanted == m_frames.isActive())
+        return;
+    if (wanted)
+        m_frames = m_scheduler.periodic(frameMs, [this] { update(); });
+    else
+        m_frames.cancel();
+}
+
+void PaymentIllustration::paintEvent(QPaintEvent *)
+{
+    if (!ringShown())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor color = KioskColors::of(this).palette.*lookOf(m_kind).tone;
+    color.setAlphaF(ringOpacity());
+    painter.setPen(QPen(color, ringWidth));
+    painter.setBrush(Qt::NoBrush);
+    // The outline lies inside the ring's diameter.
+    const qreal d = ringDiameter() - ringWidth;
+    painter.drawEllipse(QRectF(rect()).center(), d / 2, d / 2);
+}

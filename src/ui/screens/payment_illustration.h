@@ -1,0 +1,60 @@
+#pragma once
+
+#include "screens/payment_view.h"
+#include "time/scheduler.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+class GlyphDisc;
+
+// The picture above the payment page's title: a tinted disc with the icon of
+// the view's kind and, while the customer waits (a card to present, the bank
+// at work), a ring that grows from 70 % to 100 % of the square and fades out,
+// once every 1600 ms.
+//
+// The ring runs on the controller's scheduler, so tests step it in virtual
+// time. It ticks only while it is shown and its kind has a ring, and repaints
+// only its own square.
+class PaymentIllustration : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 cycleMs = 1600;
+    // About 30 frames a second: smooth for a slow pulse, cheap on the CPU.
+    static constexpr qint64 frameMs = 33;
+    static constexpr qreal ringWidth = 3;
+
+    // `size`: the edge of the square.
+    PaymentIllustration(Scheduler &scheduler, int size, QWidget *parent = nullptr);
+
+    PaymentKind kind() const { return m_kind; }
+    void setKind(PaymentKind kind);
+
+    GlyphDisc *disc() const { return m_disc; }
+
+    // The ring's place in its cycle, 0 at its start, below 1.
+    qreal ringValue() const;
+    bool ringShown() const;
+    // Outer diameter and opacity of the ring now.
+    qreal ringDiameter() const;
+    qreal ringOpacity() const;
+    bool ticking() const { return m_frames.isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void syncTicking();
+
+    Scheduler &m_scheduler;
+    int m_size;
+    PaymentKind m_kind = PaymentKind::wait;
+    GlyphDisc *m_disc = nullptr;
+    // The animation belongs to the page: it started with it and keeps its
+    // rhythm across changes of kind.
+    QDateTime m_start;
+    TimerHandle m_frames;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "chrome/scaffold_page.h"
+
+class BigButton;
+class PaymentIllustration;
+class ProgressRing;
+class StyledLabel;
+class WrappingRow;
+
+// The card payment: follows the order as the controller receives its states
+// and tells the customer what to do. Everything it shows comes from the
+// controller's order, error and cart (see paymentView and paymentActions);
+// the page itself keeps only the illustration's animation.
+class PaymentScreen : public ScaffoldPage {
+    Q_OBJECT
+
+public:
+    explicit PaymentScreen(KioskController &controller, QWidget *parent = nullptr);
+
+    PaymentIllustration *illustration() const { return m_illustration; }
+
+protected:
+    void sync() override;
+
+private:
+    PaymentIllustration *m_illustration = nullptr;
+    StyledLabel *m_title = nullptr;
+    StyledLabel *m_subtitle = nullptr;
+    QWidget *m_cartLine = nullptr;
+    StyledLabel *m_names = nullptr;
+    StyledLabel *m_amount = nullptr;
+    BigButton *m_cancel = nullptr;
+    WrappingRow *m_declined = nullptr;
+    BigButton *m_retry = nullptr;
+    BigButton *m_startOver = nullptr;
+    BigButton *m_finish = nullptr;
+    QWidget *m_failed = nullptr;
+    StyledLabel *m_error = nullptr;
+    BigButton *m_payAgain = nullptr;
+    ProgressRing *m_progress = nullptr;
+};

@@ -1,0 +1,582 @@
+#include "../chrome/chrome_fixture.h"
+#include "live_control_fixture.h"
+#include "temp_settings.h"
+#include "api/demo_control_client.h"
+#include "chrome/scaffold_footer.h"
+#include "screens/payment_illustration.h"
+#include "screens/payment_screen.h"
+#include "screens/payment_view.h"
+#include "theming/kiosk_colors.h"
+#include "theming/kiosk_fonts.h"
+#include "theming/styled_label.h"
+#include "widgets/big_button.h"
+#include "widgets/glyph_disc.h"
+#include "widgets/progress_ring.h"
+
+#include <QtTest>
+
+namespace {
+
+// An order as Control reports it, for a membership of 1.500 ден.
+QByteArray orderJson(const QString &state, const QString &payment = QStringLiteral("NONE"), int version = 1,
+                     const QString &fiscalMode = QString())
+{
+    QString json = QStringLiteral(R"({"id":"A1","state":"%1","version":%2,"amount":150000,"currency":"MKD",)"
+                                  R"("payment":{"state":"%3"},)")
+                       .arg(state)
+                       .arg(version)
+                       .arg(payment);
+    if (!fiscalMode.isEmpty())
+        json += QStringLiteral(R"("fiscal":{"mode":"%1"},)").arg(fiscalMode);
+    json += QStringLiteral(R"("items":[{"type":"membership","id":1,"name":"Monthly","total":150000}]})");
+    return json.toUtf8();
+}
+
+Order order(const QString &state, const QString &payment = QStringLiteral("NONE"),
+            const QString &fiscalMode = QString())
+{
+    return Order::fromJson(Json::parse(orderJson(state, payment, 1, fiscalMode).toStdString()));
+}
+
+// What the page shows: the illustration's kind, the texts, the buttons on
+// the page in their order and whether the footer offers Start over.
+struct Shown {
+    PaymentKind kind;
+    QString title;
+    QString subtitle;
+    QStringList buttons;
+    bool footerStartOver;
+};
+
+const QStringList buttonNames{QStringLiteral("paymentCancel"), QStringLiteral("paymentRetry"),
+                              QStringLiteral("paymentStartOver"), QStringLiteral("paymentFinish"),
+                              QStringLiteral("paymentPayAgain")};
+
+Shown shown(PaymentScreen *page)
+{
+    Shown s;
+    s.kind = page->illustration()->kind();
+    s.title = page->findChild<StyledLabel *>(QStringLiteral("paymentTitle"))->text();
+    auto *subtitle = page->findChild<StyledLabel *>(QStringLiteral("paymentSubtitle"));
+    s.subtitle = subtitle->isVisible() ? subtitle->text() : QString();
+    for (const QString &name : buttonNames)
+        if (page->findChild<BigButton *>(name)->isVisible())
+            s.buttons << name;
+    QPushButton *footer = page->scaffold()->footer()->startOverButton();
+    s.footerStartOver = footer && footer->isVisible();
+    return s;
+}
+
+BigButton *buttonOf(PaymentScreen *page, const QString &name)
+{
+    return page->findChild<BigButton *>(name);
+}
+
+bool progressShown(PaymentScreen *page)
+{
+    return page->findChild<ProgressRing *>(QStringLiteral("paymentProgress"))->isVisible();
+}
+
+// Moves virtual time a tenth of a second at a time until `done` holds.
+bool advanceUntil(ManualScheduler &clock, const std::function<bool()> &done, qint64 limitMs = 30'000)
+{
+    for (qint64 t = 0; t <= limitMs; t += 100) {
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        clock.advance(100);
+    }
+    return false;
+}
+
+const QString processing = QStringLiteral("Processing…");
+const QString processingSub = QStringLiteral("Talking to your bank. Please keep the card on the terminal.");
+const QString presentCard = QStringLiteral("Present your card");
+const QString presentCardSub = QStringLiteral("Tap, insert or swipe on the terminal beside this screen.");
+const QString approved = QStringLiteral("Approved");
+const QString offline = QStringLiteral("The card terminal is not responding");
+const QString fiscalFailed = QStringLiteral("The receipt could not be printed");
+
+} // namespace
+
+class TestPaymentScreen : public QObject {
+    Q_OBJECT
+
+private:
+    TempSettings m_settingsFolder;
+    MemoryTokenStore m_tokens;
+
+    // A live kiosk whose Control creates order A1 and answers its payment
+    // with `paid`; the order is then followed by a long poll that never
+    // answers, so the order stays as `paid` says.
+    std::unique_ptr<KioskController> payLive(ManualScheduler &clock, LiveControlFixture &control,
+                                             const QByteArray &paid)
+    {
+        control.server.route("POST", "/orders", FakeReply::json(200, orderJson(QStringLiteral("CREATED"))));
+        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, paid));
+        control.server.route("GET", "/orders/A1", FakeReply::never());
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        runTask(c->pay());
+        return c;
+    }
+
+    // A demo sale of the first membership whose payment ends as `outcome`,
+    // on the payment page once the order exists.
+    std::unique_ptr<KioskController> payDemo(ManualScheduler &clock, const QString &outcome)
+    {
+        auto c = bootDemoKiosk(clock, m_tokens);
+        qobject_cast<DemoControlClient *>(c->client().get())->setNextOutcome(outcome);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        begin(c->pay());
+        return c;
+    }
+
+private slots:
+    void initTestCase() { loadKioskFonts(); }
+
+    // Every order state and payment state Control may report has one view.
+    void viewTable_data()
+    {
+        QTest::addColumn<std::optional<Order>>("order");
+        QTest::addColumn<std::optional<QString>>("error");
+        QTest::addColumn<PaymentKind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+
+        using K = PaymentKind;
+        const std::optional<QString> none;
+        const QString s = QStringLiteral("WAITING_FOR_CARD");
+        QTest::newRow("no order yet") << std::optional<Order>() << none << K::wait << processing << "";
+        QTest::newRow("order not created") << std::optional<Order>() << std::optional<QString>("Control said no")
+                                           << K::error << offline << "Control said no";
+        QTest::newRow("created") << std::optional(order("CREATED")) << none << K::card << presentCard
+                                 << presentCardSub;
+        QTest::newRow("sent to terminal") << std::optional(order("PAYMENT_PENDING", "SENT_TO_TERMINAL")) << none
+                                          << K::card << presentCard << presentCardSub;
+        QTest::newRow("card presented") << std::optional(order("PAYMENT_PENDING", "CARD_PRESENTED")) << none
+                                        << K::wait << processing << processingSub;
+        QTest::newRow("bank processing") << std::optional(order("PAYMENT_PENDING", "PROCESSING")) << none
+                                         << K::wait << processing << processingSub;
+        QTest::newRow("created, processing") << std::optional(order("CREATED", "PROCESSING")) << none << K::wait
+                                             << processing << processingSub;
+        QTest::newRow("approved") << std::optional(order("PAYMENT_APPROVED", "APPROVED")) << none << K::ok
+                                  << approved << "Activating your membership…";
+        QTest::newRow("cancelled") << std::optional(order("PAYMENT_DECLINED", "CANCELLED")) << none << K::error
+                                   << "Payment cancelled" << "";
+        QTest::newRow("timeout") << std::optional(order("PAYMENT_DECLINED", "TIMEOUT")) << none << K::error
+                                 << "No card was presented"
+                                 << "The terminal stopped waiting. Try again when you are ready.";
+        QTest::newRow("terminal offline") << std::optional(order("PAYMENT_DECLINED", "TERMINAL_OFFLINE")) << none
+                                          << K::error << offline << "Please ask the staff for help.";
+        QTest::newRow("declined") << std::optional(order("PAYMENT_DECLINED", "DECLINED")) << none << K::error
+                                  << "Payment declined"
+                                  << "The bank did not approve the payment. You can try another card.";
+        QTest::newRow("declined, communication lost")
+            << std::optional(order("PAYMENT_DECLINED", "COMMUNICATION_LOST")) << none << K::error
+            << "Payment declined" << "The bank did not approve the payment. You can try another card.";
+        QTest::newRow("unknown") << std::optional(order("PAYMENT_UNKNOWN", "COMMUNICATION_LOST")) << none
+                                 << K::warn << "We could not confirm the payment"
+                                 << "Your bank may have charged the card. Please ask the staff before trying "
+                                    "again; do not pay twice.";
+        QTest::newRow("printing") << std::optional(order("FISCAL_PENDING", "APPROVED", "printer")) << none << K::ok
+                                  << approved << "Printing your receipt…";
+        QTest::newRow("printing, no mode") << std::optional(order("FISCAL_PENDING", "APPROVED")) << none << K::ok
+                                           << approved << "Printing your receipt…";
+        QTest::newRow("e-mailing") << std::optional(order("FISCAL_PENDING", "APPROVED", "email")) << none << K::ok
+                                   << approved << "Sending your invoice…";
+        QTest::newRow("fiscal failed") << std::optional(order("FISCAL_FAILED", "APPROVED")) << none << K::warn
+                                       << fiscalFailed << processing;
+        QTest::newRow("reversing") << std::optional(order("REVERSING", "APPROVED")) << none << K::warn
+                                   << fiscalFailed << processing;
+        QTest::newRow("completed") << std::optional(order("COMPLETED", "APPROVED")) << none << K::ok << approved
+                                   << "Your membership is active. Enjoy your training!";
+        QTest::newRow("failed") << std::optional(order("FAILED", "APPROVED")) << none << K::error << fiscalFailed
+                                << "Your card was not charged. Please ask the staff for help.";
+        QTest::newRow("unknown word") << std::optional(order("EXPLODED", s)) << none << K::error << fiscalFailed
+                                      << "Your card was not charged. Please ask the staff for help.";
+        // The failure text belongs to a failed start; once an order exists
+        // it is the order that speaks.
+        QTest::newRow("order and a failed retry")
+            << std::optional(order("PAYMENT_DECLINED", "DECLINED")) << std::optional<QString>("busy") << K::error
+            << "Payment declined" << "The bank did not approve the payment. You can try another card.";
+    }
+    void viewTable()
+    {
+        QFETCH(std::optional<Order>, order);
+        QFETCH(std::optional<QString>, error);
+        QFETCH(PaymentKind, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        const PaymentView view = paymentView(order, error, Strings(QStringLiteral("en")));
+        QCOMPARE(view.kind, kind);
+        QCOMPARE(view.title, title);
+        QCOMPARE(view.subtitle, subtitle);
+    }
+
+    // The page on a live Control, state by state: what it says, which
+    // buttons it offers and whether the footer offers Start over.
+    void pageFollowsTheOrder_data()
+    {
+        QTest::addColumn<QByteArray>("paid");
+        QTest::addColumn<PaymentKind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("footerStartOver");
+
+        using K = PaymentKind;
+        const QString cancel = QStringLiteral("paymentCancel");
+        const QStringList declinedButtons{QStringLiteral("paymentRetry"), QStringLiteral("paymentStartOver")};
+        const QStringList finish{QStringLiteral("paymentFinish")};
+        QTest::newRow("created") << orderJson("CREATED") << K::card << presentCard << QStringList() << false;
+        QTest::newRow("sent to terminal") << orderJson("PAYMENT_PENDING", "SENT_TO_TERMINAL") << K::card
+                                          << presentCard << QStringList{cancel} << false;
+        QTest::newRow("waiting for card") << orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD") << K::card
+                                          << presentCard << QStringList{cancel} << false;
+        QTest::newRow("bank processing") << orderJson("PAYMENT_PENDING", "PROCESSING") << K::wait << processing
+                                         << QStringList() << false;
+        QTest::newRow("approved") << orderJson("PAYMENT_APPROVED", "APPROVED") << K::ok << approved
+                                  << QStringList() << false;
+        QTest::newRow("sending invoice") << orderJson("FISCAL_PENDING", "APPROVED", 3, "email") << K::ok
+                                         << approved << QStringList() << false;
+        QTest::newRow("declined") << orderJson("PAYMENT_DECLINED", "DECLINED") << K::error << "Payment declined"
+                                  << declinedButtons << true;
+        QTest::newRow("terminal offline") << orderJson("PAYMENT_DECLINED", "TERMINAL_OFFLINE") << K::error
+                                          << offline << declinedButtons << true;
+        QTest::newRow("unknown") << orderJson("PAYMENT_UNKNOWN", "COMMUNICATION_LOST") << K::warn
+                                 << "We could not confirm the payment" << finish << false;
+        QTest::newRow("fiscal failed") << orderJson("FISCAL_FAILED", "APPROVED") << K::warn << fiscalFailed
+                                       << QStringList() << false;
+        QTest::newRow("failed") << orderJson("FAILED", "APPROVED") << K::error << fiscalFailed << finish << true;
+    }
+    void pageFollowsTheOrder()
+    {
+        QFETCH(QByteArray, paid);
+        QFETCH(PaymentKind, kind);
+        QFETCH(QString, title);
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, footerStartOver);
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = payLive(clock, control, paid);
+        QCOMPARE(c->step(), KioskStep::payment);
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        const Shown s = shown(page);
+        QCOMPARE(s.kind, kind);
+        QCOMPARE(s.title, title);
+        QCOMPARE(s.buttons, buttons);
+        QCOMPARE(s.footerStartOver, footerStartOver);
+        QVERIFY(!progressShown(page));
+        // The step counter of the flow: catalogue, member, summary, payment.
+        QCOMPARE(c->stepIndexOf(KioskStep::payment), 3);
+    }
+
+    // While the order is being created: the wait, progress, no way out.
+    void orderBeingCreated()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/orders", FakeReply::never());
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        begin(c->pay());
+        QVERIFY(processEventsUntil([&] { return control.count("/orders") == 1; }));
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        const Shown s = shown(page);
+        QCOMPARE(s.kind, PaymentKind::wait);
+        QCOMPARE(s.title, processing);
+        QCOMPARE(s.subtitle, QString());
+        QVERIFY(s.buttons.isEmpty());
+        QVERIFY(!s.footerStartOver);
+        QVERIFY(progressShown(page));
+        QVERIFY(page->illustration()->ticking());
+        // A column of at most 720 in the middle of the page.
+        QWidget *column = page->illustration()->parentWidget();
+        QCOMPARE(column->width(), 720);
+        QCOMPARE(column->mapTo(page, column->rect().center()).x(), page->rect().center().x());
+        // The cart's total stands in for the order's amount.
+        QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("paymentItems"))->text(), QStringLiteral("Monthly"));
+        QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("paymentAmount"))->text(),
+                 QStringLiteral("  ·  1.500 ден."));
+    }
+
+    // A demo sale as the customer lives it, page state by page state, until
+    // the controller moves on to the done page.
+    void demoSaleStepByStep()
+    {
+        ManualScheduler clock;
+        auto c = payDemo(clock, DemoOutcome::approved);
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        QVERIFY(advanceUntil(clock, [&] { return shown(page).buttons == QStringList{"paymentCancel"}; }));
+        QCOMPARE(shown(page).title, presentCard);
+        QCOMPARE(shown(page).subtitle, presentCardSub);
+        QCOMPARE(shown(page).kind, PaymentKind::card);
+        QVERIFY(!progressShown(page));
+        QVERIFY(advanceUntil(clock, [&] { return shown(page).subtitle == processingSub; }));
+        QVERIFY(shown(page).buttons.isEmpty());
+        QVERIFY(advanceUntil(clock, [&] { return shown(page).subtitle == "Activating your membership…"; }));
+        QCOMPARE(shown(page).kind, PaymentKind::ok);
+        QVERIFY(advanceUntil(clock, [&] { return shown(page).subtitle == "Printing your receipt…"; }));
+        QVERIFY(advanceUntil(clock, [&] { return c->step() == KioskStep::done; }));
+    }
+
+    // The ends the demo can play, with the buttons each leaves.
+    void demoEndings_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("footerStartOver");
+        QTest::newRow("declined") << DemoOutcome::declined << "Payment declined"
+                                  << QStringList{"paymentRetry", "paymentStartOver"} << true;
+        QTest::newRow("timeout") << DemoOutcome::timeout << "No card was presented"
+                                 << QStringList{"paymentRetry", "paymentStartOver"} << true;
+        QTest::newRow("unknown") << DemoOutcome::unknown << "We could not confirm the payment"
+                                 << QStringList{"paymentFinish"} << false;
+        QTest::newRow("receipt fails") << DemoOutcome::fiscalFailed << fiscalFailed << QStringList{"paymentFinish"}
+                                       << true;
+    }
+    void demoEndings()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(QString, title);
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, footerStartOver);
+        ManualScheduler clock;
+        auto c = payDemo(clock, outcome);
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        QVERIFY(advanceUntil(clock, [&] { return c->order() && isFinal(c->order()->state); }));
+        const Shown s = shown(page);
+        QCOMPARE(s.title, title);
+        QCOMPARE(s.buttons, buttons);
+        QCOMPARE(s.footerStartOver, footerStartOver);
+    }
+
+    // Cancel while the terminal waits: the demo terminal lets go and the
+    // page offers to try again.
+    void cancelWhileWaitingForTheCard()
+    {
+        ManualScheduler clock;
+        auto c = payDemo(clock, DemoOutcome::approved);
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        QVERIFY(advanceUntil(clock, [&] { return buttonOf(page, "paymentCancel")->isVisible(); }));
+        QCOMPARE(buttonOf(page, "paymentCancel")->accessibleName(), QStringLiteral("Cancel"));
+        QTest::mouseClick(buttonOf(page, "paymentCancel"), Qt::LeftButton);
+        QVERIFY(advanceUntil(clock, [&] { return shown(page).title == "Payment cancelled"; }, 1000));
+        QCOMPARE(shown(page).buttons, (QStringList{"paymentRetry", "paymentStartOver"}));
+        QVERIFY(shown(page).footerStartOver);
+    }
+
+    // Try again after a decline pays the same order again; while that
+    // request is under way the page shows progress and no second Try again.
+    void retryAfterDecline()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = payLive(clock, control, orderJson("PAYMENT_DECLINED", "DECLINED", 2));
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        QCOMPARE(buttonOf(page, "paymentRetry")->accessibleName(), QStringLiteral("Try again"));
+        control.server.route("POST", "/orders/A1/pay",
+                             FakeReply::json(200, orderJson("PAYMENT_PENDING", "SENT_TO_TERMINAL", 3)).after(150));
+        QTest::mouseClick(buttonOf(page, "paymentRetry"), Qt::LeftButton);
+        QVERIFY(progressShown(page));
+        QVERIFY(shown(page).buttons.isEmpty());
+        QVERIFY(!shown(page).footerStartOver);
+        QVERIFY(processEventsUntil([&] { return !c->paymentStarting(); }));
+        QCOMPARE(control.count("/orders/A1/pay"), 2);
+        QCOMPARE(control.count("/orders"), 1);
+        QVERIFY(!progressShown(page));
+        QCOMPARE(shown(page).title, presentCard);
+        QCOMPARE(shown(page).buttons, QStringList{"paymentCancel"});
+    }
+
+    // The order could not be created: the failure shows as the subtitle and
+    // in red over Try again, which sends the whole order again.
+    void orderNotCreated()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/orders", FakeReply::json(503, R"({"message":"Terminal busy"})"));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        runTask(c->pay());
+        QVERIFY(c->error());
+        const QString failure = *c->error();
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        Shown s = shown(page);
+        QCOMPARE(s.kind, PaymentKind::error);
+        QCOMPARE(s.title, offline);
+        QCOMPARE(s.subtitle, failure);
+        QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("paymentError"))->text(), failure);
+        QVERIFY(page->findChild<StyledLabel *>(QStringLiteral("paymentError"))->isVisible());
+        QCOMPARE(s.buttons, QStringList{"paymentPayAgain"});
+        QVERIFY(!s.footerStartOver);
+
+        control.server.route("POST", "/orders",
+                             FakeReply::json(200, orderJson(QStringLiteral("CREATED"))).after(150));
+        control.server.route("POST", "/orders/A1/pay",
+                             FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
+        control.server.route("GET", "/orders/A1", FakeReply::never());
+        QTest::mouseClick(buttonOf(page, "paymentPayAgain"), Qt::LeftButton);
+        s = shown(page);
+        QCOMPARE(s.title, processing);
+        QVERIFY(s.buttons.isEmpty());
+        QVERIFY(progressShown(page));
+        QVERIFY(!page->findChild<StyledLabel *>(QStringLiteral("paymentError"))->isVisible());
+        QVERIFY(processEventsUntil([&] { return !c->paymentStarting(); }));
+        QCOMPARE(control.count("/orders"), 2);
+        QCOMPARE(shown(page).title, presentCard);
+        QVERIFY(!progressShown(page));
+    }
+
+    // Every way out of an ended payment leaves the sale for the attract screen.
+    void waysOut_data()
+    {
+        QTest::addColumn<QByteArray>("paid");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Start over after a decline") << orderJson("PAYMENT_DECLINED", "DECLINED") << "paymentStartOver";
+        QTest::newRow("footer after a decline") << orderJson("PAYMENT_DECLINED", "TIMEOUT") << "startOverButton";
+        QTest::newRow("Finish after unknown") << orderJson("PAYMENT_UNKNOWN", "COMMUNICATION_LOST")
+                                              << "paymentFinish";
+        QTest::newRow("Finish after failed") << orderJson("FAILED", "APPROVED") << "paymentFinish";
+        QTest::newRow("footer after failed") << orderJson("FAILED", "APPROVED") << "startOverButton";
+    }
+    void waysOut()
+    {
+        QFETCH(QByteArray, paid);
+        QFETCH(QString, button);
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = payLive(clock, control, paid);
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        auto *target = page->findChild<QPushButton *>(button);
+        QVERIFY(target && target->isVisible());
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCOMPARE(c->step(), KioskStep::attract);
+        QVERIFY(!c->order());
+    }
+
+    // The ring pulses on the controller's clock: it grows from 70 % to 100 %
+    // of the square while it fades, and starts again every 1600 ms.
+    void ringPulsesOnTheScheduler()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = payLive(clock, control, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD"));
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        PaymentIllustration *ring = page->illustration();
+        // 1920 x 1080: heading scale 1.2.
+        const qreal size = 216;
+        QCOMPARE(ring->width(), 216);
+        QVERIFY(ring->ringShown());
+        QVERIFY(ring->ticking());
+        const QList<std::tuple<qint64, qreal, qreal>> steps{
+            {0, 0.70, 1.0}, {400, 0.775, 0.75}, {400, 0.85, 0.5}, {400, 0.925, 0.25}, {400, 0.70, 1.0}, {800, 0.85, 0.5}};
+        QList<QImage> frames;
+        for (const auto &[ms, diameter, opacity] : steps) {
+            clock.advance(ms);
+            QCoreApplication::processEvents();
+            QCOMPARE(ring->ringDiameter(), size * diameter);
+            QCOMPARE(ring->ringOpacity(), opacity);
+            frames.append(ring->grab().toImage());
+        }
+        // What is drawn follows: a new picture as the ring moves, the same
+        // one a cycle later.
+        QVERIFY(frames[0] != frames[1]);
+        QVERIFY(frames[1] != frames[2]);
+        QCOMPARE(frames[4], frames[0]);
+        QCOMPARE(frames[5], frames[2]);
+    }
+
+    // Only the waiting kinds pulse; the others stand still and cost no
+    // timer, nor does a page that is not shown.
+    void ringOnlyWhileWaiting()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = payLive(clock, control, orderJson("PAYMENT_DECLINED", "DECLINED"));
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        PaymentIllustration *ring = page->illustration();
+        QVERIFY(!ring->ringShown());
+        QVERIFY(!ring->ticking());
+        QCOMPARE(ring->disc()->iconName(), QStringLiteral("close"));
+        QCOMPARE(ring->disc()->glyphColor(), QColor(0xDC2626));
+
+        ring->setKind(PaymentKind::wait);
+        QVERIFY(ring->ticking());
+        QCOMPARE(ring->disc()->glyphColor(), KioskColors::of(ring).palette.primary);
+        window.hide();
+        QVERIFY(!ring->ticking());
+        window.show();
+        QVERIFY(ring->ticking());
+    }
+
+    // What is being paid for, under the texts: "Gift card" for the card's
+    // nameless line, then the amount to pay.
+    void itemsLine()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        c->startGiftCard();
+        c->chooseGiftCard(250000, std::nullopt);
+        begin(c->pay());
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("paymentItems"))->text(), QStringLiteral("Gift card"));
+        QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("paymentAmount"))->text(),
+                 QStringLiteral("  ·  2.500 ден."));
+        QCOMPARE(cartItemNames(c->cart(), Strings(QStringLiteral("mk"))), QStringLiteral("Подарок картичка"));
+    }
+
+    // A name of 300 characters and an amount of 2^53 on a small screen: the
+    // names give way, the amount shows whole, nothing leaves the page.
+    void longNameAndHugeAmount()
+    {
+        const QString name = QString(300, QLatin1Char('W'));
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(
+            200, QStringLiteral(R"({"memberships":[{"id":1,"name":"%1","amount":9007199254740992}]})").arg(name).toUtf8()));
+        ManualScheduler clock;
+        auto c = payLive(clock, control,
+                         orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD").replace("150000", "9007199254740992"));
+        ThemedWindow window(*c, QSize(800, 600));
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        auto *names = page->findChild<StyledLabel *>(QStringLiteral("paymentItems"));
+        auto *amount = page->findChild<StyledLabel *>(QStringLiteral("paymentAmount"));
+        QCOMPARE(names->text(), name);
+        QVERIFY(names->shownText().endsWith(QChar(0x2026)));
+        QCOMPARE(amount->shownText(), QStringLiteral("  ·  90.071.992.547.409,92 ден."));
+        const QRect pageRect = page->rect();
+        for (QWidget *w : {static_cast<QWidget *>(names), static_cast<QWidget *>(amount),
+                           static_cast<QWidget *>(buttonOf(page, "paymentCancel"))}) {
+            const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+            QVERIFY2(pageRect.contains(r), qPrintable(w->objectName()));
+        }
+        const QRect n(names->mapTo(page, QPoint(0, 0)), names->size());
+        const QRect a(amount->mapTo(page, QPoint(0, 0)), amount->size());
+        QVERIFY(!n.intersects(a));
+        // The cancel button sits below the line, above the footer.
+        const QRect cancel(buttonOf(page, "paymentCancel")->mapTo(page, QPoint(0, 0)),
+                           buttonOf(page, "paymentCancel")->size());
+        QVERIFY(cancel.top() >= a.bottom());
+        QVERIFY(cancel.bottom() <= page->scaffold()->footer()->mapTo(page, QPoint(0, 0)).y());
+    }
+};
+
+QTEST_MAIN(TestPaymentScreen)
+#include "test_payment_screen.moc"
