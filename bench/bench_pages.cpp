@@ -14,10 +14,13 @@
 #include "screens/addons_screen.h"
 #include "screens/catalog_screen.h"
 #include "screens/details_screen.h"
+#include "screens/done_screen.h"
 #include "screens/email_screen.h"
 #include "screens/giftcard_screen.h"
 #include "screens/member_screen.h"
+#include "screens/payment_screen.h"
 #include "screens/photo_screen.h"
+#include "screens/summary_screen.h"
 #include "state/kiosk_controller.h"
 #include "theming/kiosk_fonts.h"
 #include "time/manual_scheduler.h"
@@ -76,6 +79,29 @@ void cardMember(KioskController &c, ManualScheduler &clock)
     finish(clock, c.lookup(QStringLiteral("1000001207")));
 }
 
+void atSummary(KioskController &c, ManualScheduler &clock)
+{
+    cardMember(c, clock);
+    c.submitAddons();
+}
+
+// The card asked for on the terminal: the demo's payment has begun.
+void paying(KioskController &c, ManualScheduler &clock)
+{
+    atSummary(c, clock);
+    begin(c.pay());
+    for (int i = 0; i < 50 && !c.order(); ++i)
+        clock.advance(100);
+}
+
+// The demo's simulated payment run to its end.
+void paid(KioskController &c, ManualScheduler &clock)
+{
+    paying(c, clock);
+    for (int i = 0; i < 600 && c.step() != KioskStep::done; ++i)
+        clock.advance(100);
+}
+
 // The demo prints receipts and keeps its camera off, so the e-mail and photo
 // steps are not in its flow; their pages are built all the same.
 const PageCase pages[] = {
@@ -87,6 +113,9 @@ const PageCase pages[] = {
     {"gift card", [](KioskController &c, ManualScheduler &) { c.start(); c.startGiftCard(); },
      pageOf<GiftCardScreen>},
     {"add-ons", cardMember, pageOf<AddonsScreen>},
+    {"summary", atSummary, pageOf<SummaryScreen>},
+    {"payment", paying, pageOf<PaymentScreen>},
+    {"done", paid, pageOf<DoneScreen>},
 };
 
 struct Row {

@@ -78,8 +78,8 @@ class TestSaleWalks : public QObject {
 private:
     TempSettings m_settingsFolder;
 
-    // From the attract screen to the member page with one thing chosen on
-    // the catalogue: a tab, then a chip or tile.
+    // Start on the attract screen, then one thing chosen on the catalogue:
+    // a tab, then a chip or tile.
     static bool chooseOnCatalog(WalkingKiosk &kiosk, const QString &tab, const QString &choice)
     {
         return kiosk.tap(QStringLiteral("attractStart")) && kiosk.at(QStringLiteral("catalogScreen"))
