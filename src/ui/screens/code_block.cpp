@@ -8,6 +8,9 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetricsF>
+
+#include <cmath>
 
 CodeBlock::CodeBlock(Scheduler &scheduler, TextEditingController *code, QWidget *parent) : QWidget(parent)
 {
@@ -38,7 +41,6 @@ CodeBlock::CodeBlock(Scheduler &scheduler, TextEditingController *code, QWidget 
     m_applyColumn->setContentsMargins(0, 0, 0, 0);
     m_apply = new BigButton(QString(), m_entry);
     m_apply->setObjectName(QStringLiteral("summaryApply"));
-    m_apply->setFixedWidth(applyWidth);
     connect(m_apply, &QPushButton::clicked, this, &CodeBlock::applyRequested);
     m_applyColumn->addWidget(m_apply);
     m_applyColumn->addStretch(1);
@@ -72,7 +74,16 @@ void CodeBlock::sync(const Strings &t, const std::optional<QString> &error, bool
     m_opener->setLabel(t.get(QStringLiteral("have_code")));
     m_field->setLabel(t.get(QStringLiteral("enter_code")));
     m_field->setError(error);
-    m_apply->setLabel(t.get(checking ? QStringLiteral("checking") : QStringLiteral("apply")));
+    const QString apply = t.get(QStringLiteral("apply"));
+    const QString checkingText = t.get(QStringLiteral("checking"));
+    m_apply->setLabel(checking ? checkingText : apply);
+    // Wide enough for both words, so the field keeps its width while a check
+    // runs and no language sees its word cut.
+    const QFontMetricsF metrics(m_apply->labelStyle().font());
+    const qreal words = qMax(metrics.horizontalAdvance(apply), metrics.horizontalAdvance(checkingText));
+    const int width = qMax(applyWidth, int(std::ceil(words)) + 2 * m_apply->padX());
+    if (m_apply->minimumSize().width() != width || m_apply->maximumSize().width() != width)
+        m_apply->setFixedWidth(width);
     m_apply->setEnabled(!checking);
     m_keyboard->setDoneLabel(t.get(QStringLiteral("apply")));
     m_keyboard->setSpaceLabel(t.get(QStringLiteral("space")));

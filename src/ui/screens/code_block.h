@@ -22,6 +22,7 @@ class CodeBlock : public QWidget {
     Q_OBJECT
 
 public:
+    // The Apply button's width, unless a language's words need more.
     static constexpr int applyWidth = 170;
     static constexpr int fieldGap = 12;
     static constexpr int keyboardGap = 14;

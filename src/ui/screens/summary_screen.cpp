@@ -10,6 +10,7 @@
 #include "widgets/text_editing.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPointer>
 
 namespace {
@@ -33,15 +34,16 @@ SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
     setObjectName(QStringLiteral("summaryScreen"));
     m_code = new TextEditingController(this);
 
-    auto *content = new QWidget(body());
-    auto *centre = new QVBoxLayout(content);
+    m_content = new QWidget(body());
+    auto *centre = new QVBoxLayout(m_content);
     centre->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QWidget(content);
+    auto *column = new QWidget(m_content);
     column->setObjectName(QStringLiteral("summaryColumn"));
-    column->setMaximumWidth(columnWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centre->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    centre->addWidget(column);
     centre->addStretch(1);
+    // A layout would give the column only its natural width when asked to
+    // centre it: the margins centre it instead, as the page's width changes.
+    m_content->installEventFilter(this);
 
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 24, 0, bottomGap);
@@ -88,11 +90,22 @@ SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
                                                if (m_codeEntryOpen)
                                                    _applyCode();
                                            },
-                                           {}, content, body());
+                                           {}, m_content, body());
     auto *bodyLayout = new QVBoxLayout(body());
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(keys);
     sync();
+}
+
+bool SummaryScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize) {
+        const int side = qMax(0, (m_content->width() - columnWidth) / 2);
+        QLayout *centre = m_content->layout();
+        if (centre->contentsMargins().left() != side)
+            centre->setContentsMargins(side, 0, side, 0);
+    }
+    return ScaffoldPage::eventFilter(watched, event);
 }
 
 void SummaryScreen::sync()

@@ -32,12 +32,14 @@ public:
 
 protected:
     void sync() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _openCodeEntry();
     QCoro::Task<void> _applyCode();
 
     TextEditingController *m_code = nullptr;
+    QWidget *m_content = nullptr;
     bool m_codeEntryOpen = false;
     StyledLabel *m_title = nullptr;
     StyledLabel *m_validUntil = nullptr;

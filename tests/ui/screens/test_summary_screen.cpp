@@ -622,6 +622,16 @@ private slots:
         BigButton *apply = s->codes()->applyButton();
         QVERIFY(!apply->isEnabled());
         QCOMPARE(apply->label(), QStringLiteral("Checking…"));
+        QCOMPARE(apply->width(), CodeBlock::applyWidth);
+        // A longer word widens the button rather than being cut.
+        s->c->setLanguage(QStringLiteral("mk"));
+        Scene::settle();
+        QCOMPARE(apply->label(), QStringLiteral("Се проверува…"));
+        QCOMPARE(apply->shownLabel(), apply->label());
+        QVERIFY(apply->width() > CodeBlock::applyWidth);
+        s->c->setLanguage(QStringLiteral("en"));
+        Scene::settle();
+        QCOMPARE(apply->width(), CodeBlock::applyWidth);
         QVERIFY(!s->page->payButton()->isEnabled());
         s->click(s->codes()->keyboard()->keyLabelled(QStringLiteral("Apply")));
         s->pressEnter();
@@ -775,6 +785,12 @@ private slots:
         QCOMPARE(s->c->cart().code.has_value(), applied);
         if (!applied)
             QCOMPARE(s->page->code()->text(), code);
+        // The column takes its full width where there is room, in the middle.
+        const QWidget *column = s->page->findChild<QWidget *>(QStringLiteral("summaryColumn"));
+        const int room = s->page->body()->width();
+        QCOMPARE(column->width(), qMin(room, SummaryScreen::columnWidth));
+        const int left = column->mapTo(s->page->body(), QPoint()).x();
+        QVERIFY(qAbs(left - (room - left - column->width())) <= 1);
         const QStringList faults = layoutFaults(s->page);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         const QString expectedTotal = formatMoney(applied ? 0 : 2 * hugeAmount, mkd);
