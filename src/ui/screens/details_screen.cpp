@@ -16,17 +16,12 @@
 
 namespace {
 
-KioskScaffold::Options frameFor(const KioskController &controller, bool portrait)
+KioskScaffold::Options frameFor(const KioskController &controller, QWidget *parent)
 {
     return {.stepIndex = controller.stepIndexOf(KioskStep::details),
             .showBack = true,
             .showStartOver = true,
-            .scroll = portrait};
-}
-
-bool portraitScreen(QWidget *parent)
-{
-    return Responsive::of(parent).portrait();
+            .scroll = formPageScrolls(formArrangement(parent))};
 }
 
 const char *const labelKeys[] = {"full_name", "email", "phone"};
@@ -36,10 +31,9 @@ const char *const fieldNames[] = {"detailsName", "detailsEmail", "detailsPhone"}
 } // namespace
 
 DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller, frameFor(controller, portraitScreen(parent)), parent)
+    : ScaffoldPage(controller, frameFor(controller, parent), parent)
 {
     setObjectName(QStringLiteral("detailsScreen"));
-    const bool portrait = portraitScreen(parent);
     Scheduler &scheduler = controller.scheduler();
     const MemberInput &member = controller.member();
     const QString initial[] = {member.name, member.email, member.phone};
@@ -93,7 +87,7 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
     m_title = new StyledLabel(StyledLabel::role(&KioskTheme::displaySmall), content);
     m_title->setObjectName(QStringLiteral("detailsTitle"));
     m_title->setWordWrap(true);
-    layOutFormPage(content, {m_title}, form, m_keyboard, portrait);
+    layOutFormPage(content, {m_title}, form, m_keyboard, formArrangement(parent), scaffold());
 
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _next(); },
                                            [this] { _focus((m_focus + 1) % 3); }, content, body());

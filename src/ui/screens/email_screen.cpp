@@ -13,21 +13,12 @@
 
 #include <QVBoxLayout>
 
-namespace {
-
-bool portraitScreen(QWidget *parent)
-{
-    return Responsive::of(parent).portrait();
-}
-
-} // namespace
-
 EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller,
                    {.stepIndex = controller.stepIndexOf(KioskStep::email),
                     .showBack = true,
                     .showStartOver = true,
-                    .scroll = portraitScreen(parent)},
+                    .scroll = formPageScrolls(formArrangement(parent))},
                    parent)
 {
     setObjectName(QStringLiteral("emailScreen"));
@@ -62,7 +53,7 @@ EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
     m_sub = new StyledLabel(StyledLabel::fixed(18, 400, &KioskPalette::muted), content);
     m_sub->setObjectName(QStringLiteral("emailSub"));
     m_sub->setWordWrap(true);
-    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, portraitScreen(parent));
+    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, formArrangement(parent), scaffold());
 
     auto *keys = new PhysicalKeyboardInput([this] { return m_value; }, [this] { _submit(); }, {}, content, body());
     auto *bodyLayout = new QVBoxLayout(body());

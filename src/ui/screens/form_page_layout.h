@@ -2,14 +2,28 @@
 
 #include <QList>
 
+class KioskScaffold;
 class QWidget;
 
-// The layout of the pages where a customer types (details, e-mail, gift
-// card): the heading on top, then the form with the keyboard to its right,
-// the form taking two fifths of the width and scrolling by itself; on a
-// portrait screen the keyboard goes under the form and the page scrolls.
-//
+// Where a typing page (details, e-mail, gift card) puts its keyboard:
+// - beside: the form takes two fifths of the width and scrolls by itself,
+//   the keyboard the rest, on a landscape screen;
+// - under: the keyboard under the form and the page scrolls, on a portrait
+//   screen;
+// - docked: on a landscape screen too narrow for both side by side (the
+//   keys cannot shrink below their least size), the keyboard docks under
+//   the page at its full width and the form scrolls above it, so the field
+//   being typed and the keys stay in view together.
+enum class FormArrangement { beside, under, docked };
+
+FormArrangement formArrangement(const QWidget *parent);
+inline bool formPageScrolls(FormArrangement arrangement)
+{
+    return arrangement != FormArrangement::beside;
+}
+
 // Puts `heading`, `form` and `keyboard` into `content`, which must already
-// be in the page (its controls measure themselves by the page's theme).
+// be in the page (its controls measure themselves by the page's theme); a
+// docked keyboard goes to `scaffold`.
 void layOutFormPage(QWidget *content, const QList<QWidget *> &heading, QWidget *form, QWidget *keyboard,
-                    bool portrait);
+                    FormArrangement arrangement, KioskScaffold *scaffold);

@@ -18,11 +18,6 @@
 
 namespace {
 
-bool portraitScreen(QWidget *parent)
-{
-    return Responsive::of(parent).portrait();
-}
-
 const QColor danger(0xDC, 0x26, 0x26);
 const char *const labelKeys[] = {"gift_card_other", "gift_card_recipient_name", "gift_card_recipient_email",
                                  "gift_card_message"};
@@ -41,7 +36,7 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
                    {.stepIndex = controller.stepIndexOf(KioskStep::giftcard),
                     .showBack = true,
                     .showStartOver = true,
-                    .scroll = portraitScreen(parent)},
+                    .scroll = formPageScrolls(formArrangement(parent))},
                    parent)
 {
     setObjectName(QStringLiteral("giftCardScreen"));
@@ -112,7 +107,7 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     m_sub = new StyledLabel(StyledLabel::fixed(18, 400, &KioskPalette::muted), content);
     m_sub->setObjectName(QStringLiteral("giftCardSub"));
     m_sub->setWordWrap(true);
-    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, portraitScreen(parent));
+    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, formArrangement(parent), scaffold());
 
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _submit(); },
                                            [this] { _advance(); }, content, body());

@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <cmath>
 
@@ -96,11 +97,26 @@ void KioskTextField::setFocused(bool focused)
     animateBox();
     m_focused = focused;
     m_label->update();
-    if (focused)
+    if (focused) {
         startBlinking();
-    else
+        bringIntoView();
+    } else {
         m_blink.cancel();
+    }
     update();
+}
+
+void KioskTextField::bringIntoView()
+{
+    // Focus moves by Done and Tab too, to a field that may be scrolled out
+    // of a short page (a docked keyboard leaves little of it).
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            if (isVisible())
+                scroll->ensureWidgetVisible(this, 0, 12);
+            return;
+        }
+    }
 }
 
 void KioskTextField::setIcon(const QString &materialName)

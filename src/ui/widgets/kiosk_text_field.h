@@ -37,6 +37,9 @@ public:
     void setObscure(bool obscure);
 
     bool isFocusedField() const { return m_focused; }
+    // Scrolls the nearest scroll area holding the field until the field is
+    // in view; a field does so itself when it takes the focus.
+    void bringIntoView();
     // The value as the box shows it ("•" per code unit when obscured).
     QString shownText() const;
     bool caretVisible() const { return m_focused && m_caretOn; }

@@ -110,7 +110,9 @@ QList<QList<KeySpec>> keyboardRows(const KeyboardState &state, const QString &do
     return rows;
 }
 
-KeyboardMetrics keyboardMetrics(const QList<QList<KeySpec>> &rows, qreal availableWidth)
+namespace {
+
+qreal widestRow(const QList<QList<KeySpec>> &rows)
 {
     qreal widest = 0;
     for (const QList<KeySpec> &row : rows) {
@@ -119,6 +121,14 @@ KeyboardMetrics keyboardMetrics(const QList<QList<KeySpec>> &rows, qreal availab
             units += key.width;
         widest = qMax(widest, units);
     }
+    return widest;
+}
+
+} // namespace
+
+KeyboardMetrics keyboardMetrics(const QList<QList<KeySpec>> &rows, qreal availableWidth)
+{
+    const qreal widest = widestRow(rows);
     KeyboardMetrics m;
     m.unit = widest > 0 ? qBound(leastUnit, (availableWidth - sideRoom) / widest, mostUnit) : leastUnit;
     m.keyHeight = qBound(leastKeyHeight, 0.78 * m.unit, mostKeyHeight);
@@ -178,7 +188,7 @@ QList<QList<KeySpec>> OnScreenKeyboard::rows() const
 
 KeyboardMetrics OnScreenKeyboard::metrics() const
 {
-    return keyboardMetrics(rows(), width());
+    return keyboardMetrics(rows(), keysWidth(width()));
 }
 
 KeyboardKey *OnScreenKeyboard::keyLabelled(const QString &label) const
@@ -259,7 +269,7 @@ void OnScreenKeyboard::rebuild()
 void OnScreenKeyboard::placeKeys()
 {
     const QList<QList<KeySpec>> specs = rows();
-    const KeyboardMetrics m = keyboardMetrics(specs, width());
+    const KeyboardMetrics m = keyboardMetrics(specs, keysWidth(width()));
     const qreal rowHeight = m.keyHeight + 2 * keyMargin + 2 * rowSpace;
     qreal y = panelMargin;
     int index = 0;
@@ -286,7 +296,7 @@ void OnScreenKeyboard::placeKeys()
 int OnScreenKeyboard::heightForWidth(int width) const
 {
     const QList<QList<KeySpec>> specs = rows();
-    const KeyboardMetrics m = keyboardMetrics(specs, width);
+    const KeyboardMetrics m = keyboardMetrics(specs, keysWidth(width));
     const qreal rowHeight = m.keyHeight + 2 * keyMargin + 2 * rowSpace;
     return int(std::ceil(panelMargin + specs.size() * rowHeight + panelBottom));
 }
@@ -297,6 +307,41 @@ QSize OnScreenKeyboard::sizeHint() const
     // only asks for the hint still gives the keys their room.
     const int width = this->width() > 0 ? this->width() : 1000;
     return {1000, heightForWidth(width)};
+}
+
+void OnScreenKeyboard::setHeightLimit(int height)
+{
+    if (m_heightLimit == height)
+        return;
+    m_heightLimit = height;
+    placeKeys();
+    updateGeometry();
+}
+
+qreal OnScreenKeyboard::keysWidth(int width) const
+{
+    if (m_heightLimit <= 0)
+        return width;
+    // The tallest keys that keep every row within the limit, and the width
+    // at which the keys come out that tall; never below the least keys.
+    const QList<QList<KeySpec>> specs = rows();
+    if (specs.isEmpty())
+        return width;
+    const qreal keyHeight = (m_heightLimit - panelMargin - panelBottom) / qreal(specs.size()) - 2 * keyMargin
+                            - 2 * rowSpace;
+    if (keyHeight >= mostKeyHeight)
+        return width;
+    const qreal unit = qMax(leastUnit, qMax(keyHeight, leastKeyHeight) / 0.78);
+    return qMin<qreal>(width, unit * widestRow(specs) + sideRoom);
+}
+
+QSize OnScreenKeyboard::minimumSizeHint() const
+{
+    // Keys never get smaller than the least unit: narrower, the rows would
+    // be cut at both ends (the done key with them). A layout that asks for
+    // the least size gives the keyboard its whole rows.
+    const int width = int(std::ceil(leastUnit * widestRow(rows()) + sideRoom));
+    return {width, heightForWidth(width)};
 }
 
 void OnScreenKeyboard::resizeEvent(QResizeEvent *event)

@@ -89,7 +89,14 @@ public:
     void press(const KeySpec &spec);
     void longPress(const KeySpec &spec);
 
+    // Keeps the keys within `height` where their least size allows, by
+    // narrowing the rows (centred) instead of filling the width: a keyboard
+    // docked under a short page must leave some of the page in view. 0: no
+    // limit.
+    void setHeightLimit(int height);
+
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
@@ -101,6 +108,9 @@ protected:
 private:
     void rebuild();
     void placeKeys();
+    qreal keysWidth(int width) const;
+
+    int m_heightLimit = 0;
 
     Scheduler &m_scheduler;
     QPointer<TextEditingController> m_controller;

@@ -4,11 +4,14 @@
 #include "screens/agreement_dialog.h"
 #include "screens/agreement_tick.h"
 #include "screens/details_screen.h"
+#include "screens/form_page_layout.h"
+#include "chrome/kiosk_scaffold.h"
 #include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/keyboard_key.h"
 #include "widgets/kiosk_text_field.h"
+#include "widgets/on_screen_keyboard.h"
 #include "widgets/physical_keyboard.h"
 #include "widgets/text_editing.h"
 
@@ -353,30 +356,62 @@ private slots:
     }
 
     // The form beside the keyboard on a landscape screen, under it on a
-    // portrait one, where the page scrolls.
+    // portrait one, where the page scrolls; on a landscape screen too narrow
+    // for the keys beside the form, the keyboard docks under the page and
+    // the form scrolls above it. Every key stays whole, Cyrillic too.
     void layouts_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("beside");
-        QTest::newRow("landscape") << QSize(1920, 1080) << true;
-        QTest::newRow("portrait") << QSize(1080, 1920) << false;
-        QTest::newRow("small") << QSize(800, 600) << true;
+        QTest::addColumn<int>("arrangement");
+        QTest::newRow("landscape") << QSize(1920, 1080) << int(FormArrangement::beside);
+        QTest::newRow("laptop") << QSize(1280, 800) << int(FormArrangement::beside);
+        QTest::newRow("portrait") << QSize(1080, 1920) << int(FormArrangement::under);
+        QTest::newRow("small") << QSize(800, 600) << int(FormArrangement::docked);
     }
     void layouts()
     {
         QFETCH(QSize, size);
-        QFETCH(bool, beside);
+        QFETCH(int, arrangement);
         Scene scene(size);
+        // Macedonian opens the name on the Cyrillic keys, the widest rows.
+        scene.controller->setLanguage(QStringLiteral("mk"));
         QCoreApplication::processEvents();
+        OnScreenKeyboard *keyboard = scene.page->keyboard();
+        for (KeyboardKey *key : keyboard->keys())
+            QVERIFY2(keyboard->rect().contains(key->geometry()), qPrintable(key->text()));
+        const auto seen = [&](QWidget *w) { return QRect(w->mapTo(scene.window.get(), QPoint()), w->size()); };
+        const QRect keys = seen(keyboard);
+        QVERIFY(QRect(QPoint(), size).contains(keys));
         QWidget *form = scene.page->findChild<QWidget *>(QStringLiteral("detailsForm"));
-        const QRect formRect(form->mapTo(scene.page, QPoint()), form->size());
-        const QRect keys(scene.page->keyboard()->mapTo(scene.page, QPoint()), scene.page->keyboard()->size());
-        QVERIFY(!formRect.intersects(keys));
-        if (beside)
-            QVERIFY(keys.left() >= formRect.right());
-        else
-            QVERIFY(keys.top() >= formRect.bottom());
-        QCOMPARE(scene.page->scaffold()->scrollArea() != nullptr, !beside);
+        KioskScaffold *frame = scene.page->scaffold();
+        QCOMPARE(frame->scrollArea() != nullptr, arrangement != int(FormArrangement::beside));
+        QCOMPARE(frame->docked() == keyboard, arrangement == int(FormArrangement::docked));
+        switch (FormArrangement(arrangement)) {
+        case FormArrangement::beside:
+            QVERIFY(keys.left() >= seen(form).right());
+            break;
+        case FormArrangement::under:
+            QVERIFY(keys.top() >= seen(form).bottom());
+            break;
+        case FormArrangement::docked: {
+            // What the page shows of the form is above the keys, and the
+            // field being typed is in it.
+            const QRect shown = seen(frame->scrollArea()->viewport());
+            QVERIFY(keys.top() >= shown.bottom());
+            const auto field = [&](const char *name) {
+                return seen(scene.page->findChild<KioskTextField *>(QString::fromLatin1(name)));
+            };
+            QVERIFY(shown.contains(field("detailsName")));
+            // Tab moves on to a field further down, which scrolls into view.
+            scene.key(Qt::Key_Tab);
+            scene.key(Qt::Key_Tab);
+            QVERIFY(scene.page->findChild<KioskTextField *>(QStringLiteral("detailsPhone"))->isFocusedField());
+            // The phone's digits make a keyboard of another height: the page
+            // settles around it.
+            QTRY_VERIFY(seen(frame->scrollArea()->viewport()).contains(field("detailsPhone")));
+            break;
+        }
+        }
     }
 };
 

@@ -289,11 +289,16 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<qreal>("unit");
         QTest::addColumn<qreal>("keyHeight");
+        QTest::addColumn<int>("laidOut");
         // Latin's widest row is the bottom one: 1.6 + 1.3 + 1.3 + 4.4 + 1 + 2.2 = 11.8 units.
-        QTest::newRow("narrow panel: the unit stops at 40") << KeyboardLayout::latin << 300 << 40.0 << 52.0;
-        QTest::newRow("normal panel") << KeyboardLayout::latin << 1000 << (1000 - 28) / 11.8 << 0.78 * (1000 - 28) / 11.8;
-        QTest::newRow("very wide panel: 110 and 80") << KeyboardLayout::latin << 3000 << 110.0 << 80.0;
-        QTest::newRow("numeric reaches the limits") << KeyboardLayout::numeric << 800 << 110.0 << 80.0;
+        // In a narrower panel the unit stops at 40 and the keyboard claims
+        // the width of whole rows (40 x 11.8 + 28) rather than lose its ends.
+        QTest::newRow("narrow panel: the unit stops at 40")
+            << KeyboardLayout::latin << 300 << 40.0 << 52.0 << 500;
+        QTest::newRow("normal panel") << KeyboardLayout::latin << 1000 << (1000 - 28) / 11.8
+                                      << 0.78 * (1000 - 28) / 11.8 << 1000;
+        QTest::newRow("very wide panel: 110 and 80") << KeyboardLayout::latin << 3000 << 110.0 << 80.0 << 3000;
+        QTest::newRow("numeric reaches the limits") << KeyboardLayout::numeric << 800 << 110.0 << 80.0 << 800;
     }
 
     void sizing()
@@ -302,11 +307,13 @@ private slots:
         QFETCH(int, width);
         QFETCH(qreal, unit);
         QFETCH(qreal, keyHeight);
+        QFETCH(int, laidOut);
         TextEditingController controller;
         Root root(QSize(width, 600));
         auto *keyboard = root.hold(
             new OnScreenKeyboard(m_clock, &controller, layout, {}, QStringLiteral("Done"), QStringLiteral("Space"), true));
-        QCOMPARE(keyboard->width(), width);
+        QCOMPARE(keyboard->width(), laidOut);
+        width = laidOut;
         const KeyboardMetrics m = keyboard->metrics();
         QVERIFY(qAbs(m.unit - unit) < 1e-6);
         QVERIFY(qAbs(m.keyHeight - keyHeight) < 1e-6);
