@@ -1,8 +1,10 @@
 // What the payment page's pulsing ring costs while a customer finds the card:
 // the page of a demo sale waiting for the card, on the real clock and event
 // loop of the offscreen platform, measured as process CPU time over wall time
-// with the ring running and, for comparison, with it hidden.
+// with the ring running and, for comparison, with it hidden, in turns, so
+// that the load of other programs falls on both alike.
 
+#include "api/demo_control_client.h"
 #include "config/memory_token_store.h"
 #include "screens/payment_illustration.h"
 #include "screens/payment_screen.h"
@@ -64,9 +66,10 @@ int main(int argc, char *argv[])
         store.setValue("demo", true);
         store.setValue("setup_done", true);
     }
-    // The demo card terminal waits 3 s for the card and then the bank 3 s
-    // more, all with the ring: two windows of 2.5 s fit.
-    const int windowMs = 2500;
+    // The demo terminal of a payment that times out waits 8 s for the card,
+    // with the ring all along: three turns of 1.2 s each way fit.
+    const int windowMs = 1200;
+    const int turns = 3;
 
     SystemScheduler clock;
     MemoryTokenStore tokens;
@@ -76,6 +79,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_payment_ring: the demo kiosk did not become ready\n");
         return 1;
     }
+    qobject_cast<DemoControlClient *>(c.client().get())->setNextOutcome(DemoOutcome::timeout);
     c.start();
     c.choose(c.catalog().memberships.first());
     auto paying = c.pay();
@@ -95,12 +99,20 @@ int main(int argc, char *argv[])
     root.show();
     waitFor([] { return false; }, 200);
 
-    const double withRing = cpuShare(windowMs);
-    const bool ticked = page->illustration()->ticking();
-    page->illustration()->hide();
-    const double without = cpuShare(windowMs);
+    PaymentIllustration *ring = page->illustration();
+    double withRing = 0;
+    double without = 0;
+    bool ticked = true;
+    for (int turn = 0; turn < turns; ++turn) {
+        ring->show();
+        withRing += cpuShare(windowMs) / turns;
+        ticked = ticked && ring->ticking();
+        ring->hide();
+        without += cpuShare(windowMs) / turns;
+    }
 
-    std::printf("payment page waiting for the card, 1920x1080, offscreen, %d ms each:\n", windowMs);
+    std::printf("payment page waiting for the card, 1920x1080, offscreen, %d turns of %d ms each way:\n", turns,
+                windowMs);
     std::printf("  with the ring:    %.2f %% of one core%s\n", withRing * 100, ticked ? "" : " (ring not running!)");
     std::printf("  ring hidden:      %.2f %% of one core\n", without * 100);
     std::printf("  the ring's share: %.2f %% of one core\n", (withRing - without) * 100);

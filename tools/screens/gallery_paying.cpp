@@ -41,9 +41,9 @@ void settle(KioskController &c)
 // A live sale of the monthly membership and a towel, paid on a Control that
 // answers with `json` (or fails with `status`).
 std::unique_ptr<KioskController> paid(const PageGallery &gallery, const QByteArray &json, int status = 200,
-                                      const QString &email = {})
+                                      const QString &email = {}, const QByteArray &offer = catalog, int delayMs = 0)
 {
-    auto c = gallery.live(config, catalog);
+    auto c = gallery.live(config, offer);
     c->start();
     c->choose(c->catalog().memberships.first());
     if (!email.isEmpty()) {
@@ -52,7 +52,7 @@ std::unique_ptr<KioskController> paid(const PageGallery &gallery, const QByteArr
     }
     if (!c->catalog().addons.isEmpty())
         c->toggleAddon(c->catalog().addons.first());
-    gallery.order(json, status);
+    gallery.order(json, status, delayMs);
     auto paying = c->pay();
     settle(*c);
     return c;
@@ -73,8 +73,9 @@ void done(const PageGallery &gallery, const QString &name, KioskController &c)
 void renderPayingPages(const PageGallery &gallery)
 {
     {
-        // A Control that never answers: the order is still being created.
-        auto c = paid(gallery, {}, 0);
+        // A Control slow to answer: the order is still being created while
+        // the picture is taken.
+        auto c = paid(gallery, R"({"message":"late"})", 503, {}, catalog, 5000);
         payment(gallery, QStringLiteral("processing"), *c);
     }
     const QList<std::tuple<QString, QByteArray, QByteArray>> views{
@@ -99,7 +100,11 @@ void renderPayingPages(const PageGallery &gallery)
         payment(gallery, QStringLiteral("order-not-created"), *c);
     }
     {
-        auto c = paid(gallery, order("PAYMENT_PENDING", "WAITING_FOR_CARD").replace("170000", hugeAmount));
+        // A name of 300 characters gives way to an amount of 2^53.
+        const QByteArray offer = R"({"memberships":[{"id":1,"name":")" + QByteArray(300, 'M') + R"(","amount":)"
+                                 + hugeAmount + R"(}],"addons":[{"id":31,"name":"Towel","amount":20000}]})";
+        auto c = paid(gallery, order("PAYMENT_PENDING", "WAITING_FOR_CARD").replace("170000", hugeAmount), 200, {},
+                      offer);
         payment(gallery, QStringLiteral("stress"), *c);
     }
 

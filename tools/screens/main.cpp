@@ -381,7 +381,7 @@ int main(int argc, char *argv[])
         [&](const QString &name, KioskController &c, const std::function<QWidget *(QWidget *)> &make) {
             gallery.render(name, c, make);
         },
-        [&](const QByteArray &json, int status) { gallery.control().setOrder(json, status); }};
+        [&](const QByteArray &json, int status, int delayMs) { gallery.control().setOrder(json, status, delayMs); }};
     renderCatalogPages(pages);
 
     galleryMember([&](bool demo) { return demo ? gallery.controller({{"demo", true}}) : gallery.live(healthy, "{}", catalog); }, [&](auto &&...a) { gallery.render(a...); });

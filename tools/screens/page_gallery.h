@@ -21,7 +21,6 @@ struct PageGallery {
                        const std::function<QWidget *(QWidget *)> &makePage)>
         render;
     // What the gallery's Control answers a new order and its payment with:
-    // the order's JSON, or a failure's status and message; status 0 never
-    // answers.
-    std::function<void(const QByteArray &json, int status)> order;
+    // the order's JSON, or a failure's status and message, after `delayMs`.
+    std::function<void(const QByteArray &json, int status, int delayMs)> order;
 };

@@ -2,6 +2,9 @@
 
 #include <QHostAddress>
 #include <QHttpServerResponse>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -36,12 +39,13 @@ ScriptedControl::ScriptedControl()
 
 void ScriptedControl::answerOrder(QHttpServerResponder &&responder)
 {
-    // Held unanswered until the gallery ends: an order still being created.
-    if (m_orderStatus == 0) {
-        m_held.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
-        return;
-    }
-    responder.write(m_order, "application/json; charset=utf-8", QHttpServerResponder::StatusCode(m_orderStatus));
+    // Written from a timer, always within the kiosk's time limit: a reply
+    // held until the client gives up leaves QtHttpServer 6.4 with a socket
+    // that is gone.
+    auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+    QTimer::singleShot(m_orderDelayMs, &m_server, [held, body = m_order, status = m_orderStatus] {
+        held->write(body, "application/json; charset=utf-8", QHttpServerResponder::StatusCode(status));
+    });
 }
 
 QString ScriptedControl::url() const

@@ -5,9 +5,6 @@
 #include <QString>
 #include <QtHttpServer/QHttpServer>
 
-#include <memory>
-#include <vector>
-
 // A stand-in Control on 127.0.0.1 for the gallery: answers the kiosk's
 // refresh with scripted health, config and catalogue, and serves backdrop
 // pictures under assets/.
@@ -21,12 +18,13 @@ public:
     void setCatalog(QByteArray json) { m_catalog = std::move(json); }
     void addAsset(const QString &name, QByteArray png) { m_assets.insert(name, std::move(png)); }
     // What a new order and its payment are answered with, for the payment
-    // and done pages: the order's JSON, or a failure's status and message;
-    // status 0 never answers.
-    void setOrder(QByteArray json, int status = 200)
+    // and done pages: the order's JSON, or a failure's status and message,
+    // `delayMs` after the request.
+    void setOrder(QByteArray json, int status = 200, int delayMs = 0)
     {
         m_order = std::move(json);
         m_orderStatus = status;
+        m_orderDelayMs = delayMs;
     }
 
 private:
@@ -40,5 +38,5 @@ private:
     QMap<QString, QByteArray> m_assets;
     QByteArray m_order;
     int m_orderStatus = 200;
-    std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
+    int m_orderDelayMs = 0;
 };

@@ -4,6 +4,9 @@
 #include "widgets/glyph_disc.h"
 
 #include <QPainter>
+#include <QtMath>
+
+#include <cmath>
 
 namespace {
 
@@ -67,16 +70,6 @@ qreal PaymentIllustration::ringValue() const
     return qreal(elapsed % cycleMs) / cycleMs;
 }
 
-qreal PaymentIllustration::ringDiameter() const
-{
-    return m_size * (0.7 + 0.3 * ringValue());
-}
-
-qreal PaymentIllustration::ringOpacity() const
-{
-    return 1 - ringValue();
-}
-
 void PaymentIllustration::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -94,10 +87,35 @@ void PaymentIllustration::syncTicking()
     const bool wanted = ringShown() && isVisible();
     if (wanted == m_frames.isActive())
         return;
-    if (wanted)
-        m_frames = m_scheduler.periodic(frameMs, [this] { update(); });
-    else
+    if (wanted) {
+        m_frameValue = ringValue();
+        m_frames = m_scheduler.periodic(frameMs, [this] { nextFrame(); });
+    } else {
         m_frames.cancel();
+    }
+}
+
+void PaymentIllustration::nextFrame()
+{
+    // The old ring is wiped and the new one drawn; the disc and the page
+    // around them stay as they are.
+    m_frameValue = ringValue();
+    const qreal diameter = diameterAt(m_frameValue);
+    repaint(ringRegion(m_shownDiameter).united(ringRegion(diameter)));
+}
+
+QRegion PaymentIllustration::ringRegion(qreal diameter) const
+{
+    if (diameter <= 0)
+        return {};
+    const QPointF centre = QRectF(rect()).center();
+    const qreal outer = diameter / 2 + 1;
+    // The largest square inside the ring's inner edge is left alone.
+    const qreal inner = qMax(0.0, (diameter / 2 - ringWidth - 1) / std::sqrt(2.0));
+    const QRect box = QRectF(centre.x() - outer, centre.y() - outer, 2 * outer, 2 * outer).toAlignedRect();
+    const QRect hole(qCeil(centre.x() - inner), qCeil(centre.y() - inner), qFloor(2 * inner) - 1,
+                     qFloor(2 * inner) - 1);
+    return QRegion(box).subtracted(QRegion(hole));
 }
 
 void PaymentIllustration::paintEvent(QPaintEvent *)
@@ -107,10 +125,11 @@ void PaymentIllustration::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor color = KioskColors::of(this).palette.*lookOf(m_kind).tone;
-    color.setAlphaF(ringOpacity());
+    color.setAlphaF(1 - m_frameValue);
     painter.setPen(QPen(color, ringWidth));
     painter.setBrush(Qt::NoBrush);
+    m_shownDiameter = diameterAt(m_frameValue);
     // The outline lies inside the ring's diameter.
-    const qreal d = ringDiameter() - ringWidth;
+    const qreal d = m_shownDiameter - ringWidth;
     painter.drawEllipse(QRectF(rect()).center(), d / 2, d / 2);
 }

@@ -4,6 +4,7 @@
 #include "time/scheduler.h"
 
 #include <QDateTime>
+#include <QRegion>
 #include <QWidget>
 
 class GlyphDisc;
@@ -21,8 +22,9 @@ class PaymentIllustration : public QWidget {
 
 public:
     static constexpr qint64 cycleMs = 1600;
-    // About 30 frames a second: smooth for a slow pulse, cheap on the CPU.
-    static constexpr qint64 frameMs = 33;
+    // 20 frames a second: the ring's edge moves under a pixel a frame, which
+    // reads as smooth for so slow a pulse, at a third of the cost of 60.
+    static constexpr qint64 frameMs = 50;
     static constexpr qreal ringWidth = 3;
 
     // `size`: the edge of the square.
@@ -33,12 +35,12 @@ public:
 
     GlyphDisc *disc() const { return m_disc; }
 
-    // The ring's place in its cycle, 0 at its start, below 1.
+    // The ring's place in its cycle now, 0 at its start, below 1.
     qreal ringValue() const;
     bool ringShown() const;
     // Outer diameter and opacity of the ring now.
-    qreal ringDiameter() const;
-    qreal ringOpacity() const;
+    qreal ringDiameter() const { return diameterAt(ringValue()); }
+    qreal ringOpacity() const { return 1 - ringValue(); }
     bool ticking() const { return m_frames.isActive(); }
 
 protected:
@@ -48,6 +50,11 @@ protected:
 
 private:
     void syncTicking();
+    void nextFrame();
+    qreal diameterAt(qreal value) const { return m_size * (0.7 + 0.3 * value); }
+    // The band a ring of this outer diameter covers, its antialiased edge
+    // included: only this is drawn again from frame to frame.
+    QRegion ringRegion(qreal diameter) const;
 
     Scheduler &m_scheduler;
     int m_size;
@@ -57,4 +64,8 @@ private:
     // rhythm across changes of kind.
     QDateTime m_start;
     TimerHandle m_frames;
+    // The ring's value at the last frame, which is what is drawn: the clock
+    // is read once a frame.
+    qreal m_frameValue = 0;
+    qreal m_shownDiameter = 0;
 };

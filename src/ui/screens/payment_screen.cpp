@@ -47,12 +47,13 @@ void setLabel(BigButton *b, const QString &label)
 
 PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     // The footer's Start over shows only once the payment has ended badly;
-    // sync() hides it until then.
+    // sync() hides it until then. The page fits any screen but the smallest,
+    // where a long failure text from Control may need it to scroll.
     : ScaffoldPage(controller,
                    {.stepIndex = controller.stepIndexOf(KioskStep::payment),
                     .showBack = false,
                     .showStartOver = true,
-                    .scroll = false},
+                    .scroll = Responsive::of(parent).compact()},
                    parent)
 {
     setObjectName(QStringLiteral("paymentScreen"));
@@ -69,12 +70,16 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     m_title->setObjectName(QStringLiteral("paymentTitle"));
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignHCenter);
+    // A failure text from Control, however long, is cut to a few lines so
+    // that the buttons stay in sight.
+    m_title->setMaximumLines(2);
     column->addWidget(m_title);
     column->addSpacing(12);
     m_subtitle = new StyledLabel(subtitleStyle(), content);
     m_subtitle->setObjectName(QStringLiteral("paymentSubtitle"));
     m_subtitle->setWordWrap(true);
     m_subtitle->setAlignment(Qt::AlignHCenter);
+    m_subtitle->setMaximumLines(3);
     column->addWidget(m_subtitle);
 
     // What is being paid for, on one line: the names give way to the amount,
@@ -125,6 +130,7 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     m_error->setObjectName(QStringLiteral("paymentError"));
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignHCenter);
+    m_error->setMaximumLines(2);
     failed->addWidget(m_error);
     m_payAgain = button(QStringLiteral("paymentPayAgain"), false, nullptr, m_failed);
     connect(m_payAgain, &QPushButton::clicked, this, [this] { this->controller().pay(); });

@@ -18,6 +18,7 @@ void GlyphDisc::setGlyph(const QString &iconName, QColor KioskPalette::*tone, Fi
     m_iconName = iconName;
     m_tone = tone;
     m_fill = fill;
+    m_cache = QPixmap();
     update();
 }
 
@@ -36,7 +37,22 @@ QColor GlyphDisc::glyphColor() const
 
 void GlyphDisc::paintEvent(QPaintEvent *)
 {
+    const QColor fill = fillColor();
+    const qreal ratio = devicePixelRatioF();
+    if (m_cache.isNull() || fill != m_cachedFill || m_cache.devicePixelRatio() != ratio) {
+        m_cache = QPixmap(size() * ratio);
+        m_cache.setDevicePixelRatio(ratio);
+        m_cache.fill(Qt::transparent);
+        QPainter cache(&m_cache);
+        render(cache);
+        m_cachedFill = fill;
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, m_cache);
+}
+
+void GlyphDisc::render(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fillColor());

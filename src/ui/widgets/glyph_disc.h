@@ -2,6 +2,7 @@
 
 #include "theme/kiosk_palette.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -27,8 +28,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void render(QPainter &painter) const;
+
     int m_iconSize;
     QString m_iconName;
     QColor KioskPalette::*m_tone = &KioskPalette::primary;
     Fill m_fill = Fill::tinted;
+    // The disc as last drawn: a pulsing ring around it repaints it many
+    // times a second, and shaping the glyph each time is what costs.
+    QPixmap m_cache;
+    QColor m_cachedFill;
 };

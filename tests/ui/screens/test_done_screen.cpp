@@ -1,5 +1,7 @@
 #include "../chrome/chrome_fixture.h"
+#include "layout_faults.h"
 #include "live_control_fixture.h"
+#include "qr_pictures.h"
 #include "temp_settings.h"
 #include "camera/qr_decoder.h"
 #include "chrome/scaffold_footer.h"
@@ -13,7 +15,6 @@
 #include "widgets/qr_code_box.h"
 #include "widgets/shrink_to_fit_label.h"
 
-#include <QBuffer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -43,37 +44,6 @@ StyledLabel *label(QWidget *page, const QString &name)
 bool seen(QWidget *w)
 {
     return w && w->isVisible();
-}
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// Every visible widget under `parent` lies inside it (what scrolls, inside
-// its viewport's width), and the visible children of each widget do not
-// cover one another.
-void checkNothingOverlaps(QWidget *parent)
-{
-    const bool scrolls = qobject_cast<QScrollArea *>(parent->parentWidget()) != nullptr;
-    QList<QWidget *> children;
-    for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible())
-            children.append(child);
-    for (int i = 0; i < children.size(); ++i) {
-        QWidget *child = children[i];
-        const QRect room = scrolls ? QRect(0, child->y(), parent->width(), child->height()) : parent->rect();
-        QVERIFY2(room.contains(child->geometry()),
-                 qPrintable(child->objectName() + QStringLiteral(" leaves ") + parent->objectName()));
-        for (int j = i + 1; j < children.size(); ++j)
-            QVERIFY2(!child->geometry().intersects(children[j]->geometry()),
-                     qPrintable(child->objectName() + QStringLiteral(" covers ") + children[j]->objectName()));
-        checkNothingOverlaps(child);
-    }
 }
 
 } // namespace
@@ -299,7 +269,7 @@ private slots:
 
         // The whole window as a phone's camera would see it, through the
         // kiosk's own reader (which first reduces the picture to 960 pixels).
-        const std::optional<QrDecoder::Reading> reading = QrDecoder::decodePicture(png(window.grab().toImage()));
+        const std::optional<QrDecoder::Reading> reading = QrDecoder::decodePicture(QrPictures::encoded(window.grab().toImage(), "PNG"));
         QVERIFY(reading);
         QCOMPARE(reading->text, account->setup().setupUrl);
         QCOMPARE(reading->candidate, QrDecoder::Candidate::unchanged);
@@ -401,7 +371,7 @@ private slots:
         ThemedWindow window(*c, screen);
         auto *page = window.hold(new DoneScreen(*c, &window));
         QCoreApplication::processEvents();
-        checkNothingOverlaps(page);
+        QCOMPARE(layoutFaults(page), QStringList());
         QScrollArea *scroll = page->scaffold()->scrollArea();
         QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
         QVERIFY(page->scaffold()->body()->width() <= scroll->viewport()->width());

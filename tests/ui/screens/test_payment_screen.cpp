@@ -1,4 +1,5 @@
 #include "../chrome/chrome_fixture.h"
+#include "layout_faults.h"
 #include "live_control_fixture.h"
 #include "temp_settings.h"
 #include "api/demo_control_client.h"
@@ -76,6 +77,20 @@ bool progressShown(PaymentScreen *page)
 {
     return page->findChild<ProgressRing *>(QStringLiteral("paymentProgress"))->isVisible();
 }
+
+// What a widget was asked to paint.
+struct PaintSpy : QObject {
+    int paints = 0;
+    QRegion region;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            region += static_cast<QPaintEvent *>(event)->region();
+        }
+        return false;
+    }
+};
 
 // Moves virtual time a tenth of a second at a time until `done` holds.
 bool advanceUntil(ManualScheduler &clock, const std::function<bool()> &done, qint64 limitMs = 30'000)
@@ -440,6 +455,44 @@ private slots:
         QVERIFY(!progressShown(page));
     }
 
+    // A failure text of any length from Control on the smallest screen: the
+    // texts are cut to a few lines, nothing is squeezed or covered, and Try
+    // again keeps its size (the page scrolls if it must).
+    void longFailureOnSmallScreen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("mk") << "mk";
+    }
+    void longFailureOnSmallScreen()
+    {
+        QFETCH(QString, language);
+        QString message;
+        while (message.size() < 400)
+            message += QStringLiteral("The card terminal reported an error while starting. ");
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setConfig(FakeReply::json(
+            200, QStringLiteral(R"({"gym_name":"Iron Temple","language":"%1"})").arg(language).toUtf8()));
+        control.server.route("POST", "/orders",
+                             FakeReply::json(503, QStringLiteral(R"({"message":"%1"})").arg(message).toUtf8()));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        runTask(c->pay());
+        QVERIFY(c->error() && c->error()->size() >= 400);
+        ThemedWindow window(*c, QSize(800, 600));
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        // The scroll area takes the content's height once the layout has run.
+        QCoreApplication::processEvents();
+        QCOMPARE(layoutFaults(page), QStringList());
+        BigButton *again = buttonOf(page, "paymentPayAgain");
+        QVERIFY(again->isVisible());
+        QCOMPARE(again->height(), again->sizeHint().height());
+        auto *subtitle = page->findChild<StyledLabel *>(QStringLiteral("paymentSubtitle"));
+        QVERIFY(subtitle->shownText().endsWith(QChar(0x2026)));
+    }
+
     // Every way out of an ended payment leaves the sale for the attract screen.
     void waysOut_data()
     {
@@ -499,6 +552,15 @@ private slots:
         QVERIFY(frames[1] != frames[2]);
         QCOMPARE(frames[4], frames[0]);
         QCOMPARE(frames[5], frames[2]);
+
+        // A frame draws the ring's band again, not the disc inside it.
+        PaintSpy spy;
+        ring->installEventFilter(&spy);
+        clock.advance(PaymentIllustration::frameMs);
+        QCOMPARE(spy.paints, 1);
+        const QPoint centre = ring->rect().center();
+        QVERIFY(!spy.region.contains(centre));
+        QVERIFY(spy.region.contains(centre + QPoint(qRound(ring->ringDiameter() / 2) - 2, 0)));
     }
 
     // Only the waiting kinds pulse; the others stand still and cost no
@@ -561,20 +623,7 @@ private slots:
         QCOMPARE(names->text(), name);
         QVERIFY(names->shownText().endsWith(QChar(0x2026)));
         QCOMPARE(amount->shownText(), QStringLiteral("  ·  90.071.992.547.409,92 ден."));
-        const QRect pageRect = page->rect();
-        for (QWidget *w : {static_cast<QWidget *>(names), static_cast<QWidget *>(amount),
-                           static_cast<QWidget *>(buttonOf(page, "paymentCancel"))}) {
-            const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
-            QVERIFY2(pageRect.contains(r), qPrintable(w->objectName()));
-        }
-        const QRect n(names->mapTo(page, QPoint(0, 0)), names->size());
-        const QRect a(amount->mapTo(page, QPoint(0, 0)), amount->size());
-        QVERIFY(!n.intersects(a));
-        // The cancel button sits below the line, above the footer.
-        const QRect cancel(buttonOf(page, "paymentCancel")->mapTo(page, QPoint(0, 0)),
-                           buttonOf(page, "paymentCancel")->size());
-        QVERIFY(cancel.top() >= a.bottom());
-        QVERIFY(cancel.bottom() <= page->scaffold()->footer()->mapTo(page, QPoint(0, 0)).y());
+        QCOMPARE(layoutFaults(page), QStringList());
     }
 };
 
