@@ -22,10 +22,18 @@ void arm(QNetworkReply *reply, std::chrono::milliseconds limit)
     // that still had time.
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, reply, [reply] {
-        if (reply->isFinished())
-            return;
-        reply->setProperty(expiredProperty, true);
-        reply->abort();
+        // Aborting finishes the reply at once, and whoever awaits it may
+        // resume and delete it (and this timer with it) right there: not
+        // while the timer is still sending its signal.
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                if (reply->isFinished())
+                    return;
+                reply->setProperty(expiredProperty, true);
+                reply->abort();
+            },
+            Qt::QueuedConnection);
     });
     QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
     timer->start(limit);

@@ -2,12 +2,16 @@
 // client; and that no failure text gives the token away.
 
 #include "api/live_control_client.h"
+#include "api/request_deadline.h"
 
 #include "client_calls.h"
 #include "client_failure.h"
 #include "fake_http_server.h"
 #include "task_helpers.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -31,6 +35,27 @@ class TestLiveControlTransport : public QObject {
 private slots:
     void init() { m_server = std::make_unique<FakeHttpServer>(); }
     void cleanup() { m_server.reset(); }
+
+    // A reply whose deadline passes is aborted; whoever waits for it may
+    // free it the moment it finishes, which frees the deadline's timer too.
+    // That must not happen while the timer is still sending its signal.
+    void ownerMayFreeAnExpiredReplyAtOnce()
+    {
+        m_server->enqueue(FakeReply::never());
+        QNetworkAccessManager network;
+        QPointer<QNetworkReply> reply = network.get(QNetworkRequest(m_server->url()));
+        RequestDeadline::arm(reply, std::chrono::milliseconds(50));
+        bool expired = false;
+        QObject::connect(reply, &QNetworkReply::finished, [&] {
+            expired = RequestDeadline::failureOf(*reply, QStringLiteral("Control"), std::chrono::milliseconds(50))
+                          .has_value();
+            delete reply.data();
+        });
+        QTRY_VERIFY(reply.isNull());
+        QVERIFY(expired);
+        // The event loop goes on unharmed.
+        QTest::qWait(100);
+    }
 
     // Each kind of request has its own limit. Replies that come after a
     // shorter limit of another kind show which limit applies.
