@@ -5,12 +5,15 @@
 #include "screens/addons_screen.h"
 #include "screens/catalog_screen.h"
 #include "screens/details_screen.h"
+#include "screens/done_screen.h"
 #include "screens/email_screen.h"
 #include "screens/giftcard_screen.h"
 #include "screens/member_screen.h"
+#include "screens/payment_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
 #include "screens/setup_placeholder.h"
+#include "screens/summary_screen.h"
 #include "theme/kiosk_theme.h"
 #include "theming/theme_host.h"
 
@@ -131,8 +134,11 @@ QWidget *KioskApp::_screen()
     case KioskStep::photo:
         return new PhotoScreen(c, m_pages);
     case KioskStep::summary:
+        return new SummaryScreen(c, m_pages);
     case KioskStep::payment:
+        return new PaymentScreen(c, m_pages);
     case KioskStep::done:
+        return new DoneScreen(c, m_pages);
     case KioskStep::profileFind:
     case KioskStep::profileCode:
     case KioskStep::profile:

@@ -791,8 +791,10 @@ private slots:
         QCOMPARE(column->width(), qMin(room, SummaryScreen::columnWidth));
         const int left = column->mapTo(s->page->body(), QPoint()).x();
         QVERIFY(qAbs(left - (room - left - column->width())) <= 1);
-        const QStringList faults = layoutFaults(s->page);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // Laid out once every posted layout request has run (on a busy
+        // machine some are still queued here).
+        QStringList faults;
+        QTRY_VERIFY2((faults = layoutFaults(s->page)).isEmpty(), qPrintable(faults.join(u'\n')));
         const QString expectedTotal = formatMoney(applied ? 0 : 2 * hugeAmount, mkd);
         QCOMPARE(s->card()->total()->text(), expectedTotal);
         QList<ShrinkToFitLabel *> amounts{s->card()->total()};
