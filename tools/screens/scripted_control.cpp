@@ -39,9 +39,8 @@ ScriptedControl::ScriptedControl()
 
 void ScriptedControl::answerOrder(QHttpServerResponder &&responder)
 {
-    // Written from a timer, always within the kiosk's time limit: a reply
-    // held until the client gives up leaves QtHttpServer 6.4 with a socket
-    // that is gone.
+    // Written from a timer and always within the kiosk's time limit, so that
+    // no request of the gallery ends by the kiosk giving up on it.
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
     QTimer::singleShot(m_orderDelayMs, &m_server, [held, body = m_order, status = m_orderStatus] {
         held->write(body, "application/json; charset=utf-8", QHttpServerResponder::StatusCode(status));
