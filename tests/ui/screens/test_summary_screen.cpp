@@ -786,13 +786,13 @@ private slots:
         if (!applied)
             QCOMPARE(s->page->code()->text(), code);
         // The column takes its full width where there is room, in the middle.
-        const QWidget *column = s->page->findChild<QWidget *>(QStringLiteral("summaryColumn"));
-        const int room = s->page->body()->width();
-        QCOMPARE(column->width(), qMin(room, SummaryScreen::columnWidth));
-        const int left = column->mapTo(s->page->body(), QPoint()).x();
-        QVERIFY(qAbs(left - (room - left - column->width())) <= 1);
         // Laid out once every posted layout request has run (on a busy
         // machine some are still queued here).
+        const QWidget *column = s->page->findChild<QWidget *>(QStringLiteral("summaryColumn"));
+        const auto room = [&] { return s->page->body()->width(); };
+        QTRY_COMPARE(column->width(), qMin(room(), SummaryScreen::columnWidth));
+        const auto left = [&] { return column->mapTo(s->page->body(), QPoint()).x(); };
+        QTRY_VERIFY(qAbs(left() - (room() - left() - column->width())) <= 1);
         QStringList faults;
         QTRY_VERIFY2((faults = layoutFaults(s->page)).isEmpty(), qPrintable(faults.join(u'\n')));
         const QString expectedTotal = formatMoney(applied ? 0 : 2 * hugeAmount, mkd);
