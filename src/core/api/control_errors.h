@@ -32,18 +32,23 @@ class TransportError : public std::exception {
 public:
     enum class Kind { network, timeout };
 
-    TransportError(Kind kind, QString message)
-        : m_kind(kind), m_message(std::move(message)), m_what(m_message.toStdString())
+    // `cause`: what went wrong in a few plain words ("connection refused",
+    // "host not found", "time-out"), for staff checking a connection; empty
+    // where there is nothing better to say than the message.
+    TransportError(Kind kind, QString message, QString cause = {})
+        : m_kind(kind), m_message(std::move(message)), m_cause(std::move(cause)), m_what(m_message.toStdString())
     {
     }
 
     Kind kind() const { return m_kind; }
     bool isTimeout() const { return m_kind == Kind::timeout; }
     const QString &message() const { return m_message; }
+    const QString &cause() const { return m_cause; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:
     Kind m_kind;
     QString m_message;
+    QString m_cause;
     std::string m_what;
 };

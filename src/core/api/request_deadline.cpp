@@ -10,6 +10,38 @@ namespace {
 // other ("Operation canceled").
 constexpr char expiredProperty[] = "korvaneDeadlineExpired";
 
+// The words staff read when a connection test fails; Qt's own texts name the
+// host and port, which they typed themselves and do not need repeated.
+QString causeOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connection closed by the other side");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("time-out");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("secure connection failed");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("network unreachable");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("proxy failure");
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("not an HTTP answer");
+    default:
+        return QStringLiteral("network failure");
+    }
+}
+
 } // namespace
 
 namespace RequestDeadline {
@@ -55,8 +87,8 @@ std::optional<TransportError> failureOf(const QNetworkReply &reply, const QStrin
     if (answered && !brokeOff)
         return std::nullopt;
     if (reply.property(expiredProperty).toBool() || error == QNetworkReply::TimeoutError)
-        return TransportError(TransportError::Kind::timeout, noAnswerText(party, limit));
-    return TransportError(TransportError::Kind::network, reply.errorString());
+        return TransportError(TransportError::Kind::timeout, noAnswerText(party, limit), QStringLiteral("time-out"));
+    return TransportError(TransportError::Kind::network, reply.errorString(), causeOf(error));
 }
 
 } // namespace RequestDeadline

@@ -247,6 +247,13 @@ const Row rows[] = {
     {u"setup_test_fail", u"Cannot reach Korvane Control", u"Korvane Control не е достапен"},
     {u"setup_autoclose", u"Closes by itself after a minute without touches.", u"Се затвора сам по една минута без допир."},
     {u"setup_status", u"Status", u"Состојба"},
+    {u"setup_token_one_line", u"The kiosk token must be one line, without line breaks", u"Киоск токенот мора да биде во еден ред, без нови редови"},
+    {u"setup_locked_out", u"Too many wrong PINs. Try again in :time.", u"Премногу погрешни ПИН-ови. Обидете се повторно за :time."},
+    {u"setup_wait_second", u":n second", u":n секунда"},
+    {u"setup_wait_seconds", u":n seconds", u":n секунди"},
+    {u"setup_wait_minute", u":n minute", u":n минута"},
+    {u"setup_wait_minutes", u":n minutes", u":n минути"},
+    {u"setup_show_token", u"Hold to show the token", u"Држете за да се види токенот"},
     // Units
     {u"unit_days", u"days", u"дена"},
 };

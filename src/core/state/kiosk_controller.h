@@ -14,6 +14,7 @@
 #include "state/appearance_value.h"
 #include "state/kiosk_sale.h"
 #include "state/kiosk_step.h"
+#include "state/pin_lockout.h"
 #include "state/service_state.h"
 #include "time/scheduler.h"
 
@@ -62,6 +63,11 @@ public:
     Strings t() const;
     // The clock and timers the controller runs on, for the screens' own timers.
     Scheduler &scheduler() const { return m_scheduler; }
+    // Wrong staff PINs so far; kept here so that reopening setup does not
+    // forget them.
+    PinLockout &pinLockout() { return m_pinLockout; }
+    // Where preview mode loads the gym's preview from.
+    const QUrl &previewEndpoint() const { return m_options.previewEndpoint; }
     bool demo() const;
     QString assetUrl(const QString &name) const;
     QMap<QString, QString> assetHeaders() const;
@@ -223,6 +229,7 @@ private:
 
     Scheduler &m_scheduler;
     Options m_options;
+    PinLockout m_pinLockout{m_scheduler};
     bool m_disposed = false;
     quint64 m_connectGeneration = 0;
 
