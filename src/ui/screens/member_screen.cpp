@@ -10,9 +10,11 @@
 #include "widgets/glyph_label.h"
 #include "widgets/kiosk_text_field.h"
 #include "widgets/on_screen_keyboard.h"
-#include "widgets/progress_ring.h"
 #include "widgets/reader_input.h"
 #include "widgets/responsive.h"
+#include "screens/cards_keyboard.h"
+#include "screens/reader_scan.h"
+#include "screens/scan_card.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,7 +23,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace MemberParts {
 
@@ -102,92 +103,6 @@ private:
     bool m_pressed = false;
     QVBoxLayout *m_column = nullptr;
     std::function<void()> m_onTap;
-};
-
-// The waiting dot of the scan card: it breathes while nothing is read.
-class Blink : public QWidget {
-public:
-    static constexpr int side = 12;
-    static constexpr int halfCycleMs = 1400;
-
-    explicit Blink(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("memberScanBlink"));
-        setFixedSize(side, side);
-        m_c.setStartValue(0.25);
-        m_c.setKeyValueAt(0.5, 1.0);
-        m_c.setEndValue(0.25);
-        m_c.setDuration(2 * halfCycleMs);
-        m_c.setLoopCount(-1);
-        connect(&m_c, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    }
-
-    qreal opacity() const { return m_c.state() == QAbstractAnimation::Running ? m_c.currentValue().toReal() : 0.25; }
-
-protected:
-    // Runs only while on screen.
-    void showEvent(QShowEvent *event) override
-    {
-        QWidget::showEvent(event);
-        m_c.start();
-    }
-    void hideEvent(QHideEvent *event) override
-    {
-        QWidget::hideEvent(event);
-        m_c.stop();
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(KioskColors::of(this).palette.primary, opacity()));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QVariantAnimation m_c;
-};
-
-// The scan card's last line: the breathing dot and "Waiting for a scan…",
-// or a progress ring and "…" while a lookup runs.
-class ScanStatus : public QWidget {
-public:
-    static constexpr int slot = 18;
-
-    explicit ScanStatus(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("memberScanStatus"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        auto *holder = new QWidget(this);
-        holder->setFixedSize(slot, slot);
-        auto *centre = new QHBoxLayout(holder);
-        centre->setContentsMargins(0, 0, 0, 0);
-        m_ring = new ProgressRing(slot, 2, holder);
-        m_ring->setObjectName(QStringLiteral("memberScanBusy"));
-        m_blink = new Blink(holder);
-        centre->addWidget(m_ring, 0, Qt::AlignCenter);
-        centre->addWidget(m_blink, 0, Qt::AlignCenter);
-        m_text = new StyledLabel(StyledLabel::fixed(15, 400, &KioskPalette::muted), this);
-        m_text->setObjectName(QStringLiteral("memberScanStatusText"));
-        row->addWidget(holder, 0, Qt::AlignVCenter);
-        row->addWidget(m_text, 1, Qt::AlignVCenter);
-    }
-
-    void setBusy(bool busy, const QString &waiting)
-    {
-        m_ring->setVisible(busy);
-        m_blink->setVisible(!busy);
-        m_text->setText(busy ? QStringLiteral("…") : waiting);
-        setAccessibleName(m_text->text());
-    }
-
-private:
-    ProgressRing *m_ring = nullptr;
-    Blink *m_blink = nullptr;
-    StyledLabel *m_text = nullptr;
 };
 
 // The cards and the camera button. Landscape: one row of equal height, the
@@ -347,37 +262,12 @@ MemberScreen::MemberScreen(KioskController &controller, QWidget *parent)
     m_title = label("memberTitle", StyledLabel::role(&KioskTheme::displaySmall), true);
 
     // The scan card, with the reader's input in its top left corner.
-    m_scanCard = new Card(true);
-    m_scanCard->setObjectName(QStringLiteral("memberScanCard"));
-    auto *scanIcon = new GlyphLabel(QStringLiteral("qr_code_scanner"), 56, &KioskPalette::primary);
-    scanIcon->setObjectName(QStringLiteral("memberScanIcon"));
-    m_scanTitle = label("memberScanTitle", StyledLabel::role(&KioskTheme::headlineSmall), true);
-    m_scanSub = label("memberScanSub", [](const KioskTheme &theme) {
-        TextStyle style = TextStyle::roboto(16, 400, theme.palette.muted);
-        style.lineHeight = 1.4;
-        return style;
-    }, true);
-    m_status = new ScanStatus;
-    QVBoxLayout *scan = m_scanCard->column();
-    scan->addWidget(scanIcon);
-    scan->addSpacing(16);
-    scan->addWidget(m_scanTitle);
-    scan->addSpacing(8);
-    scan->addWidget(m_scanSub);
-    scan->addSpacing(22);
-    scan->addWidget(m_status);
-    scan->addStretch(1);
-    m_reader = new ReaderInput(this, m_scanCard);
-    m_reader->setObjectName(QStringLiteral("memberReaderInput"));
-    m_reader->move(0, 0);
-    m_reader->raise();
+    m_scanCard = new ScanCard(QStringLiteral("member"), this);
+    m_reader = m_scanCard->readerInput();
     m_reader->setController(&m_scan);
-    connect(m_reader, &QLineEdit::returnPressed, this, [this] {
-        // The reader said where its code ends: no need to wait for more.
-        m_scanTimer.cancel();
-        _find(m_reader->controller()->text());
-    });
-    connect(&m_scan, &TextEditingController::changed, this, &MemberScreen::_onScanChanged);
+    m_readerScan = new ReaderScan(controller.scheduler(), m_scan, *m_reader, scanMinimum, this);
+    connect(m_readerScan, &ReaderScan::quiet, this, [this](const QString &text) { _find(text); });
+    connect(m_readerScan, &ReaderScan::entered, this, [this](const QString &text) { _find(text); });
 
     m_camera = new BigButton(QString());
     m_camera->setObjectName(QStringLiteral("memberCameraButton"));
@@ -450,9 +340,7 @@ MemberScreen::MemberScreen(KioskController &controller, QWidget *parent)
     column->addWidget(m_errorBox);
     column->addSpacing(24);
     column->addStretch(1);
-    // The scroll range changes once the page has its new height.
-    connect(scaffold()->scrollArea()->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            &MemberScreen::_keepInView);
+    m_placement = new CardsKeyboard(scaffold(), m_cards, m_keyboardBox, m_errorBox, this);
 
     sync();
 }
@@ -480,11 +368,9 @@ void MemberScreen::sync()
     m_item->setAccessibleName(item);
     m_title->setText(t.get(QStringLiteral("who_are_you")));
 
-    m_scanTitle->setText(t.get(QStringLiteral("scan_title")));
-    m_scanSub->setText(t.get(QStringLiteral("scan_sub")));
-    m_scanCard->setAccessibleName(m_scanTitle->text());
-    m_reader->setAccessibleName(m_scanTitle->text());
-    m_status->setBusy(m_busy, t.get(QStringLiteral("scan_waiting")));
+    m_scanCard->setTexts(t.get(QStringLiteral("scan_title")), t.get(QStringLiteral("scan_sub")),
+                         t.get(QStringLiteral("scan_waiting")));
+    m_scanCard->setBusy(m_busy);
 
     m_camera->setLabel(t.get(QStringLiteral("scan_with_camera")));
     m_camera->setAccessibleName(m_camera->label());
@@ -525,7 +411,7 @@ void MemberScreen::resizeEvent(QResizeEvent *event)
     ScaffoldPage::resizeEvent(event);
     // Portrait and landscape lay the cards out differently.
     m_cards->updateGeometry();
-    _placeKeyboard();
+    m_placement->place();
 }
 
 void MemberScreen::_takeFocus()
@@ -538,20 +424,13 @@ void MemberScreen::_takeFocus()
     m_reader->setFocus(Qt::OtherFocusReason);
 }
 
-void MemberScreen::_onScanChanged()
-{
-    m_scanTimer.cancel();
-    if (m_typing || m_scan.text().size() < scanMinimum)
-        return;
-    m_scanTimer = controller().scheduler().singleShot(scanDebounceMs, [this] { _find(m_scan.text()); });
-}
-
 void MemberScreen::_startTyping()
 {
     if (m_typing)
         return;
     m_typing = true;
     // A hardware keyboard now types the phone number or e-mail address.
+    m_readerScan->setHeld(true);
     m_reader->setController(&m_typed);
     const Strings t = controller().t();
     m_keyboard = new OnScreenKeyboard(controller().scheduler(), &m_typed, KeyboardLayout::email,
@@ -561,59 +440,9 @@ void MemberScreen::_startTyping()
     m_keyboard->setAccessibleName(QStringLiteral("keyboard"));
     m_keyboardBox->layout()->addWidget(m_keyboard);
     m_keyboardBox->show();
+    m_placement->setTyping(m_field, m_keyboard);
     sync();
     _takeFocus();
-}
-
-void MemberScreen::_placeKeyboard()
-{
-    if (!m_keyboard)
-        return;
-    // Typing needs the field and the keyboard in view together. Under the
-    // cards they fit on most screens; on a short one the keyboard docks
-    // under the page, which then scrolls above it.
-    QScrollArea *scroll = scaffold()->scrollArea();
-    const bool docked = scaffold()->docked() == m_keyboardBox;
-    const int room = scroll->height() + (docked ? m_keyboardBox->height() : 0);
-    const int width = body()->width();
-    const int keyboard = m_keyboardBox->hasHeightForWidth() ? m_keyboardBox->heightForWidth(width)
-                                                            : m_keyboardBox->sizeHint().height();
-    const int fieldTop = m_field->mapTo(body(), QPoint(0, 0)).y();
-    const int cardsBottom = m_cards->geometry().bottom() + 1;
-    const bool dock = cardsBottom - fieldTop + keyboard > room;
-    if (dock == docked)
-        return;
-    if (dock) {
-        scaffold()->setDocked(m_keyboardBox);
-    } else {
-        auto *column = static_cast<QVBoxLayout *>(body()->layout());
-        column->insertWidget(column->indexOf(m_cards) + 1, m_keyboardBox);
-        scaffold()->setDocked(nullptr);
-        m_keyboardBox->show();
-    }
-}
-
-void MemberScreen::_keepInView()
-{
-    _placeKeyboard();
-    // On a short screen the keyboard, and an error under the cards (and
-    // under the keyboard), would begin below the fold. Only a change of the
-    // page's height scrolls to them, never the customer's own scrolling.
-    QScrollArea *scroll = scaffold()->scrollArea();
-    if (m_errorBox->isVisible()) {
-        scroll->ensureWidgetVisible(m_errorBox, 0, 0);
-    } else if (m_typing) {
-        // The field and the keyboard typing into it belong together: under
-        // the cards both are brought into view, a docked keyboard is always
-        // in view and only the field needs to be.
-        QWidget *content = scroll->widget();
-        const int top = m_field->mapTo(content, QPoint(0, 0)).y();
-        QWidget *end = scaffold()->docked() == m_keyboardBox ? static_cast<QWidget *>(m_field) : m_keyboard;
-        const int bottom = end->mapTo(content, QPoint(0, end->height())).y();
-        QScrollBar *bar = scroll->verticalScrollBar();
-        const int room = scroll->viewport()->height();
-        bar->setValue(qMin(top, qMax(bar->value(), bottom - room)));
-    }
 }
 
 QCoro::Task<void> MemberScreen::_find(QString text)

@@ -1,21 +1,23 @@
 #pragma once
 
 #include "chrome/scaffold_page.h"
+#include "screens/reader_scan.h"
 #include "time/scheduler.h"
 #include "widgets/text_editing.h"
 
 #include <QCoro/QCoroTask>
 
 class BigButton;
+class CardsKeyboard;
 class KioskTextField;
 class OnScreenKeyboard;
 class ReaderInput;
+class ScanCard;
 class StyledLabel;
 
 namespace MemberParts {
 class Card;
 class CardsArea;
-class ScanStatus;
 } // namespace MemberParts
 
 // Who the purchase is for. A member holds a card or the member app's QR code
@@ -29,7 +31,7 @@ class MemberScreen : public ScaffoldPage {
 public:
     // A reader that sends no Enter is looked up this long after its last
     // character, once it has sent at least scanMinimum of them.
-    static constexpr qint64 scanDebounceMs = 350;
+    static constexpr qint64 scanDebounceMs = ReaderScan::quietMs;
     static constexpr int scanMinimum = 6;
 
     explicit MemberScreen(KioskController &controller, QWidget *parent = nullptr);
@@ -50,28 +52,23 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void _onScanChanged();
     QCoro::Task<void> _find(QString text);
     QCoro::Task<void> _scanWithCamera();
     void _startTyping();
     void _takeFocus();
-    void _placeKeyboard();
-    void _keepInView();
     QString chosenItemText() const;
 
     TextEditingController m_scan;
     TextEditingController m_typed;
     bool m_busy = false;
     bool m_typing = false;
-    TimerHandle m_scanTimer;
+    ReaderScan *m_readerScan = nullptr;
+    CardsKeyboard *m_placement = nullptr;
 
     StyledLabel *m_item = nullptr;
     StyledLabel *m_title = nullptr;
     MemberParts::CardsArea *m_cards = nullptr;
-    MemberParts::Card *m_scanCard = nullptr;
-    StyledLabel *m_scanTitle = nullptr;
-    StyledLabel *m_scanSub = nullptr;
-    MemberParts::ScanStatus *m_status = nullptr;
+    ScanCard *m_scanCard = nullptr;
     ReaderInput *m_reader = nullptr;
     BigButton *m_camera = nullptr;
     MemberParts::Card *m_typeCard = nullptr;
