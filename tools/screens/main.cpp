@@ -11,6 +11,7 @@
 #include "gallery_stress.h"
 #include "gallery_paying.h"
 #include "gallery_summary.h"
+#include "gallery_setup.h"
 #include "screens/attract_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
@@ -390,6 +391,7 @@ int main(int argc, char *argv[])
     renderStressPages(pages);
     renderPayingPages(pages);
     renderSummaryPages(pages);
+    renderSetupPages(pages);
 
     std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));
     return 0;

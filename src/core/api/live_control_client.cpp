@@ -112,7 +112,7 @@ QCoro::Task<LiveControlClient::Reply> LiveControlClient::exchange(QString relati
     if (const std::optional<TransportError> broken =
             RequestDeadline::failureOf(*reply, QStringLiteral("Control"), timeout)) {
         // Qt's texts may name the address, and with it the token.
-        failure.emplace(broken->kind(), redactSecret(broken->message(), m_token));
+        failure.emplace(broken->kind(), redactSecret(broken->message(), m_token), broken->cause());
     } else {
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.contentType = reply->rawHeader("Content-Type");

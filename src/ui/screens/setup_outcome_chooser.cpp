@@ -1,0 +1,43 @@
+#include "screens/setup_outcome_chooser.h"
+
+#include "api/demo_control_client.h"
+#include "api/demo_payment.h"
+#include "theming/styled_label.h"
+#include "widgets/choice_chip.h"
+#include "widgets/wrapping_row.h"
+
+#include <QHBoxLayout>
+
+SetupOutcomeChooser::SetupOutcomeChooser(std::shared_ptr<DemoControlClient> client, QWidget *parent)
+    : QWidget(parent), m_client(std::move(client))
+{
+    setObjectName(QStringLiteral("setupOutcomes"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *caption = new StyledLabel(QStringLiteral("Next payment:"), StyledLabel::fixed(14, 500, &KioskPalette::muted),
+                                    this);
+    caption->setMinimumWidth(caption->sizeHint().width());
+    row->addWidget(caption, 0, Qt::AlignTop);
+    // The chips sit 8 pixels apart and wrap onto further lines when narrow.
+    auto *chips = new WrappingRow(8, 8, this);
+    for (const QString &outcome : DemoOutcome::all()) {
+        auto *chip = new ChoiceChip(outcome, 14, 500, 1, chips);
+        chip->setObjectName(QStringLiteral("setupOutcome_") + outcome);
+        chip->setPadding(QMargins(14, 8, 14, 8));
+        connect(chip, &QAbstractButton::clicked, this, [this, outcome] {
+            m_client->setNextOutcome(outcome);
+            sync();
+        });
+        chips->addControl(chip);
+        m_chips << chip;
+    }
+    row->addWidget(chips, 1);
+    sync();
+}
+
+void SetupOutcomeChooser::sync()
+{
+    for (ChoiceChip *chip : m_chips)
+        chip->setChosen(chip->label() == m_client->nextOutcome());
+}
