@@ -104,7 +104,14 @@ QUrl FakeHttpServer::url(const QString &path) const
 
 void FakeHttpServer::route(const QByteArray &method, const QString &path, const FakeReply &reply)
 {
+    m_answers.remove({method, path});
     m_routes.insert({method, path}, reply);
+}
+
+void FakeHttpServer::route(const QByteArray &method, const QString &path, Answer answer)
+{
+    m_routes.remove({method, path});
+    m_answers.insert({method, path}, std::move(answer));
 }
 
 void FakeHttpServer::enqueue(const FakeReply &reply)
@@ -130,6 +137,9 @@ quint16 FakeHttpServer::closedPort()
 FakeReply FakeHttpServer::replyFor(const RecordedRequest &request)
 {
     const QString path = request.target.section(QLatin1Char('?'), 0, 0);
+    const auto answered = m_answers.constFind({request.method, path});
+    if (answered != m_answers.constEnd())
+        return (*answered)(request);
     const auto routed = m_routes.constFind({request.method, path});
     if (routed != m_routes.constEnd())
         return *routed;

@@ -10,6 +10,7 @@
 #include <QQueue>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     QUrl url(const QString &path = QStringLiteral("/")) const;
 
     void route(const QByteArray &method, const QString &path, const FakeReply &reply);
+    // A route whose reply is worked out from each request as it comes, for
+    // a Control whose answers depend on what it was asked before.
+    using Answer = std::function<FakeReply(const RecordedRequest &)>;
+    void route(const QByteArray &method, const QString &path, Answer answer);
     void enqueue(const FakeReply &reply);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
@@ -89,6 +94,7 @@ private:
 
     quint16 m_port = 0;
     QMap<QPair<QByteArray, QString>, FakeReply> m_routes;
+    QMap<QPair<QByteArray, QString>, Answer> m_answers;
     QQueue<FakeReply> m_queue;
     QList<RecordedRequest> m_requests;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_held;

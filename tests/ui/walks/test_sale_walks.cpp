@@ -2,7 +2,7 @@
 // window, from the Start button to the summary, on the demo service and on a
 // Control on loopback.
 
-#include "walking_kiosk.h"
+#include "walk_steps.h"
 
 #include "api/demo_data.h"
 #include "api/json_read.h"
@@ -22,20 +22,9 @@
 #include <QApplication>
 #include <QtTest>
 
+using namespace Walk;
+
 namespace {
-
-const QString memberBCard = QStringLiteral("1000001207");
-const QString memberAPhone = QStringLiteral("070123456");
-
-MemberMatch demoMember(const QString &key)
-{
-    return DemoData::members().find(key).value();
-}
-
-QByteArray searchFinds(const MemberMatch &match)
-{
-    return JsonRead::dump(Json{{"member", match.toJson()}});
-}
 
 // What a lookup leaves as the sale's member: the id and name, nothing typed.
 MemberInput identified(const MemberMatch &match)
@@ -57,17 +46,6 @@ QStringList lines(const Cart &cart)
     return out;
 }
 
-// Keys as a card reader sends them: `gapMs` of virtual time between two
-// characters, into whatever holds the focus.
-void readCard(WalkingKiosk &kiosk, const QString &card, int gapMs)
-{
-    for (qsizetype i = 0; i < card.size(); ++i) {
-        if (i > 0)
-            kiosk.clock().advance(gapMs);
-        QTest::keyClick(QApplication::focusWidget(), card.at(i).toLatin1());
-    }
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Service)
@@ -77,49 +55,6 @@ class TestSaleWalks : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-
-    // Start on the attract screen, then one thing chosen on the catalogue:
-    // a tab, then a chip or tile.
-    static bool chooseOnCatalog(WalkingKiosk &kiosk, const QString &tab, const QString &choice)
-    {
-        return kiosk.tap(QStringLiteral("attractStart")) && kiosk.at(QStringLiteral("catalogScreen"))
-               && kiosk.tap(tab) && kiosk.tap(choice);
-    }
-
-    // From the attract screen to the details page of a new member buying
-    // the monthly membership.
-    static bool signUpForMonthly(WalkingKiosk &kiosk)
-    {
-        return chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1"))
-               && kiosk.at(QStringLiteral("memberScreen")) && kiosk.tap(QStringLiteral("memberNewCard"))
-               && kiosk.at(QStringLiteral("detailsScreen"));
-    }
-
-    // The photo page, once its camera has answered: Skip.
-    static bool skipPhoto(WalkingKiosk &kiosk)
-    {
-        return kiosk.at(QStringLiteral("photoScreen"))
-               && kiosk.until([&] { return kiosk.find(QStringLiteral("photoSkip"))->isVisible(); })
-               && kiosk.tap(QStringLiteral("photoSkip"));
-    }
-
-    // A member card held to the reader on the member page, until the page
-    // after it shows.
-    static bool identifyByCard(WalkingKiosk &kiosk)
-    {
-        kiosk.answerMemberSearch(searchFinds(demoMember(memberBCard)));
-        if (!kiosk.at(QStringLiteral("memberScreen")))
-            return false;
-        auto *member = kiosk.pageAs<MemberScreen>();
-        if (QApplication::focusWidget() != member->readerInput()) {
-            qWarning("the reader types into %s",
-                     QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
-            return false;
-        }
-        readCard(kiosk, memberBCard, 3);
-        WalkingKiosk::pressKey(Qt::Key_Return);
-        return kiosk.at(QStringLiteral("addonsScreen"));
-    }
 
 private slots:
     // A new member: details typed on the page's keys and a hardware

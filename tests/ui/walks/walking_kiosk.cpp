@@ -1,5 +1,6 @@
 #include "walking_kiosk.h"
 
+#include "api/demo_control_client.h"
 #include "api/demo_data.h"
 #include "api/json_read.h"
 #include "task_helpers.h"
@@ -45,13 +46,19 @@ KeyboardKey *actionKey(const OnScreenKeyboard *keyboard, KeySpec::Action action)
 
 } // namespace
 
-WalkingKiosk::WalkingKiosk(Service service) : m_service(service)
+WalkingKiosk::WalkingKiosk(Service service, Printer printer) : m_service(service)
 {
     QList<QPair<QString, QVariant>> settings{{"setup_done", true}};
     if (service == Service::demo) {
+        if (printer == Printer::none)
+            qWarning("the demo always has a printer");
         settings.append({"demo", true});
     } else {
         m_control = std::make_unique<LiveControlFixture>();
+        if (printer == Printer::none)
+            m_control->setHealth(
+                FakeReply::json(200, R"({"version":"3.1","kiosk_enabled":true,"terminal":"online","printer":"none"})"));
+        m_orders = std::make_unique<ScriptedOrders>(m_control->server, DemoData::catalog());
         m_control->setConfig(
             FakeReply::json(200, R"({"gym_name":"Iron Temple","language":"en","camera_enabled":true})"));
         m_control->setCatalog(FakeReply::json(200, demoCatalogJson()));
@@ -82,7 +89,47 @@ void WalkingKiosk::notePage()
     m_lastKey = key;
     // Read when the page arrives: the header counts in the flow of that moment.
     auto *counter = page()->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
-    m_seen.append(counter ? key + QStringLiteral(": ") + counter->text() : key);
+    m_pages.append(counter ? key + QStringLiteral(": ") + counter->text() : key);
+
+    // The new page connected its sync just now, after the connection above.
+    QObject::disconnect(m_afterPage);
+    m_afterPage = QObject::connect(&controller(), &KioskController::changed, m_app.get(), [this] { noteWatched(); });
+    noteWatched();
+}
+
+void WalkingKiosk::watch(const QString &pageName, const QStringList &names)
+{
+    m_watchedPage = pageName;
+    m_watched = names;
+    m_seen.clear();
+    noteWatched();
+}
+
+void WalkingKiosk::noteWatched()
+{
+    if (m_watched.isEmpty() || !page() || page()->objectName() != m_watchedPage)
+        return;
+    QStringList shown;
+    for (const QString &name : m_watched) {
+        const QWidget *control = find(name);
+        if (!control || !control->isVisibleTo(page()))
+            continue;
+        const auto *label = qobject_cast<const StyledLabel *>(control);
+        shown << (label ? label->text() : name);
+    }
+    const QString note = shown.join(QStringLiteral(" / "));
+    if (!shown.isEmpty() && (m_seen.isEmpty() || m_seen.last() != note))
+        m_seen << note;
+}
+
+void WalkingKiosk::setNextOutcome(const QString &outcome)
+{
+    if (m_orders)
+        m_orders->setNextOutcome(outcome);
+    else if (auto *demo = qobject_cast<DemoControlClient *>(controller().client().get()))
+        demo->setNextOutcome(outcome);
+    else
+        qWarning("the kiosk runs on neither the demo nor the Control");
 }
 
 bool WalkingKiosk::until(const std::function<bool()> &done)

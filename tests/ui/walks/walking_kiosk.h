@@ -4,6 +4,7 @@
 #include "config/memory_token_store.h"
 #include "live_control_fixture.h"
 #include "scripted_camera.h"
+#include "scripted_orders.h"
 #include "time/manual_scheduler.h"
 
 #include <QPointer>
@@ -16,16 +17,21 @@ class OnScreenKeyboard;
 class KeyboardKey;
 
 enum class Service { demo, live };
+// Whether the Control has a fiscal printer; without one the invoice goes
+// by e-mail. The demo always has one.
+enum class Printer { ready, none };
 
 // The real kiosk window with a customer in front of it: taps land on the
 // controls of the page the shell shows now, keys go wherever the keyboard
 // focus is, as a reader's or a keyboard's would. It runs on the demo service
 // or on a Control on loopback that sells the demo's catalogue and lets the
 // kiosk use its camera, so that one walk can be taken on both: the demo
-// answers in its own fixed rhythm, a real Control over a socket.
+// answers in its own fixed rhythm, a real Control over a socket. The
+// Control takes orders from a script (ScriptedOrders) that reports the
+// states the demo would, one per long poll.
 class WalkingKiosk {
 public:
-    explicit WalkingKiosk(Service service);
+    explicit WalkingKiosk(Service service, Printer printer = Printer::ready);
     ~WalkingKiosk();
     WalkingKiosk(const WalkingKiosk &) = delete;
     WalkingKiosk &operator=(const WalkingKiosk &) = delete;
@@ -43,7 +49,7 @@ public:
     }
     // Every page the shell brought up, in order, as its step's name and the
     // step counter of its header ("member: Step 2 of 5").
-    const QStringList &pagesSeen() const { return m_seen; }
+    const QStringList &pagesSeen() const { return m_pages; }
 
     // Lets time pass, virtual and real, until the shell shows the page of
     // that object name. False when it does not come.
@@ -78,6 +84,19 @@ public:
     static void typeKeys(const QString &text);
     static void pressKey(Qt::Key key);
 
+    // How the next payment ends: one of DemoOutcome::all(), on either service.
+    void setNextOutcome(const QString &outcome);
+    // The Control's orders; null on the demo.
+    ScriptedOrders *orders() const { return m_orders.get(); }
+
+    // From now on, after every change the page of that object name has
+    // shown, notes what its controls of these names show, in this order: a
+    // label by its text, any other control by its name; hidden ones are left
+    // out. A note is kept when it differs from the one before: what the
+    // customer saw, so a state the page never showed is not there.
+    void watch(const QString &pageName, const QStringList &names);
+    const QStringList &seen() const { return m_seen; }
+
     // The member search of the Control: answers `reply` (JSON) from now on.
     void answerMemberSearch(const QByteArray &reply);
     // What the kiosk asked the Control's member search, in order.
@@ -85,13 +104,21 @@ public:
 
 private:
     void notePage();
+    void noteWatched();
 
     Service m_service;
     ManualScheduler m_clock;
     MemoryTokenStore m_tokens;
     std::unique_ptr<LiveControlFixture> m_control;
+    std::unique_ptr<ScriptedOrders> m_orders;
     CameraDesk m_cameras;
     std::unique_ptr<KioskApp> m_app;
     QString m_lastKey;
+    QStringList m_pages;
+    QString m_watchedPage;
+    QStringList m_watched;
     QStringList m_seen;
+    // Connected after the current page's own sync, so that it reads what the
+    // page shows after a change.
+    QMetaObject::Connection m_afterPage;
 };
