@@ -1,4 +1,5 @@
 #include "../chrome/chrome_fixture.h"
+#include "layout_faults.h"
 #include "live_control_fixture.h"
 #include "temp_settings.h"
 #include "api/money.h"
@@ -166,50 +167,6 @@ QByteArray catalogJson(const QString &name, qint64 amount, bool codes, const QBy
         .arg(amount)
         .arg(QString::fromUtf8(addons), codes ? QStringLiteral("true") : QStringLiteral("false"))
         .toUtf8();
-}
-
-// Every visible control inside the summary's column, a text field or a
-// button counted whole: none on top of another and none outside the column,
-// which itself stays within the page's width.
-QStringList layoutFaults(SummaryScreen *page)
-{
-    QWidget *column = page->findChild<QWidget *>(QStringLiteral("summaryColumn"));
-    const auto atomic = [](const QWidget *w) {
-        return qobject_cast<const KioskTextField *>(w) || qobject_cast<const QAbstractButton *>(w);
-    };
-    const auto insideAtomic = [&](const QWidget *w) {
-        for (const QWidget *up = w->parentWidget(); up && up != column; up = up->parentWidget())
-            if (atomic(up))
-                return true;
-        return false;
-    };
-    QList<const QWidget *> parts;
-    for (const QWidget *w : column->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(page) || w->width() <= 0 || w->height() <= 0 || insideAtomic(w))
-            continue;
-        bool leaf = true;
-        for (const QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            leaf = leaf && !child->isVisibleTo(page);
-        if (leaf || atomic(w))
-            parts << w;
-    }
-    const auto name = [](const QWidget *w) {
-        const QString cls = QString::fromLatin1(w->metaObject()->className());
-        return w->objectName().isEmpty() ? cls : w->objectName() + QLatin1Char(':') + cls;
-    };
-    const auto box = [&](const QWidget *w) { return QRect(w->mapTo(column, QPoint()), w->size()); };
-    QStringList faults;
-    const QRect columnBox(column->mapTo(page, QPoint()), column->size());
-    if (columnBox.left() < 0 || columnBox.right() >= page->width())
-        faults << QStringLiteral("the column sticks out of the page");
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (!column->rect().contains(box(parts[i])))
-            faults << name(parts[i]) + QStringLiteral(" sticks out of the column");
-        for (qsizetype j = i + 1; j < parts.size(); ++j)
-            if (box(parts[i]).intersects(box(parts[j])))
-                faults << name(parts[i]) + QStringLiteral(" overlaps ") + name(parts[j]);
-    }
-    return faults;
 }
 
 } // namespace
