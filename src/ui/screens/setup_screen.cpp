@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QScroller>
 #include <QVBoxLayout>
 
@@ -99,6 +100,7 @@ SetupScreen::SetupScreen(KioskController &controller, bool firstRun, QWidget *pa
         m_newPin->setText(QString::fromUtf8(BuildConfig::defaultStaffPin));
 
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("setupScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -351,7 +353,7 @@ QWidget *SetupScreen::buildTestRow(QWidget *parent)
     m_testButton->setOutlined(true);
     m_testButton->setIconName(QStringLiteral("wifi_tethering"));
     connect(m_testButton, &QPushButton::clicked, this, &SetupScreen::_test);
-    layout->addWidget(m_testButton, 0, Qt::AlignVCenter);
+    layout->addWidget(m_testButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addSpacing(16);
     m_testProgress = new ProgressRing(28, 3, row);
     m_testProgress->setObjectName(QStringLiteral("setupTestProgress"));
@@ -370,6 +372,8 @@ QWidget *SetupScreen::buildTestRow(QWidget *parent)
     // A long failure from a proxy or a strange server stays within a few lines.
     m_testText->setMaximumLines(4);
     layout->addWidget(m_testText, 1, Qt::AlignVCenter);
+    // Without a result the button keeps to the left.
+    layout->addStretch(0);
     return row;
 }
 
@@ -709,6 +713,18 @@ bool SetupScreen::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void SetupScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // A page opens at its top, with its title and introduction, even where
+    // laying out the focused field scrolled it down.
+    QMetaObject::invokeMethod(
+        this, [this] { m_scroll->verticalScrollBar()->setValue(0); }, Qt::QueuedConnection);
 }
 
 void SetupScreen::paintEvent(QPaintEvent *)

@@ -21,6 +21,7 @@ class SetupStatusPanel;
 class SetupSwitchRow;
 class StyledLabel;
 class TextEditingController;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace SetupRules {
@@ -81,6 +82,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildLocked();
@@ -129,6 +131,8 @@ private:
     TimerHandle m_lockTick;
     SetupConnectionTest *m_test;
 
+    QScrollArea *m_scroll = nullptr;
+    bool m_shownOnce = false;
     QVBoxLayout *m_column = nullptr;
     StyledLabel *m_title = nullptr;
     QWidget *m_closeButton = nullptr;
