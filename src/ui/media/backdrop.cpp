@@ -17,16 +17,6 @@ constexpr int crossFadeMs = 1200;
 constexpr qint64 shortestSlideSeconds = 3;
 constexpr qint64 longestSlideSeconds = 120;
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    const auto defaultPort = [](const QUrl &url) {
-        return url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
-    };
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(defaultPort(a)) == b.port(defaultPort(b));
-}
-
 } // namespace
 
 Backdrop::Backdrop(KioskController &controller, Scheduler &scheduler, QWidget *parent)

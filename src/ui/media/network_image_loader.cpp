@@ -1,5 +1,7 @@
 #include "network_image_loader.h"
 
+#include "api/request_deadline.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +14,16 @@ constexpr int transferTimeoutMs = 30000;
 
 } // namespace
 
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto defaultPort = [](const QUrl &url) {
+        return url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
 NetworkImageLoader::NetworkImageLoader()
     // The last request to finish may hold the last reference while its reply
     // is still signalling, so the manager is deleted from the event loop.
@@ -21,7 +33,8 @@ NetworkImageLoader::NetworkImageLoader()
 
 NetworkImageLoader::~NetworkImageLoader() = default;
 
-QCoro::Task<QImage> NetworkImageLoader::load(QString url, QMap<QString, QString> headers)
+QCoro::Task<QImage> NetworkImageLoader::load(QString url, QMap<QString, QString> headers,
+                                             std::chrono::milliseconds deadline)
 {
     const std::shared_ptr<QNetworkAccessManager> network = m_network;
     QNetworkRequest request{QUrl(url)};
@@ -35,6 +48,8 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QMap<QString, QString>
                                            : QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkReply *reply = network->get(request);
+    if (deadline > std::chrono::milliseconds::zero())
+        RequestDeadline::arm(reply, deadline);
     co_await reply;
     QImage image;
     if (reply->error() == QNetworkReply::NoError)

@@ -5,9 +5,15 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class QNetworkAccessManager;
+class QUrl;
+
+// Same scheme, host and port: the kiosk's credentials go only to Control
+// itself, never to another host that a picture's address points at.
+bool sameOrigin(const QUrl &a, const QUrl &b);
 
 // Fetches pictures over HTTP(S) and decodes them. A loader may be destroyed
 // while pictures are on their way: its requests finish on their own and the
@@ -20,8 +26,10 @@ public:
     NetworkImageLoader &operator=(const NetworkImageLoader &) = delete;
 
     // The picture at `url`, asked for with `headers`; a null image when it
-    // cannot be fetched (no answer, an error status) or decoded.
-    QCoro::Task<QImage> load(QString url, QMap<QString, QString> headers);
+    // cannot be fetched (no answer, an error status, not all of it within
+    // `deadline` when one is given) or decoded.
+    QCoro::Task<QImage> load(QString url, QMap<QString, QString> headers,
+                             std::chrono::milliseconds deadline = std::chrono::milliseconds::zero());
 
 private:
     std::shared_ptr<QNetworkAccessManager> m_network;

@@ -1,6 +1,7 @@
 #include "widgets/tinted_pill.h"
 
 #include "theme/colors.h"
+#include "theming/kiosk_colors.h"
 
 #include <QPainter>
 
@@ -11,9 +12,21 @@ TintedPill::TintedPill(const QColor &color, qreal pixelSize, int weight, QWidget
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+TintedPill::TintedPill(QColor KioskPalette::*role, qreal pixelSize, int weight, QWidget *parent)
+    : StyledLabel(StyledLabel::fixed(pixelSize, weight, role), parent), m_role(role)
+{
+    setContentsMargins(padX, padY, padX, padY);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QColor TintedPill::color() const
+{
+    return m_role ? KioskColors::of(this).palette.*m_role : m_color;
+}
+
 QColor TintedPill::fillColor() const
 {
-    return withAlpha(m_color, tint);
+    return withAlpha(color(), tint);
 }
 
 void TintedPill::paintEvent(QPaintEvent *event)

@@ -13,8 +13,10 @@ public:
     static constexpr int padY = 3;
 
     TintedPill(const QColor &color, qreal pixelSize, int weight, QWidget *parent = nullptr);
+    // In a palette colour, which follows the theme.
+    TintedPill(QColor KioskPalette::*role, qreal pixelSize, int weight, QWidget *parent = nullptr);
 
-    QColor color() const { return m_color; }
+    QColor color() const;
     QColor fillColor() const;
 
 protected:
@@ -22,4 +24,5 @@ protected:
 
 private:
     QColor m_color;
+    QColor KioskPalette::*m_role = nullptr;
 };

@@ -1,0 +1,13 @@
+#include "screens/status_chip.h"
+
+#include "l10n/strings.h"
+#include "screens/profile_rules.h"
+
+StatusChip::StatusChip(const QString &status, const Strings &t, QWidget *parent)
+    : TintedPill(ProfileRules::statusColor(status), 14, 700, parent)
+{
+    setObjectName(QStringLiteral("profileStatusChip"));
+    setContentsMargins(12, 6, 12, 6);
+    setText(t.get(QStringLiteral("profile_status_") + status));
+    setAccessibleName(text());
+}
