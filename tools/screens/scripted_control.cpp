@@ -29,6 +29,11 @@ ScriptedControl::ScriptedControl()
                    [this](const QString &, const QHttpServerRequest &, QHttpServerResponder &&responder) {
                        answerOrder(std::move(responder));
                    });
+    m_server.route("/members/profile", QHttpServerRequest::Method::Post, [this] {
+        if (m_profile.isEmpty())
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+        return json(m_profile);
+    });
     m_server.route("/assets/<arg>", [this](const QString &name) {
         if (!m_assets.contains(name))
             return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);

@@ -27,6 +27,10 @@ public:
         m_orderDelayMs = delayMs;
     }
 
+    // What a profile request (a scan or an e-mail) is answered with; without
+    // one Control answers 404, as one without profiles does.
+    void setProfile(QByteArray json) { m_profile = std::move(json); }
+
 private:
     void answerOrder(QHttpServerResponder &&responder);
 
@@ -37,6 +41,7 @@ private:
     QByteArray m_catalog;
     QMap<QString, QByteArray> m_assets;
     QByteArray m_order;
+    QByteArray m_profile;
     int m_orderStatus = 200;
     int m_orderDelayMs = 0;
 };
