@@ -12,6 +12,7 @@
 #include "gallery_paying.h"
 #include "gallery_summary.h"
 #include "gallery_setup.h"
+#include "gallery_profile.h"
 #include "screens/attract_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
@@ -392,6 +393,7 @@ int main(int argc, char *argv[])
     renderPayingPages(pages);
     renderSummaryPages(pages);
     renderSetupPages(pages);
+    renderProfilePages(pages, gallery.clock(), gallery.control());
 
     std::printf("%d pictures written to %s\n", gallery.written(), qPrintable(options.out.absolutePath()));
     return 0;
