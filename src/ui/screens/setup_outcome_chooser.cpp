@@ -7,6 +7,7 @@
 #include "widgets/wrapping_row.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 SetupOutcomeChooser::SetupOutcomeChooser(std::shared_ptr<DemoControlClient> client, QWidget *parent)
     : QWidget(parent), m_client(std::move(client))
@@ -18,7 +19,12 @@ SetupOutcomeChooser::SetupOutcomeChooser(std::shared_ptr<DemoControlClient> clie
     auto *caption = new StyledLabel(QStringLiteral("Next payment:"), StyledLabel::fixed(14, 500, &KioskPalette::muted),
                                     this);
     caption->setMinimumWidth(caption->sizeHint().width());
-    row->addWidget(caption, 0, Qt::AlignTop);
+    // Level with the middle of the first line of chips.
+    auto *captionColumn = new QVBoxLayout;
+    captionColumn->setContentsMargins(0, 8, 0, 0);
+    captionColumn->addWidget(caption);
+    captionColumn->addStretch(1);
+    row->addLayout(captionColumn);
     // The chips sit 8 pixels apart and wrap onto further lines when narrow.
     auto *chips = new WrappingRow(8, 8, this);
     for (const QString &outcome : DemoOutcome::all()) {

@@ -638,6 +638,7 @@ QCoro::Task<void> SetupScreen::_save()
     if (const std::optional<QString> broken = SetupRules::firstError(typed)) {
         m_error = t.get(*broken);
         sync();
+        showError();
         co_return;
     }
     m_error.reset();
@@ -658,6 +659,7 @@ QCoro::Task<void> SetupScreen::_save()
     if (failure) {
         m_error = *failure;
         sync();
+        showError();
         co_return;
     }
     // A first run is replaced by the shell once setup is done.
@@ -665,6 +667,20 @@ QCoro::Task<void> SetupScreen::_save()
         close();
     else
         sync();
+}
+
+void SetupScreen::showError()
+{
+    // The message sits under the keyboard, out of sight on a short screen;
+    // it is placed once the layout has taken it in.
+    QPointer<QWidget> box(m_errorBox);
+    QMetaObject::invokeMethod(
+        this,
+        [this, box] {
+            if (box && box->isVisible())
+                m_scroll->ensureWidgetVisible(box, 0, 120);
+        },
+        Qt::QueuedConnection);
 }
 
 void SetupScreen::onEnter()

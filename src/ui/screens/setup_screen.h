@@ -104,6 +104,7 @@ private:
     void _next();
     void _test();
     QCoro::Task<void> _save();
+    void showError();
     void onEnter();
     void onTab();
     void _armIdle();
