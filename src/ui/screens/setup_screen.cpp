@@ -315,7 +315,9 @@ void SetupScreen::buildUnlocked()
         m_autoClose->setWordWrap(true);
         column->addWidget(m_autoClose);
     }
-    m_column->insertWidget(m_column->indexOf(m_lockedView) >= 0 ? m_column->indexOf(m_lockedView) : 2, view);
+    // In the locked view's place, or after the header on a first run (the
+    // page's closing stretch comes later).
+    m_column->insertWidget(m_lockedView ? m_column->indexOf(m_lockedView) : m_column->count(), view);
     sync();
     // Built after the page was shown (the PIN was accepted): not shown by itself.
     view->show();

@@ -264,6 +264,9 @@ private slots:
         QVERIFY(!scene.page->findChild<QWidget *>(QStringLiteral("setupClose")));
         QVERIFY(!scene.page->findChild<QWidget *>(QStringLiteral("setupBack")));
         QVERIFY(scene.find<QWidget>(QStringLiteral("setupIntro"))->isVisible());
+        // The title first, then the introduction.
+        const auto top = [&](const QString &name) { return scene.find(name)->mapTo(scene.page, QPoint()).y(); };
+        QVERIFY(top(QStringLiteral("setupTitle")) < top(QStringLiteral("setupIntro")));
         QCOMPARE(scene.page->newPinText()->text(), defaultPin);
 
         scene.click(QStringLiteral("setupDemoSwitch"));
