@@ -1,17 +1,22 @@
 #include "screens/summary_screen.h"
 
+#include "chrome/kiosk_scaffold.h"
 #include "screens/code_block.h"
 #include "screens/order_card.h"
 #include "screens/summary_rows.h"
 #include "state/kiosk_controller.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/on_screen_keyboard.h"
 #include "widgets/physical_keyboard.h"
 #include "widgets/text_editing.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -94,7 +99,24 @@ SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
     auto *bodyLayout = new QVBoxLayout(body());
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(keys);
+
+    // On a short screen the opened entry lands below the fold: once the page
+    // has grown by it (and whenever it grows again, as with an error under
+    // the field) the keys and the field are brought up into view.
+    QScrollArea *scroll = scaffold()->scrollArea();
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_codeEntryOpen)
+            _revealCodeEntry();
+    });
     sync();
+}
+
+void SummaryScreen::_revealCodeEntry()
+{
+    QScrollArea *scroll = scaffold()->scrollArea();
+    // The keys first, then the field: where both do not fit, the field wins.
+    scroll->ensureWidgetVisible(m_codeBlock->keyboard(), 0, bottomGap);
+    scroll->ensureWidgetVisible(m_codeBlock->field(), 0, bottomGap);
 }
 
 bool SummaryScreen::eventFilter(QObject *watched, QEvent *event)

@@ -36,6 +36,7 @@ protected:
 
 private:
     void _openCodeEntry();
+    void _revealCodeEntry();
     QCoro::Task<void> _applyCode();
 
     TextEditingController *m_code = nullptr;

@@ -23,6 +23,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <limits>
@@ -493,6 +494,40 @@ private slots:
         QVERIFY(!s->page->codeEntryOpen());
         QVERIFY(s->codes()->opener()->isVisible());
         QCOMPARE(s->card()->total()->text(), QStringLiteral("1.500 ден."));
+    }
+
+    // Opening the entry on a short screen brings the field and the keys up
+    // from below the fold; where both cannot fit (the keys keep their least
+    // size), the field is what shows, with the Apply button beside it.
+    void entryComesIntoView_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("keysFit");
+        QTest::newRow("800x600") << QSize(800, 600) << false;
+        QTest::newRow("1280x800") << QSize(1280, 800) << true;
+        QTest::newRow("1024x480") << QSize(1024, 480) << false;
+        QTest::newRow("1080x1920") << QSize(1080, 1920) << true;
+    }
+    void entryComesIntoView()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, keysFit);
+        auto s = demo(monthly, std::nullopt, size);
+        QScrollArea *scroll = s->page->scaffold()->scrollArea();
+        const auto inView = [&](const QWidget *w) {
+            const QRect shown(w->mapTo(scroll->viewport(), QPoint()), w->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        s->openEntry();
+        QTRY_VERIFY(inView(s->codes()->field()));
+        if (keysFit)
+            QTRY_VERIFY(inView(s->codes()->keyboard()->keyLabelled(QStringLiteral("Apply"))));
+        // A refused code adds its message under the field: still in view.
+        s->tap(QStringLiteral("NOPE"));
+        s->click(s->codes()->applyButton());
+        s->answer();
+        QVERIFY(s->c->codeError());
+        QTRY_VERIFY(inView(s->codes()->field()));
     }
 
     // A gift card code that covers everything: nothing to pay, and the
