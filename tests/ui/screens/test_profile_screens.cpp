@@ -1,6 +1,8 @@
 #include "../chrome/chrome_fixture.h"
 #include "layout_faults.h"
 #include "live_control_fixture.h"
+#include "qr_pictures.h"
+#include "scripted_camera.h"
 #include "temp_settings.h"
 #include "chrome/kiosk_scaffold.h"
 #include "screens/profile_avatar.h"
@@ -299,6 +301,27 @@ private slots:
             scene.clock.advance(demoProfileMs);
             QCOMPARE(scene.controller->profileEmail(), QStringLiteral("ana@example.com"));
         }
+    }
+
+    // A QR code shown to the camera opens the profile as a reader's scan
+    // would; the reader has the focus again afterwards.
+    void cameraOpensTheProfile()
+    {
+        CameraDesk desk;
+        desk.camera->pictures = {qrScene(QStringLiteral("1000001207"), "JPG")};
+        Scene scene;
+        auto *page = scene.openFind();
+        scene.click(QStringLiteral("profileCameraButton"));
+        QCOMPARE(desk.opened, QList<bool>{true});
+        QVERIFY(settle([&] { return scene.controller->profileBusy(); }));
+        QCOMPARE(QApplication::focusWidget(), page->readerInput());
+        // The scanner closes on its own clock before the demo answers.
+        for (int i = 0; i < 50 && scene.controller->profileBusy(); ++i) {
+            scene.clock.advance(100);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(scene.controller->step(), KioskStep::profile);
+        QCOMPARE(scene.controller->profile()->id, 1207);
     }
 
     // The e-mail typed before comes back on the find page.
