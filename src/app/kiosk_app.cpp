@@ -12,7 +12,7 @@
 #include "screens/payment_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
-#include "screens/setup_placeholder.h"
+#include "screens/setup_screen.h"
 #include "screens/summary_screen.h"
 #include "theme/kiosk_theme.h"
 #include "theming/theme_host.h"
@@ -114,7 +114,7 @@ QWidget *KioskApp::_screen()
 {
     KioskController &c = *m_controller;
     if (c.settingsLoaded() && !c.settings().setupDone)
-        return new SetupPlaceholder(c, true, m_pages);
+        return new SetupScreen(c, true, m_pages);
     // Every step named, no default: a step without its page is a warning.
     switch (c.step()) {
     case KioskStep::attract:
@@ -202,8 +202,8 @@ void KioskApp::_openSetup()
     if (m_controller->settingsLoaded() && !m_controller->settings().setupDone)
         return;
     m_setupOpen = true;
-    auto *setup = new SetupPlaceholder(*m_controller, false, this);
-    connect(setup, &SetupPlaceholder::closed, this, &KioskApp::closeSetup);
+    auto *setup = new SetupScreen(*m_controller, false, this);
+    connect(setup, &SetupScreen::closed, this, &KioskApp::closeSetup);
     // A page over the pages wears the kiosk theme like the pages do.
     ThemeHost::markPage(setup);
     m_setupPage = setup;

@@ -7,7 +7,7 @@
 #include "theming/theme_host.h"
 
 #include <QLineEdit>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -61,7 +61,7 @@ private slots:
         QVERIFY(processEventsUntil([&] { return app.controller().settingsLoaded(); }));
         QVERIFY(processEventsUntil([&] { return app.currentPageKey() == u"setup"; }));
         QCOMPARE(app.currentPage()->objectName(), QStringLiteral("setupScreen"));
-        QVERIFY(!app.currentPage()->findChild<QPushButton *>(QStringLiteral("setupClose")));
+        QVERIFY(!app.currentPage()->findChild<QAbstractButton *>(QStringLiteral("setupClose")));
         pressKey(&app, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(!app.setupOpen());
         app._openSetup();
@@ -85,7 +85,7 @@ private slots:
         pressKey(app.get(), Qt::MetaModifier | Qt::AltModifier);
         QCOMPARE(app->findChildren<QWidget *>(QStringLiteral("setupScreen")).size(), 1);
 
-        QTest::mouseClick(setup->findChild<QPushButton *>(QStringLiteral("setupClose")), Qt::LeftButton);
+        QTest::mouseClick(setup->findChild<QAbstractButton *>(QStringLiteral("setupClose")), Qt::LeftButton);
         QVERIFY(!app->setupOpen());
         pressKey(app.get(), Qt::MetaModifier | Qt::AltModifier);
         QVERIFY(app->setupOpen());

@@ -16,7 +16,6 @@
 #include "screens/attract_screen.h"
 #include "screens/photo_screen.h"
 #include "screens/placeholder_page.h"
-#include "screens/setup_placeholder.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/camera_qr_scanner.h"
@@ -264,15 +263,6 @@ int main(int argc, char *argv[])
         gallery.clock().advance(83'000);
         gallery.render(QStringLiteral("page-countdown"), *c,
                        [&](QWidget *root) { return new PlaceholderPage(*c, root); });
-    }
-
-    {
-        auto c = gallery.controller({{"demo", true}});
-        gallery.render(QStringLiteral("setup-overlay"), *c, [&](QWidget *root) {
-            auto *setup = new SetupPlaceholder(*c, false, root);
-            ThemeHost::markPage(setup);
-            return setup;
-        });
     }
 
     // Each keyboard layout below a focused field, as a form page shows it.

@@ -20,5 +20,4 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/account_block.h ${CMAKE_CURRENT_LIST_DIR}/account_block.cpp
   ${CMAKE_CURRENT_LIST_DIR}/done_screen.h ${CMAKE_CURRENT_LIST_DIR}/done_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/photo_screen.h ${CMAKE_CURRENT_LIST_DIR}/photo_screen.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.h ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/setup_placeholder.h ${CMAKE_CURRENT_LIST_DIR}/setup_placeholder.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.h ${CMAKE_CURRENT_LIST_DIR}/placeholder_page.cpp)
