@@ -1,6 +1,7 @@
 #include "app/kiosk_app.h"
 #include "config/memory_token_store.h"
 #include "screens/attract_screen.h"
+#include "screens/setup_screen.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
@@ -89,6 +90,23 @@ private slots:
         QVERIFY(!app->setupOpen());
         pressKey(app.get(), Qt::MetaModifier | Qt::AltModifier);
         QVERIFY(app->setupOpen());
+    }
+
+    // Staff at a keyboard: the shortcut, the PIN typed and Enter, with no
+    // touch in between, unlock the setup.
+    void pinTypedAfterTheShortcutUnlocks()
+    {
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        app->show();
+        QVERIFY(QTest::qWaitForWindowActive(app.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        auto *setup = app->findChild<SetupScreen *>(QStringLiteral("setupScreen"));
+        QVERIFY(setup);
+        QVERIFY(!setup->unlocked());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5173"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(setup->unlocked());
     }
 
     void otherKeysReachTheFocusedControl()

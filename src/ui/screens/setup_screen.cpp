@@ -139,6 +139,9 @@ SetupScreen::SetupScreen(KioskController &controller, bool firstRun, QWidget *pa
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(keys);
+    // Whoever puts the focus on the screen (the shell does, on opening it)
+    // puts it where the hardware keys are read.
+    setFocusProxy(keys);
 
     connect(m_test, &SetupConnectionTest::finished, this, [this](bool ok, const QString &text) {
         m_testing = false;
