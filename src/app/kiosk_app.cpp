@@ -11,7 +11,9 @@
 #include "screens/member_screen.h"
 #include "screens/payment_screen.h"
 #include "screens/photo_screen.h"
-#include "screens/placeholder_page.h"
+#include "screens/profile_code_screen.h"
+#include "screens/profile_find_screen.h"
+#include "screens/profile_screen.h"
 #include "screens/setup_screen.h"
 #include "screens/summary_screen.h"
 #include "theme/kiosk_theme.h"
@@ -140,9 +142,11 @@ QWidget *KioskApp::_screen()
     case KioskStep::done:
         return new DoneScreen(c, m_pages);
     case KioskStep::profileFind:
+        return new ProfileFindScreen(c, m_pages);
     case KioskStep::profileCode:
+        return new ProfileCodeScreen(c, m_pages);
     case KioskStep::profile:
-        return new PlaceholderPage(c, m_pages);
+        return new ProfileScreen(c, m_pages);
     }
     Q_UNREACHABLE();
 }
