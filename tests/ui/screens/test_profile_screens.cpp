@@ -598,6 +598,16 @@ private slots:
         }
     }
 
+    // Without a profile (the flow ended under the page) there is nothing to show.
+    void noProfileShowsNothing()
+    {
+        Scene scene;
+        scene.controller->openProfile();
+        auto *page = scene.open<ProfileScreen>();
+        QVERIFY(!page->avatar());
+        QCOMPARE(page->body()->findChildren<QWidget *>().size(), 0);
+    }
+
     // Without a membership: an invitation to choose one, which starts a sale.
     void noMembershipInvitesToChooseOne()
     {
