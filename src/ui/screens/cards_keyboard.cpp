@@ -3,6 +3,7 @@
 #include "chrome/kiosk_scaffold.h"
 #include "widgets/kiosk_text_field.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -13,6 +14,16 @@ CardsKeyboard::CardsKeyboard(KioskScaffold *scaffold, QWidget *cards, QWidget *k
 {
     // The scroll range changes once the page has its new height.
     connect(scaffold->scrollArea()->verticalScrollBar(), &QScrollBar::rangeChanged, this, &CardsKeyboard::keepInView);
+    // Cards laid out anew (the page's first layout after typing began, a
+    // turned screen) may leave room for the keyboard under them, or none.
+    cards->installEventFilter(this);
+}
+
+bool CardsKeyboard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cards && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        place();
+    return QObject::eventFilter(watched, event);
 }
 
 void CardsKeyboard::setTyping(KioskTextField *field, QWidget *keyboard)

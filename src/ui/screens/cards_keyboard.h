@@ -25,6 +25,9 @@ public:
     // Docks or undocks the keyboard for the page's size; call on resize.
     void place();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void keepInView();
 
