@@ -102,9 +102,19 @@ QCoro::Task<PreviewControlClient::Fetched> PreviewControlClient::fetch()
     co_return fetched;
 }
 
+QCoro::Task<PreviewData> PreviewControlClient::loadFromPortal()
+{
+    return load(true);
+}
+
 QCoro::Task<PreviewData> PreviewControlClient::load()
 {
-    if (m_data && m_loadedAt) {
+    return load(false);
+}
+
+QCoro::Task<PreviewData> PreviewControlClient::load(bool portalOnly)
+{
+    if (!portalOnly && m_data && m_loadedAt) {
         const qint64 age = m_loadedAt->msecsTo(scheduler().now());
         if (age >= 0 && age < reuseWindowMs) {
             // A copy: QCoro 0.8 moves from an lvalue handed to co_return,
@@ -147,11 +157,11 @@ QCoro::Task<PreviewData> PreviewControlClient::load()
         throw *refused;
     }
     // The load time stays as it was, so the next call tries the portal again.
-    if (m_data) {
+    if (!portalOnly && m_data) {
         PreviewData held = *m_data;
         co_return held;
     }
-    if (std::optional<PreviewData> stored = storedPreview()) {
+    if (std::optional<PreviewData> stored = portalOnly ? std::nullopt : storedPreview()) {
         m_data = stored;
         co_return *stored;
     }

@@ -40,6 +40,10 @@ public:
     // The current preview. Calls within 5 seconds of a successful load share
     // it (a refresh asks for health, look and catalogue one after the other).
     QCoro::Task<PreviewData> load();
+    // A load that only the portal itself may answer, as a connection test
+    // needs: answered from a held or stored copy, a lost connection would
+    // pass for a working one. A success is held and stored like any load.
+    QCoro::Task<PreviewData> loadFromPortal();
 
     // A simulated terminal and printer that are always ready, once the
     // preview loads.
@@ -64,6 +68,7 @@ private:
     };
 
     QCoro::Task<Fetched> fetch();
+    QCoro::Task<PreviewData> load(bool portalOnly);
     QString host() const { return m_endpoint.host(); }
     void releaseNetworkWhenIdle();
 

@@ -89,7 +89,7 @@ QCoro::Task<void> SetupConnectionTest::askPreview(quint64 generation, std::share
     bool ok = false;
     QString text;
     try {
-        const PreviewData data = co_await preview->load();
+        const PreviewData data = co_await preview->loadFromPortal();
         ok = true;
         text = SetupRules::previewLoaded(t, data);
     } catch (...) {

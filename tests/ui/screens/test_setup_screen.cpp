@@ -339,6 +339,54 @@ private slots:
         QCOMPARE(store.value("demo").toBool(), false);
     }
 
+    // The preview test asks the portal itself: a stored copy from an earlier
+    // load must not pass for a portal that cannot be reached.
+    void previewTest_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("loaded") << QByteArray("200") << true
+                                << u" · Iron Hall · 2 memberships, 1 products"_qs;
+        QTest::newRow("switched off") << QByteArray("404") << false
+                                      << u"Cannot reach Korvane Control: The kiosk preview is switched off on 127.0.0.1."_qs;
+        QTest::newRow("not a preview, stored copy at hand")
+            << QByteArray("html") << false << u"Cannot reach Korvane Control: Cannot reach 127.0.0.1 ("_qs;
+    }
+    void previewTest()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        const QString stored = QStringLiteral(R"({"config": {"gym_name": "Stored Hall"}})");
+        SetupScene scene;
+        QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk")).setValue(QStringLiteral("preview_cache"), stored);
+        const QByteArray portal = R"({"config": {"gym_name": "Iron Hall"},
+            "catalog": {"memberships": [{"id": 7, "name": "Open gym", "amount": 200000},
+                                        {"id": 8, "name": "Ten visits", "amount": 90000}],
+                        "products": [{"id": 201, "name": "Towel", "amount": 5000}]}})";
+        const QString route = QStringLiteral("/api/kiosk/preview");
+        if (status == "200")
+            scene.control.server.route("GET", route, FakeReply::json(200, portal));
+        else if (status == "404")
+            scene.control.server.route("GET", route, FakeReply::json(404, R"({"message": "no such kiosk"})"));
+        else
+            scene.control.server.route("GET", route, FakeReply::raw(200, "text/html", "<html>maintenance</html>"));
+        scene.unlock();
+        scene.click(QStringLiteral("setupPreviewSwitch"));
+        scene.test();
+
+        QCOMPARE(scene.page->testOk(), ok);
+        QVERIFY2(scene.page->testResult().value_or(QString()).contains(text),
+                 qPrintable(scene.page->testResult().value_or(QString())));
+        // Only a load from the portal replaces the stored copy.
+        const QString copy =
+            QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk")).value(QStringLiteral("preview_cache")).toString();
+        QCOMPARE(copy, ok ? QString::fromUtf8(portal) : stored);
+        // Nothing of the running kiosk changed: it still runs on its Control.
+        QVERIFY(!scene.controller->settings().preview);
+    }
+
     void keyboardFollowsTheActiveField()
     {
         SetupScene scene;
