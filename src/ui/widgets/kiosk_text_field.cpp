@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -111,11 +112,29 @@ void KioskTextField::bringIntoView()
     // Focus moves by Done and Tab too, to a field that may be scrolled out
     // of a short page (a docked keyboard leaves little of it).
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
-            if (isVisible())
-                scroll->ensureWidgetVisible(this, 0, 12);
+        auto *scroll = qobject_cast<QScrollArea *>(w);
+        if (!scroll)
+            continue;
+        if (!isVisible() || !scroll->widget())
             return;
+        // The caption, the box and any message under it. Where so little of
+        // the page shows that not all of it fits, the caption gives way, and
+        // then the top of the box: what is wrong is what must be read.
+        const int room = scroll->viewport()->height();
+        const int origin = mapTo(scroll->widget(), QPoint()).y();
+        int top = origin - 12;
+        int bottom = origin + height() + 12;
+        if (bottom - top > room) {
+            top = origin + boxRect().top();
+            bottom = origin + height();
         }
+        top = qMax(top, bottom - room);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        if (top < bar->value())
+            bar->setValue(top);
+        else if (bottom > bar->value() + room)
+            bar->setValue(bottom - room);
+        return;
     }
 }
 

@@ -434,9 +434,19 @@ private slots:
 
     // A wrong code: the reason under the field, the field empty for the next
     // try, the same page.
+    // The field empties and says why, where the customer can read it: on a
+    // short screen the docked keys leave little of the page in view.
+    void wrongCodeEmptiesTheField_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("800x600") << QSize(800, 600);
+    }
     void wrongCodeEmptiesTheField()
     {
-        Scene scene(FakeReply::json(200, j("{'challenge':'c-1','email':'a***@example.com'}")));
+        QFETCH(QSize, size);
+        Scene scene(FakeReply::json(200, j("{'challenge':'c-1','email':'a***@example.com'}")),
+                    LiveControlFixture::twoMemberships(), size);
         scene.control->server.route("POST", "/members/profile/verify",
                                     FakeReply::json(422, j("{'reason':'wrong','tries_left':2}")));
         scene.controller->openProfile();
@@ -451,6 +461,21 @@ private slots:
         QCOMPARE(scene.controller->step(), KioskStep::profileCode);
         const QString wrong = QStringLiteral("That code is not right. 2 tries left.");
         QCOMPARE(scene.controller->profileError(), std::optional<QString>(wrong));
+        auto *message = scene.find<StyledLabel>(QStringLiteral("fieldError"));
+        QVERIFY(message);
+        QCOMPARE(message->text(), wrong);
+        // Whichever area scrolls the field: the page's or the form's own.
+        const auto inView = [](const QWidget *w, const QRect &part) {
+            for (QWidget *up = w->parentWidget(); up; up = up->parentWidget())
+                if (auto *scroll = qobject_cast<QScrollArea *>(up))
+                    return w->isVisible()
+                           && scroll->viewport()->rect().contains(part.translated(w->mapTo(scroll->viewport(), QPoint())));
+            return w->isVisible();
+        };
+        auto *field = page->findChild<KioskTextField *>();
+        // The message whole, and the box at least along the line of digits.
+        const QRect digits = field->boxRect().adjusted(0, 8, 0, -8);
+        QTRY_VERIFY(inView(message, message->rect()) && inView(field, digits));
     }
 
     // The days left: amber from five on down, and the last day by name.
