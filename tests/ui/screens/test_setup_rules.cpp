@@ -23,6 +23,9 @@ Form goodForm()
 
 } // namespace
 
+Q_DECLARE_METATYPE(SetupRules::Form)
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 class TestSetupRules : public QObject {
     Q_OBJECT
 
@@ -198,9 +201,6 @@ private slots:
         QVERIFY(!lockout.lockedOut());
     }
 };
-
-Q_DECLARE_METATYPE(SetupRules::Form)
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 QTEST_GUILESS_MAIN(TestSetupRules)
 #include "test_setup_rules.moc"
