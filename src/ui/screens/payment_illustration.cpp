@@ -39,7 +39,9 @@ PaymentIllustration::PaymentIllustration(Scheduler &scheduler, int size, QWidget
 {
     setObjectName(QStringLiteral("paymentIllustration"));
     setFixedSize(size, size);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The ring is redrawn many times a second: the square paints the page's
+    // own colour under it rather than have every layer behind it paint again.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     const int disc = qRound(0.66 * size);
     m_disc = new GlyphDisc(disc, qRound(0.34 * size), this);
     m_disc->setObjectName(QStringLiteral("paymentDisc"));
@@ -118,13 +120,15 @@ QRegion PaymentIllustration::ringRegion(qreal diameter) const
     return QRegion(box).subtracted(QRegion(hole));
 }
 
-void PaymentIllustration::paintEvent(QPaintEvent *)
+void PaymentIllustration::paintEvent(QPaintEvent *event)
 {
+    QPainter painter(this);
+    const KioskPalette &palette = KioskColors::of(this).palette;
+    painter.fillRect(event->rect(), palette.background);
     if (!ringShown())
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor color = KioskColors::of(this).palette.*lookOf(m_kind).tone;
+    QColor color = palette.*lookOf(m_kind).tone;
     color.setAlphaF(1 - m_frameValue);
     painter.setPen(QPen(color, ringWidth));
     painter.setBrush(Qt::NoBrush);

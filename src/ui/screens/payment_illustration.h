@@ -22,9 +22,11 @@ class PaymentIllustration : public QWidget {
 
 public:
     static constexpr qint64 cycleMs = 1600;
-    // 20 frames a second: the ring's edge moves under a pixel a frame, which
-    // reads as smooth for so slow a pulse, at a third of the cost of 60.
-    static constexpr qint64 frameMs = 50;
+    // 12.5 frames a second: the ring's edge moves under a pixel and a half
+    // a frame and fades by a twentieth, which reads as smooth for so slow a
+    // pulse; most of a frame's cost is the event loop waking up, so the
+    // rate is what keeps the ring near 1 % of a core.
+    static constexpr qint64 frameMs = 80;
     static constexpr qreal ringWidth = 3;
 
     // `size`: the edge of the square.
