@@ -63,6 +63,7 @@ void report(const char *what, KioskController &controller, const std::function<v
         kRuns, png);
     std::printf("%s at %dx%d, median of %d: %.2f ms to the first frame (build %.2f ms, show and paint %.2f ms)\n",
                 what, kioskScreen.width(), kioskScreen.height(), kRuns, m.total, m.build, m.paint);
+    printFigure(qPrintable(QStringLiteral("catalogue page, %1").arg(QString::fromUtf8(what))), m.totals, "ms");
 }
 
 QByteArray fiveHundredProducts()
@@ -138,6 +139,7 @@ int main(int argc, char *argv[])
             taps.push_back(switchOnce(controller, 1));
         std::printf("500 products, tab tapped from the memberships, median of %d: %.2f ms to the painted grid\n",
                     kRuns, median(taps));
+        printFigure("catalogue page, 500 products, tab tapped", taps, "ms");
     }
     return 0;
 }

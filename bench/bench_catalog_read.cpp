@@ -4,6 +4,7 @@
 // groups, 2,000 products, 50 agreements.
 
 #include "api/catalog.h"
+#include "figures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -116,8 +117,8 @@ Json catalogJson()
     };
 }
 
-// Median of `runs` timed calls, in milliseconds, after a few untimed ones.
-double medianMs(int runs, const std::function<void()> &work)
+// `runs` timed calls, in milliseconds, after a few untimed ones.
+std::vector<double> timesMs(int runs, const std::function<void()> &work)
 {
     for (int i = 0; i < 3; ++i)
         work();
@@ -129,8 +130,7 @@ double medianMs(int runs, const std::function<void()> &work)
         work();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return times;
 }
 
 } // namespace
@@ -152,16 +152,21 @@ int main(int argc, char **argv)
     }
 
     qsizetype sink = 0;
-    const double fromJson = medianMs(runs, [&] { sink += Catalog::fromJson(doc).products.size(); });
-    const double fromBytes = medianMs(runs, [&] {
+    const std::vector<double> fromJsonMs = timesMs(runs, [&] { sink += Catalog::fromJson(doc).products.size(); });
+    const std::vector<double> fromBytesMs = timesMs(runs, [&] {
         sink += Catalog::fromJson(JsonRead::parse(bytes)).products.size();
     });
-    const double parseOnly = medianMs(runs, [&] { sink += qsizetype(JsonRead::parse(bytes).size()); });
+    const std::vector<double> parseOnlyMs = timesMs(runs, [&] { sink += qsizetype(JsonRead::parse(bytes).size()); });
+    const double fromJson = median(fromJsonMs);
+    const double fromBytes = median(fromBytesMs);
+    const double parseOnly = median(parseOnlyMs);
 
     std::printf("catalogue: 200 memberships, 20 groups, 2000 products, 50 agreements, %lld bytes\n",
                 static_cast<long long>(bytes.size()));
     std::printf("median of %d runs\n", runs);
     std::printf("  read from parsed JSON: %8.3f ms\n", fromJson);
     std::printf("  read from bytes:       %8.3f ms (parse alone %.3f ms)\n", fromBytes, parseOnly);
+    printFigure("catalogue read, 2000 products, from bytes", fromBytesMs, "ms");
+    printFigure("catalogue read, 2000 products, parse alone", parseOnlyMs, "ms");
     return sink == 0 ? 2 : 0;
 }

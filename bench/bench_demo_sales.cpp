@@ -2,6 +2,7 @@
 // process: the time per sale and whether memory grows with the number of
 // sales (it must not).
 
+#include "figures.h"
 #include "api/demo_control_client.h"
 #include "config/memory_token_store.h"
 #include "state/kiosk_controller.h"
@@ -101,5 +102,7 @@ int main(int argc, char *argv[])
                 sales, failed, ms / sales, ms / 1000, (clock.elapsedMs() - virtualStart) / 1000.0 / sales);
     std::printf("memory: RSS %ld KiB before, %ld KiB after (growth %ld KiB); peak %ld KiB before, %ld KiB after\n",
                 before.first, after.first, after.first - before.first, before.second, after.second);
+    printFigure("demo sale through the controller", ms / sales, "ms");
+    printFigure("resident growth over the demo sales", double(after.first - before.first) / 1024.0, "MB");
     return failed == 0 ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "median.h"
+#include "figures.h"
 #include "api/demo_data.h"
 #include "theme/kiosk_theme.h"
 #include "theming/kiosk_fonts.h"
@@ -76,7 +76,7 @@ QImage showOnce(const QString &html, int viewport = 0)
     return image;
 }
 
-double medianShow(const QString &html, int viewport, int runs)
+std::vector<double> timesShow(const QString &html, int viewport, int runs)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -85,7 +85,7 @@ double medianShow(const QString &html, int viewport, int runs)
         showOnce(html, viewport);
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
-    return median(times);
+    return times;
 }
 
 void measure(const char *name, const QString &html, int runs)
@@ -93,11 +93,15 @@ void measure(const char *name, const QString &html, int runs)
     showOnce(html); // fonts and glyph caches warm, as in a running kiosk
     HtmlText probe(html, agreementStyle(), kAccent);
     const int height = probe.heightForWidth(kWidth);
-    const double screen = medianShow(html, kViewport, runs);
-    const double whole = medianShow(html, 0, runs);
+    const std::vector<double> screenMs = timesShow(html, kViewport, runs);
+    const std::vector<double> wholeMs = timesShow(html, 0, runs);
+    const double screen = median(screenMs);
+    const double whole = median(wholeMs);
     std::printf("%s (%lld characters, %d px high at %d px), median over %d runs: %.2f ms painting one "
                 "screen (%d px), %.2f ms painting all\n",
                 name, static_cast<long long>(html.size()), height, kWidth, runs, screen, kViewport, whole);
+    printFigure(qPrintable(QStringLiteral("agreement text, %1, one screen").arg(QString::fromUtf8(name))), screenMs,
+                "ms");
 }
 
 } // namespace

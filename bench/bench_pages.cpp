@@ -162,5 +162,7 @@ int main(int argc, char *argv[])
         std::printf("%-12s %9.2f %9.2f %9.2f\n", qPrintable(row.name), row.medians.build, row.medians.paint,
                     row.medians.total);
     std::printf("slowest: %s\n", qPrintable(rows.last().name));
+    for (const Row &row : rows)
+        printFigure(qPrintable(QStringLiteral("page %1, build and first frame").arg(row.name)), row.medians.totals, "ms");
     return 0;
 }

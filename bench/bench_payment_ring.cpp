@@ -4,6 +4,7 @@
 // with the ring running and, for comparison, with it hidden, in turns, so
 // that the load of other programs falls on both alike.
 
+#include "figures.h"
 #include "api/demo_control_client.h"
 #include "config/memory_token_store.h"
 #include "screens/payment_illustration.h"
@@ -102,13 +103,17 @@ int main(int argc, char *argv[])
     PaymentIllustration *ring = page->illustration();
     double withRing = 0;
     double without = 0;
+    std::vector<double> ringShares; // per turn, in % of one core
     bool ticked = true;
     for (int turn = 0; turn < turns; ++turn) {
         ring->show();
-        withRing += cpuShare(windowMs) / turns;
+        const double on = cpuShare(windowMs);
         ticked = ticked && ring->ticking();
         ring->hide();
-        without += cpuShare(windowMs) / turns;
+        const double off = cpuShare(windowMs);
+        withRing += on / turns;
+        without += off / turns;
+        ringShares.push_back((on - off) * 100);
     }
 
     std::printf("payment page waiting for the card, 1920x1080, offscreen, %d turns of %d ms each way:\n", turns,
@@ -116,5 +121,6 @@ int main(int argc, char *argv[])
     std::printf("  with the ring:    %.2f %% of one core%s\n", withRing * 100, ticked ? "" : " (ring not running!)");
     std::printf("  ring hidden:      %.2f %% of one core\n", without * 100);
     std::printf("  the ring's share: %.2f %% of one core\n", (withRing - without) * 100);
+    printFigure("payment ring, its share of one core", ringShares, "%");
     return ticked ? 0 : 1;
 }

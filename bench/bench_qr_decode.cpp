@@ -8,7 +8,7 @@
 //   --keep DIR writes the pictures into DIR (for a look at the ones missed).
 
 #include "camera/qr_decoder.h"
-#include "median.h"
+#include "figures.h"
 #include "qr_pictures.h"
 
 #include <QCommandLineParser>
@@ -28,13 +28,6 @@
 #include <vector>
 
 namespace {
-
-double percentile95(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    const auto rank = size_t(std::ceil(0.95 * double(samples.size())));
-    return samples[std::max<size_t>(rank, 1) - 1];
-}
 
 // zbarimg's reading of a file: the text when it found one code, else empty.
 QString zbarReading(const QString &zbarimg, const QString &file)
@@ -147,5 +140,7 @@ int main(int argc, char *argv[])
                     median(readAtOnce), percentile95(readAtOnce));
     if (!zbarimg.isEmpty())
         std::printf("pictures zbarimg reads and the kiosk does not: %d\n", missedTotal);
+    printFigure("QR decode, camera picture to text", all, "ms");
+    printFigure("QR pictures read", 100.0 * kioskTotal / double(std::max<qsizetype>(set.size(), 1)), "%");
     return 0;
 }

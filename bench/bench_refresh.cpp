@@ -3,6 +3,7 @@
 // service state derived, against a local HTTP server with a demo-sized
 // catalogue.
 
+#include "figures.h"
 #include "fake_http_server.h"
 #include "config/memory_token_store.h"
 #include "state/kiosk_controller.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
         runTask(controller.refresh());
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
+    printFigure("refresh on loopback, 3 GETs", ms, "ms");
     std::sort(ms.begin(), ms.end());
     std::printf("refresh on loopback (3 sequential GETs), %d rounds: median %.3f ms, p90 %.3f ms, min %.3f ms\n",
                 rounds, ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.front());

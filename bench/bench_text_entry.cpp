@@ -3,7 +3,7 @@
 // the field's repaint; and the same for a tap on an on-screen key. Median of
 // many presses on the offscreen platform.
 
-#include "median.h"
+#include "figures.h"
 #include "api/appearance.h"
 #include "theme/kiosk_theme.h"
 #include "theming/kiosk_fonts.h"
@@ -76,5 +76,7 @@ int main(int argc, char *argv[])
                 presses);
     std::printf("key press to repainted field, on-screen key:      median %.3f ms (%d presses)\n", median(touch),
                 presses);
+    printFigure("key press to repainted field, hardware key", hardware, "ms");
+    printFigure("key press to repainted field, on-screen key", touch, "ms");
     return 0;
 }

@@ -7,7 +7,7 @@
 //
 //   bench_window [--idle-seconds N]
 
-#include "median.h"
+#include "figures.h"
 #include "app/kiosk_app.h"
 #include "config/memory_token_store.h"
 #include "screens/attract_screen.h"
@@ -135,8 +135,9 @@ void pageBuildAndPaint()
             ms.push_back(timer.nsecsElapsed() / 1e6);
             delete page;
         }
-        std::printf("build and paint at 1920x1080, %s: median %.2f ms\n",
-                    kind == 0 ? "attract screen" : "framed page", median(ms));
+        const char *what = kind == 0 ? "attract screen" : "framed page";
+        std::printf("build and paint at 1920x1080, %s: median %.2f ms\n", what, median(ms));
+        printFigure(qPrintable(QStringLiteral("%1, build and paint").arg(QString::fromUtf8(what))), ms, "ms");
     }
 }
 
@@ -172,6 +173,7 @@ int main(int argc, char *argv[])
         starts.push_back(ms);
     }
     std::printf("cold start to the first painted attract frame: median %.1f ms over 10 runs\n", median(starts));
+    printFigure("cold start to the attract frame, offscreen", starts, "ms");
 
     pageBuildAndPaint();
 
@@ -190,6 +192,7 @@ int main(int argc, char *argv[])
         const double cpuSeconds = double(after - before) / double(sysconf(_SC_CLK_TCK));
         std::printf("idle attract screen without backdrop: %.3f s CPU in %.1f s = %.2f %% of one core\n",
                     cpuSeconds, seconds, 100.0 * cpuSeconds / seconds);
+        printFigure("idle attract screen, share of one core", 100.0 * cpuSeconds / seconds, "%");
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 // What a page costs to come up: building it and painting its first frame in
 // a themed window of the kiosk's screen size, as the shell gives it.
 
-#include "median.h"
+#include "figures.h"
 #include "state/kiosk_controller.h"
 #include "theme/kiosk_theme.h"
 #include "theming/theme_host.h"
@@ -86,6 +86,7 @@ struct PageMedians {
     double build = 0;
     double paint = 0;
     double total = 0;
+    std::vector<double> totals; // every run's total, for the slow tail
 };
 
 // The medians of `runs` pages, after one that warms fonts and glyph caches
@@ -101,5 +102,5 @@ inline PageMedians medianPageTiming(const KioskController &controller, const Pag
         paint.push_back(t.paint);
         total.push_back(t.total());
     }
-    return {median(build), median(paint), median(total)};
+    return {median(build), median(paint), median(total), total};
 }
