@@ -136,8 +136,15 @@ int main(int argc, char *argv[])
     CameraDesk cameras;
     const QString pngDir = pngFolder(app.arguments());
 
+    // `--only NAME` times one page, for a profiler's run.
+    const QStringList args = app.arguments();
+    const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 ? args.value(onlyAt + 1) : QString();
+
     QList<Row> rows;
     for (const PageCase &page : pages) {
+        if (!only.isEmpty() && only != QString::fromUtf8(page.name))
+            continue;
         ManualScheduler clock;
         MemoryTokenStore tokens;
         KioskController controller(clock, {&tokens, {}});
@@ -153,6 +160,10 @@ int main(int argc, char *argv[])
                                controller, [&](QWidget *root) { return page.make(controller, root); }, kRuns, png)});
     }
 
+    if (rows.isEmpty()) {
+        std::fprintf(stderr, "bench_pages: no page called %s\n", qPrintable(only));
+        return 2;
+    }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row &a, const Row &b) { return a.medians.total < b.medians.total; });
     std::printf("Pages of a demo sale at %dx%d, median of %d runs, in ms:\n", kioskScreen.width(),
