@@ -58,6 +58,41 @@ public:
     const std::optional<AccountSetup> &pendingAccount() const { return m_pendingAccount; }
     void setPendingAccount(std::optional<AccountSetup> account) { m_pendingAccount = std::move(account); }
 
+    // How long the simulated terminal waits before the card is presented;
+    // absent means the demo's own rhythm. Takes effect from the next payment.
+    std::optional<qint64> cardWaitMs() const { return m_cardWaitMs; }
+    void setCardWaitMs(std::optional<qint64> ms) { m_cardWaitMs = ms; }
+
+    // The customer holds the card to the terminal: a payment that waits for
+    // the card, or is still on its way to the terminal, sees it at once
+    // instead of after the card wait. False when no payment can take a card
+    // (none running, or the card was already seen).
+    bool presentCard();
+
+    // What a Control that restarts needs to carry on where it stood: the
+    // order, the counter, the chosen outcome, and how far a running payment
+    // had come.
+    struct RunningPayment {
+        QString outcome;
+        qsizetype nextStep = 0;
+        QDateTime nextStepDue;
+        bool cardPresented = false; // asked for early, before its step was due
+
+        bool operator==(const RunningPayment &) const = default;
+    };
+    struct Snapshot {
+        std::optional<Order> order;
+        int orderCounter = 180;
+        QString nextOutcome = DemoOutcome::approved;
+        std::optional<RunningPayment> payment;
+
+        bool operator==(const Snapshot &) const = default;
+    };
+    Snapshot snapshot() const;
+    // Takes over a snapshot; a payment that was running goes on from its next
+    // step, due when it was due (at once when that time has passed).
+    void restore(const Snapshot &snapshot);
+
     // The source of authorisation codes, receipt numbers and gift card codes.
     // A seeded generator makes a run repeatable.
     void setRandomGenerator(QRandomGenerator generator) { m_random = DemoRandom(std::move(generator)); }
@@ -92,6 +127,8 @@ private:
     void startChain(const QString &outcome);
     void stopChain();
     void scheduleNextStep();
+    void scheduleNextStepIn(qint64 ms);
+    qsizetype presentCardIndex() const;
     void runStep();
     std::optional<Order::Changes> changesFor(DemoStep step, const Order &current);
 
@@ -114,4 +151,7 @@ private:
     QString m_chainOutcome;
     quint64 m_chainGeneration = 0;
     TimerHandle m_stepTimer;
+    QDateTime m_stepDue;
+    bool m_cardPresented = false;
+    std::optional<qint64> m_cardWaitMs;
 };

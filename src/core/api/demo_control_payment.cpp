@@ -5,6 +5,8 @@
 
 #include "api/control_errors.h"
 
+#include <algorithm>
+
 QCoro::Task<Order> DemoControlClient::pay(QString orderId)
 {
     const Order current = currentWithId(orderId);
@@ -54,7 +56,7 @@ QCoro::Task<void> DemoControlClient::cancelPayment(QString orderId)
 void DemoControlClient::startChain(const QString &outcome)
 {
     stopChain();
-    m_chain = demoPaymentSteps(outcome);
+    m_chain = demoPaymentSteps(outcome, m_cardWaitMs.value_or(demoCardWaitMs));
     m_chainIndex = 0;
     m_chainOutcome = outcome;
     scheduleNextStep();
@@ -65,6 +67,8 @@ void DemoControlClient::stopChain()
     ++m_chainGeneration;
     m_chain.clear();
     m_chainIndex = 0;
+    m_cardPresented = false;
+    m_stepDue = {};
     m_stepTimer.cancel();
 }
 
@@ -72,9 +76,72 @@ void DemoControlClient::scheduleNextStep()
 {
     if (m_chainIndex >= m_chain.size()) {
         m_stepTimer.cancel();
+        m_stepDue = {};
         return;
     }
-    m_stepTimer = m_scheduler.singleShot(m_chain.at(m_chainIndex).delayMs, [this] { runStep(); });
+    scheduleNextStepIn(m_chain.at(m_chainIndex).delayMs);
+}
+
+void DemoControlClient::scheduleNextStepIn(qint64 ms)
+{
+    m_stepDue = m_scheduler.now().addMSecs(ms);
+    m_stepTimer = m_scheduler.singleShot(ms, [this] { runStep(); });
+}
+
+qsizetype DemoControlClient::presentCardIndex() const
+{
+    for (qsizetype i = 0; i < m_chain.size(); ++i) {
+        if (m_chain.at(i).step == DemoStep::presentCard)
+            return i;
+    }
+    return -1;
+}
+
+bool DemoControlClient::presentCard()
+{
+    const qsizetype card = presentCardIndex();
+    // A payment that gives up waiting has no card step at all: that customer
+    // never shows a card.
+    if (!m_order || isFinal(m_order->state) || card < m_chainIndex || card < 0 || m_cardPresented)
+        return false;
+    m_cardPresented = true;
+    m_chain[card].delayMs = 0;
+    if (card == m_chainIndex)
+        scheduleNextStepIn(0);
+    return true;
+}
+
+DemoControlClient::Snapshot DemoControlClient::snapshot() const
+{
+    Snapshot s;
+    s.order = m_order;
+    s.orderCounter = m_orderCounter;
+    s.nextOutcome = m_nextOutcome;
+    if (m_order && !isFinal(m_order->state) && m_chainIndex < m_chain.size())
+        s.payment = RunningPayment{m_chainOutcome, m_chainIndex, m_stepDue, m_cardPresented};
+    return s;
+}
+
+void DemoControlClient::restore(const Snapshot &snapshot)
+{
+    stopChain();
+    m_order = snapshot.order;
+    m_orderCounter = snapshot.orderCounter;
+    m_nextOutcome = snapshot.nextOutcome;
+    if (!snapshot.payment || !m_order || isFinal(m_order->state))
+        return;
+    const RunningPayment &running = *snapshot.payment;
+    m_chain = demoPaymentSteps(running.outcome, m_cardWaitMs.value_or(demoCardWaitMs));
+    m_chainOutcome = running.outcome;
+    m_chainIndex = std::clamp<qsizetype>(running.nextStep, 0, m_chain.size());
+    m_cardPresented = running.cardPresented;
+    if (m_cardPresented && presentCardIndex() >= 0)
+        m_chain[presentCardIndex()].delayMs = 0;
+    if (m_chainIndex >= m_chain.size())
+        return;
+    const qint64 left = running.nextStepDue.isValid() ? m_scheduler.now().msecsTo(running.nextStepDue)
+                                                      : m_chain.at(m_chainIndex).delayMs;
+    scheduleNextStepIn(std::max<qint64>(left, 0));
 }
 
 void DemoControlClient::runStep()

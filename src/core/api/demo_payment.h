@@ -34,6 +34,10 @@ struct TimedDemoStep {
     DemoStep step;
 };
 
+// How long the simulated customer takes to hold the card to the terminal
+// once it asks for one.
+inline constexpr qint64 demoCardWaitMs = 3000;
+
 // The steps for an outcome; an outcome the demo does not know runs as
-// "approved".
-QList<TimedDemoStep> demoPaymentSteps(const QString &outcome);
+// "approved". `cardWaitMs` is the pause before the card is presented.
+QList<TimedDemoStep> demoPaymentSteps(const QString &outcome, qint64 cardWaitMs = demoCardWaitMs);

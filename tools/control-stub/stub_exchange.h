@@ -1,0 +1,67 @@
+#pragma once
+
+#include "api/json_read.h"
+
+#include <QtHttpServer/QHttpServerResponder>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+
+#include <functional>
+
+// A reply before it goes on the wire.
+struct StubReply {
+    int status = 200;
+    QByteArray contentType;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // "application/json; charset=utf-8", as the kiosk decodes by the charset.
+    static StubReply json(int status, const Json &body);
+    // {"message": text}: the kiosk shows Control's message as it comes.
+    static StubReply message(int status, const QString &text);
+    static StubReply noContent();
+    // What a web server in front of a broken Control sends: an HTML page.
+    static StubReply htmlError();
+};
+
+// One request on its way to a reply, perhaps much later (a long poll, an
+// added latency). Writes at most once, never to a connection the client
+// already closed, and logs one line when it is done.
+class StubExchange {
+public:
+    using Log = std::function<void(const QString &line)>;
+
+    StubExchange(QHttpServerResponder &&responder, QTcpSocket *socket, QByteArray method,
+                 QString loggablePath, Log log);
+
+    bool isOpen() const;
+    bool isDone() const { return m_done; }
+
+    void send(const StubReply &reply);
+    // Closes the connection without a word, as a crashed Control would.
+    void drop();
+
+    // For replies that stream their body: the head is written here, the
+    // body by the caller through responder(); `finished` logs it.
+    void writeHead(int status, const QList<QPair<QByteArray, QByteArray>> &headers);
+    void finished(int status);
+    QHttpServerResponder &responder() { return m_responder; }
+    QTcpSocket *socket() const { return m_socket; }
+
+private:
+    void logLine(const QString &status);
+
+    QHttpServerResponder m_responder;
+    QPointer<QTcpSocket> m_socket;
+    QByteArray m_method;
+    QString m_path;
+    Log m_log;
+    QElapsedTimer m_started;
+    bool m_done = false;
+};
