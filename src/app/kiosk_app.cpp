@@ -1,5 +1,6 @@
 #include "kiosk_app.h"
 
+#include "kiosk_probe.h"
 #include "page_host.h"
 #include "screens/attract_screen.h"
 #include "screens/addons_screen.h"
@@ -59,6 +60,7 @@ KioskApp::KioskApp(Scheduler &scheduler, KioskController::Options options, QWidg
             [this](const Appearance &appearance) { applyTheme(appearance, true); });
     connect(m_controller.get(), &KioskController::changed, this, &KioskApp::sync);
     sync();
+    KioskProbe::attach(*this);
 
     // Sees every key and pointer press of the application before any control.
     qApp->installEventFilter(this);
