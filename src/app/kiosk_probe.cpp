@@ -152,6 +152,11 @@ QByteArray KioskProbe::report(const char *why)
 
     const QWidget *host = m_app.findChild<PageHost *>();
     const QWidget *current = m_app.currentPage();
+    // A page is settled once its fade-in is over: what a picture shows now
+    // is what it will keep showing.
+    const auto *fade =
+        host ? host->findChild<QAbstractAnimation *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    line[QStringLiteral("settled")] = !fade || fade->state() != QAbstractAnimation::Running;
     QJsonArray controls;
     const QList<QWidget *> widgets = m_app.findChildren<QWidget *>();
     for (const QWidget *w : widgets) {

@@ -155,6 +155,9 @@ private slots:
         const QJsonObject settled = waitForLine(QStringLiteral("catalog"), QStringLiteral("settled"));
         QVERIFY2(!settled.isEmpty(), qPrintable(g_probeLines.join(u'\n')));
         QVERIFY(settled.value(QStringLiteral("seq")).toInteger() > changed.value(QStringLiteral("seq")).toInteger());
+        // The change starts the fade; the settled line comes after it.
+        QVERIFY(!changed.value(QStringLiteral("settled")).toBool());
+        QVERIFY(settled.value(QStringLiteral("settled")).toBool());
     }
 
     // Every control named in the settled line of a real page sits where the
