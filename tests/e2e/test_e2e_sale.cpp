@@ -240,10 +240,14 @@ private slots:
     void cleanup()
     {
         if (QTest::currentTestFailed()) {
+            // The screen as the failure left it, before the kiosk goes.
+            const QString atFailure = display().screenshot(QStringLiteral("at-failure"));
             qWarning().noquote() << "what the run saw:";
             for (const QString &line : std::as_const(m_run->evidence))
                 qWarning().noquote() << "  " << line;
-            qWarning().noquote() << "  pictures and logs are in" << m_run->folder;
+            if (!atFailure.isEmpty())
+                qWarning().noquote() << "  the screen at the failure:" << atFailure;
+            qWarning().noquote() << "  every picture, the kiosk's log and the stub's log are in" << m_run->folder;
         }
         // Ends the kiosk and the stub, whatever happened.
         m_run.reset();
