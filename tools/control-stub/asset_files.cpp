@@ -121,12 +121,14 @@ RangeRequest RangeRequest::parse(const QByteArray &header, qint64 size)
     }
     const std::optional<qint64> first = decimal(from);
     const std::optional<qint64> last = to.isEmpty() ? std::optional<qint64>(size - 1) : decimal(to);
-    if (!first || !last || *last < *first)
+    if (!first || !last)
         return request;
     if (*first >= size) {
         request.kind = Kind::unsatisfiable;
         return request;
     }
+    if (*last < *first)
+        return request;
     request.kind = Kind::partial;
     request.range = {*first, std::min(*last, size - 1)};
     return request;

@@ -139,8 +139,10 @@ bool ControlStubServer::authorized(const StubRequest &request, bool tokenInQuery
             return true;
     }
     if (tokenInQuery && request.query.hasQueryItem(QStringLiteral("token"))) {
-        const QString given = request.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
-        return sameSecret(given.toUtf8(), expected);
+        // The kiosk writes the token with form encoding, where "+" is a blank.
+        QString given = request.query.queryItemValue(QStringLiteral("token"), QUrl::FullyEncoded);
+        given.replace(QLatin1Char('+'), QLatin1String("%20"));
+        return sameSecret(QByteArray::fromPercentEncoding(given.toLatin1()), expected);
     }
     return false;
 }
@@ -241,10 +243,9 @@ QCoro::Task<void> ControlStubServer::serveKiosk(Exchange exchange, StubRequest r
         m_stats.cancelCalled(request.path.section(QLatin1Char('/'), 2, 2));
 
     KioskRoutes::Answer answer = co_await KioskRoutes::answer(demo, std::move(request), faults());
-    if (!self) {
-        exchange->send(answer.reply);
+    // A server that is gone has closed its connections.
+    if (!self)
         co_return;
-    }
     if (answer.created)
         m_stats.orderCreated(*answer.created);
     if (answer.seen)

@@ -151,7 +151,7 @@ private:
     QString m_chainOutcome;
     quint64 m_chainGeneration = 0;
     TimerHandle m_stepTimer;
-    QDateTime m_stepDue;
+    QDateTime m_stepDue; // invalid while a step runs and the next is not yet timed
     bool m_cardPresented = false;
     std::optional<qint64> m_cardWaitMs;
 };

@@ -117,8 +117,13 @@ DemoControlClient::Snapshot DemoControlClient::snapshot() const
     s.order = m_order;
     s.orderCounter = m_orderCounter;
     s.nextOutcome = m_nextOutcome;
-    if (m_order && !isFinal(m_order->state) && m_chainIndex < m_chain.size())
-        s.payment = RunningPayment{m_chainOutcome, m_chainIndex, m_stepDue, m_cardPresented};
+    if (m_order && !isFinal(m_order->state) && m_chainIndex < m_chain.size()) {
+        // Taken while a step publishes its change, the next step is about to
+        // be timed with its full delay.
+        const QDateTime due = m_stepDue.isValid() ? m_stepDue
+                                                  : m_scheduler.now().addMSecs(m_chain.at(m_chainIndex).delayMs);
+        s.payment = RunningPayment{m_chainOutcome, m_chainIndex, due, m_cardPresented};
+    }
     return s;
 }
 
@@ -154,6 +159,7 @@ void DemoControlClient::runStep()
     if (isFinal(m_order->state))
         return;
     const DemoStep step = m_chain.at(m_chainIndex++).step;
+    m_stepDue = {};
     if (const std::optional<Order::Changes> changes = changesFor(step, *m_order)) {
         const Order next = m_order->copyWith(*changes);
         Order unchanged = next;
