@@ -35,6 +35,10 @@ bool PageCycles::cycle(int n)
 {
     const bool sold = sale(n);
     const bool visited = visit(n);
+    // Pages the shell let go with deleteLater() from a virtual timer were
+    // posted outside any event loop, where processEvents() leaves them; the
+    // kiosk's own loop deletes them as soon as it runs, and so does this.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return sold && visited;
 }
 

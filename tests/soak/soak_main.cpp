@@ -20,6 +20,11 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime; g++ ships the runtime without its headers.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <algorithm>
 #include <cstdio>
 
@@ -35,6 +40,19 @@ qint64 residentKiB()
     if (fields.size() < 2)
         return -1;
     return fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Bytes the program holds on the heap now, where the sanitizer's allocator
+// can say: unlike the resident size, it does not count memory the allocator
+// keeps for later, so it tells growth of what is held from growth of the
+// allocator's stock.
+long long heapKiB()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return -1;
+#endif
 }
 
 QString mix(const QMap<QString, int> &tally)
@@ -112,6 +130,7 @@ int main(int argc, char *argv[])
         const int firstMark = std::min(sales, 1000);
         const int visitEvery = visits > 0 ? std::max(1, sales / visits) : 0;
         qint64 firstKiB = residentKiB();
+        long long firstHeapKiB = heapKiB();
         int visited = 0;
         QElapsedTimer wall;
         wall.start();
@@ -119,8 +138,10 @@ int main(int argc, char *argv[])
             soak.sale(n);
             if (visitEvery && visited < visits && (n + 1) % visitEvery == 0)
                 soak.visit(visited++);
-            if (n + 1 == firstMark)
+            if (n + 1 == firstMark) {
                 firstKiB = residentKiB();
+                firstHeapKiB = heapKiB();
+            }
         }
         while (visited < visits)
             soak.visit(visited++);
@@ -134,6 +155,13 @@ int main(int argc, char *argv[])
                     "(at most %d)\n",
                     static_cast<long long>(firstKiB), static_cast<long long>(lastKiB),
                     static_cast<long long>(growthKiB), maxGrowthKiB);
+        const long long lastHeapKiB = heapKiB();
+        std::printf("heap in use: %lld KiB after the first thousand sales, %lld KiB after the last\n", firstHeapKiB,
+                    lastHeapKiB);
+        if (lastHeapKiB - firstHeapKiB > maxGrowthKiB) {
+            std::printf("FAIL: the heap in use grew by %lld KiB with the sales\n", lastHeapKiB - firstHeapKiB);
+            ok = false;
+        }
         const QMap<QString, int> planned = Soak::SaleSoak::plannedTally(sales);
         std::printf("orders ended: %s\n", qPrintable(mix(soak.tally())));
         std::printf("profiles shown: %d of %d visits\n", soak.profilesShown(), visits);
@@ -160,15 +188,41 @@ int main(int argc, char *argv[])
         WalkingKiosk kiosk(Service::demo);
         Soak::PageCycles pages(kiosk);
         const qint64 beforeKiB = residentKiB();
+        // As with the sales: the first tenth brings every page, font and
+        // picture in once; what grows after it grows with use.
+        const int firstMark = std::max(1, cycles / 10);
+        qint64 firstKiB = beforeKiB;
+        qsizetype firstWidgets = QApplication::allWidgets().size();
+        long long firstHeapKiB = heapKiB();
         QElapsedTimer wall;
         wall.start();
-        for (int n = 0; n < cycles; ++n)
+        for (int n = 0; n < cycles; ++n) {
             pages.cycle(n);
+            if (n + 1 == firstMark) {
+                firstKiB = residentKiB();
+                firstWidgets = QApplication::allWidgets().size();
+                firstHeapKiB = heapKiB();
+            }
+        }
         const qint64 afterKiB = residentKiB();
+        const long long lastHeapKiB = heapKiB();
+        std::printf("page cycles, heap in use: %lld KiB after the first cycles, %lld KiB after the last\n",
+                    firstHeapKiB, lastHeapKiB);
+        // The resident size of the window's cycles swings by megabytes with
+        // the sanitizer's allocator stock (pictures of a whole screen come and
+        // go); what the program holds must not grow.
+        if (lastHeapKiB - firstHeapKiB > maxGrowthKiB) {
+            std::printf("FAIL: the heap in use grew by %lld KiB with the page cycles\n", lastHeapKiB - firstHeapKiB);
+            ok = false;
+        }
+        std::printf("widgets alive: %lld after the first %d cycles, %lld after the last\n",
+                    static_cast<long long>(firstWidgets), firstMark,
+                    static_cast<long long>(QApplication::allWidgets().size()));
         std::printf("page cycles: %d sales and %d profile visits through the window in %.1f s; resident size %lld "
-                    "KiB before, %lld KiB after\n",
+                    "KiB before, %lld KiB after the first %d cycles, %lld KiB after the last, growth %lld KiB\n",
                     pages.sales(), pages.visits(), wall.nsecsElapsed() / 1e9, static_cast<long long>(beforeKiB),
-                    static_cast<long long>(afterKiB));
+                    static_cast<long long>(firstKiB), firstMark, static_cast<long long>(afterKiB),
+                    static_cast<long long>(afterKiB - firstKiB));
         if (pages.sales() != cycles || pages.visits() != cycles) {
             std::printf("FAIL: not every page cycle went round, among them:\n");
             printFailures("window", pages.failures());
