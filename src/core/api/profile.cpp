@@ -9,7 +9,15 @@ std::optional<QDateTime> parseVisit(const Json &value)
     const QDateTime parsed = QDateTime::fromString(JsonRead::textForm(value), Qt::ISODateWithMs);
     if (!parsed.isValid())
         return std::nullopt;
-    return parsed.toLocalTime();
+    // ISO 8601 text holds the years 1 to 9999 only. An offset can carry a
+    // visit at either end out of them in local time, where it could be
+    // neither shown as a date nor written back; it goes like one that does
+    // not parse.
+    const QDateTime local = parsed.toLocalTime();
+    const int year = local.date().year();
+    if (year < 1 || year > 9999)
+        return std::nullopt;
+    return local;
 }
 
 std::string visitText(const QDateTime &visit)

@@ -68,6 +68,28 @@ private slots:
             QCOMPARE(visit.timeSpec(), Qt::LocalTime);
     }
 
+    // Each row holds for every time zone from -12:00 to +13:00.
+    void visitsAtTheEndsOfTheWrittenYears_data()
+    {
+        QTest::addColumn<QByteArray>("visit");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("late in 9999") << QByteArray("9999-12-30T12:00:00Z") << true;
+        QTest::newRow("past 9999 by its offset") << QByteArray("9999-12-31T23:59:59-14:00") << false;
+        QTest::newRow("early in year 1") << QByteArray("0001-01-02T12:00:00Z") << true;
+        QTest::newRow("before year 1 by its offset") << QByteArray("0001-01-01T00:00:00+14:00") << false;
+    }
+
+    void visitsAtTheEndsOfTheWrittenYears()
+    {
+        QFETCH(QByteArray, visit);
+        QFETCH(bool, kept);
+        const MemberProfile p = MemberProfile::fromJson(JsonRead::parse(R"({"id":1,"visits":[")" + visit + R"("]})"));
+        QCOMPARE(p.visits.size(), kept ? 1 : 0);
+        // What is kept can be written, and reads back as the same instant.
+        const MemberProfile back = MemberProfile::fromJson(JsonRead::parse(JsonRead::dump(p.toJson())));
+        QCOMPARE(back.visits, p.visits);
+    }
+
     void current_data()
     {
         QTest::addColumn<QByteArray>("memberships");
