@@ -154,7 +154,9 @@ bool KioskRoutes::handles(const QString &path)
 
 ControlHealth KioskRoutes::healthOf(ControlHealth demo, const StubFaults &faults)
 {
-    demo.version = QStringLiteral("stub");
+    // Staff read it after a "v" on the setup page: a number, marked as the
+    // stand-in so nobody takes it for their real Control.
+    demo.version = QStringLiteral(KIOSK_STUB_VERSION);
     demo.terminal = faults.terminal;
     demo.kioskEnabled = faults.kioskEnabled;
     demo.printer = faults.printer;
