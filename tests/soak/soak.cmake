@@ -10,3 +10,5 @@ add_executable(kiosk_soak
   ${KIOSK_SOAK_WALKS}/walk_steps.cpp ${KIOSK_SOAK_WALKS}/walk_steps.h)
 target_include_directories(kiosk_soak PRIVATE ${KIOSK_SOAK_WALKS})
 target_link_libraries(kiosk_soak PRIVATE kiosk_ui kiosk_core kiosk_test_support Qt6::Test)
+# Only scripts/soak asks for it; the everyday build does not pay for it.
+set_target_properties(kiosk_soak PROPERTIES EXCLUDE_FROM_ALL TRUE)
