@@ -98,14 +98,14 @@ RangeRequest RangeRequest::parse(const QByteArray &header, qint64 size)
     const QByteArray value = header.trimmed();
     if (!value.startsWith("bytes="))
         return request;
-    const QByteArray spec = value.mid(6).trimmed();
-    if (spec.contains(','))
+    const QByteArray bounds = value.mid(6).trimmed();
+    if (bounds.contains(','))
         return request;
-    const qsizetype dash = spec.indexOf('-');
+    const qsizetype dash = bounds.indexOf('-');
     if (dash < 0)
         return request;
-    const QByteArray from = spec.left(dash).trimmed();
-    const QByteArray to = spec.mid(dash + 1).trimmed();
+    const QByteArray from = bounds.left(dash).trimmed();
+    const QByteArray to = bounds.mid(dash + 1).trimmed();
     if (from.isEmpty()) {
         // "-N": the last N bytes.
         const std::optional<qint64> suffix = decimal(to);
