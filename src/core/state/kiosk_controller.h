@@ -167,6 +167,23 @@ public:
     // and retryPayment() do nothing meanwhile, and the payment page shows
     // progress instead of its buttons.
     bool paymentStarting() const { return m_sale.paymentStarting; }
+    // An answer about the sale's order was lost and the kiosk is asking
+    // Control where the order stands: the payment page shows a wait, and
+    // neither the order held nor any button counts until Control answers.
+    bool orderUnconfirmed() const { return m_sale.orderUnconfirmed; }
+    // The order made no progress (or Control could not be asked about it)
+    // for a bounded time: the page says the payment could not be confirmed
+    // and offers Finish, while the kiosk keeps asking in the background.
+    bool orderStalled() const { return m_sale.orderStalled; }
+    // Control holds the sale's order and its card payment never started
+    // (a payment whose request was lost before Control took it, or an order
+    // resumed after a restart): the page offers paying on that same order
+    // (pay()) and Start over, and the idle countdown runs.
+    bool orderAwaitsPayment() const;
+    // Control could not be reached at the last refresh while a customer is
+    // in a sale: the sale keeps its data, pages say the kiosk is
+    // reconnecting and Pay waits; a second such refresh ends the sale.
+    bool reconnecting() const;
     const std::optional<Membership> &chosenMembership() const { return m_sale.chosenMembership; }
     bool idleTimerRunning() const { return m_idleTimer.isActive(); }
     bool refreshTimerRunning() const { return m_refreshTimer.isActive(); }

@@ -179,3 +179,16 @@ void KioskController::_onOrderEvent(const Order &order)
         _armIdle();
     notify();
 }
+
+bool KioskController::orderAwaitsPayment() const
+{
+    const std::optional<Order> &order = m_sale.order;
+    return order && order->state == OrderState::created && order->payment == PaymentState::none
+           && !m_sale.paymentStarting && !m_sale.orderUnconfirmed;
+}
+
+bool KioskController::reconnecting() const
+{
+    return m_serviceState != ServiceState::ready && m_step != KioskStep::attract
+           && m_step != KioskStep::payment && m_step != KioskStep::done;
+}

@@ -36,4 +36,14 @@ struct KioskSale {
     // Creating the order or asking for a card payment is under way; a
     // second tap must not ask the terminal twice.
     bool paymentStarting = false;
+    // createOrder may have reached Control but no order came back: before a
+    // new order is made, Control is asked whether it holds this sale's.
+    bool createUnsettled = false;
+    // An answer about the order was lost (pay, a retry): where the order
+    // stands is unknown until Control answers again, so the order held is
+    // not shown as the truth meanwhile.
+    bool orderUnconfirmed = false;
+    // The order made no progress for a bounded time, or Control could not
+    // be asked about it for as long.
+    bool orderStalled = false;
 };
