@@ -145,6 +145,9 @@ QByteArray KioskProbe::report(const char *why)
             {QStringLiteral("payment"), wireWord(order->payment)},
             {QStringLiteral("version"), order->version},
             {QStringLiteral("receipt"), optionalText(order->receiptNumber)},
+            {QStringLiteral("unconfirmed"), c.orderUnconfirmed()},
+            {QStringLiteral("stalled"), c.orderStalled()},
+            {QStringLiteral("awaits_payment"), c.orderAwaitsPayment()},
         };
     } else {
         line[QStringLiteral("order")] = QJsonValue();

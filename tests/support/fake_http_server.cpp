@@ -58,6 +58,20 @@ FakeReply FakeReply::never()
     return reply;
 }
 
+FakeReply FakeReply::resetConnection()
+{
+    FakeReply reply;
+    reply.reset = true;
+    return reply;
+}
+
+FakeReply FakeReply::cutAfter(int bytes) const
+{
+    FakeReply copy = *this;
+    copy.cutAfterBytes = bytes;
+    return copy;
+}
+
 FakeReply FakeReply::after(int ms) const
 {
     FakeReply copy = *this;
@@ -161,6 +175,25 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     m_requests.append(recorded);
 
     const FakeReply reply = replyFor(recorded);
+    if (reply.reset || reply.cutAfterBytes >= 0) {
+        // Written past QtHttpServer, which would finish the reply properly.
+        QByteArray wire;
+        if (!reply.reset) {
+            wire = "HTTP/1.1 " + QByteArray::number(reply.status) + " OK\r\n";
+            for (const auto &[name, value] : reply.headers)
+                wire += name + ": " + value + "\r\n";
+            wire += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+            wire += reply.body.left(reply.cutAfterBytes);
+        }
+        QTimer::singleShot(0, socket, [socket, wire] {
+            if (!wire.isEmpty()) {
+                socket->write(wire);
+                socket->flush();
+            }
+            socket->disconnectFromHost();
+        });
+        return true;
+    }
     if (reply.delayMs == 0 && reply.trickleMs <= 0) {
         QHttpServerResponder responder = makeResponder(request, socket);
         write(responder, reply);

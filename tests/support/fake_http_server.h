@@ -25,6 +25,11 @@ struct FakeReply {
     QByteArray body;
     int delayMs = 0;
     int trickleMs = 0;
+    // Close the connection without a word, as a server that dies does.
+    bool reset = false;
+    // When 0 or more: the head with the full Content-Length and only this
+    // many bytes of the body, then the connection closes.
+    int cutAfterBytes = -1;
 
     // A JSON reply with "Content-Type: application/json; charset=utf-8".
     static FakeReply json(int status, const QByteArray &body);
@@ -32,9 +37,11 @@ struct FakeReply {
     static FakeReply raw(int status, const QByteArray &contentType, const QByteArray &body);
     static FakeReply noContent();
     static FakeReply never();
+    static FakeReply resetConnection();
 
     FakeReply after(int ms) const;
     FakeReply trickled(int intervalMs) const;
+    FakeReply cutAfter(int bytes) const;
 };
 
 // A request as the server received it.

@@ -1,5 +1,7 @@
 #include "api/live_control_client.h"
 
+#include "api/send_once_body.h"
+
 #include "api/control_errors.h"
 #include "api/reply_decoding.h"
 #include "api/request_deadline.h"
@@ -98,7 +100,13 @@ QCoro::Task<LiveControlClient::Reply> LiveControlClient::exchange(QString relati
     QNetworkReply *reply = nullptr;
     if (body) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        reply = m_network->post(request, JsonRead::dump(*body));
+        // Every POST changes something in Control; Qt must not send it twice.
+        const QByteArray bytes = JsonRead::dump(*body);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *upload = new SendOnceBody(bytes);
+        reply = m_network->post(request, upload);
+        upload->setParent(reply);
     } else {
         reply = m_network->get(request);
     }

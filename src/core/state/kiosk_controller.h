@@ -5,6 +5,7 @@
 #include "api/control_client.h"
 #include "api/control_health.h"
 #include "api/failure_text.h"
+#include "api/live_control_client.h"
 #include "api/member.h"
 #include "api/order.h"
 #include "api/profile.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +44,11 @@ public:
         TokenStore *tokenStore = nullptr;
         // The cloud portal's preview endpoint; tests point it at a local server.
         QUrl previewEndpoint;
+        // Time limits of the live client's requests; tests shorten them.
+        ControlTimeouts controlTimeouts;
+        // Makes the client in place of the one the settings name: tests
+        // put a Control of their own behind the controller this way.
+        std::function<std::shared_ptr<ControlClient>()> makeClient;
     };
 
     explicit KioskController(Scheduler &scheduler, QObject *parent = nullptr);
@@ -233,8 +240,20 @@ private:
     void _next(KioskStep from);
     QString currencyOfMain() const;
     std::optional<AccountSetup> demoAccountFor() const;
-    void showPaymentFailure(std::exception_ptr failure);
-    void takePaymentAnswer(const Order &answer);
+    // The sale's order in Control.
+    enum class OrderLookup { adopted, none, unknown };
+    bool waitingOnControl() const;
+    bool paymentUnderWay() const;
+    int stallSeconds() const;
+    void watchForStall();
+    void takeOrder(const Order &order);
+    void adoptOrder(const Order &order);
+    QCoro::Task<OrderLookup> lookForThisSalesOrder(std::shared_ptr<ControlClient> client);
+    QCoro::Task<void> continueWithAdopted(std::shared_ptr<ControlClient> client);
+    void paymentNotStarted(const QString &text);
+    QCoro::Task<void> payOn(std::shared_ptr<ControlClient> client, QString orderId);
+    void resumeOrder(const Order &order);
+    QCoro::Task<void> askForOrderInProgress(std::shared_ptr<ControlClient> client);
     QCoro::Task<void> _profileStart(ControlClient::ProfileQuery query);
     void _asProfileMember();
     void _resetFlow();
@@ -263,6 +282,13 @@ private:
     TimerHandle m_idleTimer;
     bool m_idleEverStarted = false;
     TimerHandle m_refreshTimer;
+    // Fires when the sale's order has made no progress for stallSeconds().
+    TimerHandle m_stallTimer;
+    // Control could not say at connect whether it holds an order of this
+    // kiosk in progress: asked again after each refresh until it answers.
+    bool m_orderInProgressUnknown = false;
+    // The connection whose question for an order in progress is on its way.
+    std::optional<quint64> m_orderAskedInConnection;
     // Asks the credential store again while it could not be read at boot.
     TimerHandle m_tokenRetryTimer;
     bool m_tokenReadInFlight = false;

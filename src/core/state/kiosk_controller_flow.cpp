@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr qint64 pollWaitSeconds = 25;
-constexpr qint64 pollFailurePauseMs = 2'000;
-constexpr qint64 pollUnchangedPauseMs = 500;
 constexpr int doneIdleSeconds = 20;
 
 } // namespace
@@ -30,6 +27,7 @@ void KioskController::_resetFlow()
     // for the customer before.
     ++m_pollGeneration;
     ++m_saleGeneration;
+    m_stallTimer.cancel();
     m_sale = KioskSale();
 }
 
@@ -50,8 +48,9 @@ int KioskController::_idleFor(KioskStep step) const
 void KioskController::_armIdle()
 {
     m_idleTimer.cancel();
-    // A card payment that exists and has not ended is never cut short.
-    if (m_step == KioskStep::payment && m_sale.order && !isFinal(m_sale.order->state))
+    // A card payment under way is never cut short; one that waits for the
+    // customer, has ended or has stalled is.
+    if (paymentUnderWay())
         return;
     m_idleSecondsLeft = _idleFor(m_step);
     m_idleEverStarted = true;
@@ -138,57 +137,4 @@ void KioskController::finish()
 {
     _resetFlow();
     _go(KioskStep::attract);
-}
-
-QCoro::Task<void> KioskController::_startPolling()
-{
-    ++m_pollGeneration;
-    const AwaitGuard loop = pollGuard();
-    while (loop.holds()) {
-        const std::optional<Order> asked = m_sale.order;
-        const std::shared_ptr<ControlClient> client = m_client;
-        if (!asked || isFinal(asked->state) || !client)
-            co_return;
-
-        const std::optional<Order> answer =
-            co_await _safe(client->order(asked->id, asked->version, int(pollWaitSeconds)));
-        if (!loop.holds())
-            co_return;
-
-        if (!answer) {
-            co_await m_scheduler.sleep(pollFailurePauseMs);
-        } else if (answer->version > asked->version || answer->state != asked->state) {
-            _onOrderEvent(*answer);
-        } else {
-            co_await m_scheduler.sleep(pollUnchangedPauseMs);
-        }
-    }
-}
-
-void KioskController::_onOrderEvent(const Order &order)
-{
-    if (!m_sale.order || m_sale.order->id != order.id)
-        return;
-    const bool wasFinal = isFinal(m_sale.order->state);
-    m_sale.order = order;
-    if (order.state == OrderState::completed && m_step == KioskStep::payment) {
-        _go(KioskStep::done);
-        return;
-    }
-    if (isFinal(order.state) && !wasFinal)
-        _armIdle();
-    notify();
-}
-
-bool KioskController::orderAwaitsPayment() const
-{
-    const std::optional<Order> &order = m_sale.order;
-    return order && order->state == OrderState::created && order->payment == PaymentState::none
-           && !m_sale.paymentStarting && !m_sale.orderUnconfirmed;
-}
-
-bool KioskController::reconnecting() const
-{
-    return m_serviceState != ServiceState::ready && m_step != KioskStep::attract
-           && m_step != KioskStep::payment && m_step != KioskStep::done;
 }

@@ -183,6 +183,12 @@ QCoro::Task<bool> KioskController::applyCode(QString text)
         co_return false;
 
     m_sale.checkingCode = false;
+    // The customer changed the items while Control checked the code: its
+    // discount was worked out for other items than the ones to be paid.
+    if (m_sale.cart.items() != items) {
+        notify();
+        co_return false;
+    }
     if (!check) {
         m_sale.codeError = t().get(QStringLiteral("code_unavailable"));
         notify();
@@ -217,115 +223,4 @@ std::optional<AccountSetup> KioskController::demoAccountFor() const
     link.setHost(QString::fromUtf8(BuildConfig::demoGymHost));
     link.setPath(QStringLiteral("/member/set-password/demo"));
     return AccountSetup{.setupUrl = link.toString(), .email = m_sale.member.email, .emailed = true};
-}
-
-void KioskController::showPaymentFailure(std::exception_ptr failure)
-{
-    m_sale.paymentStarting = false;
-    m_sale.error = failureText(failure);
-    // With no order, or a final one, the countdown runs again, so the
-    // failure page still goes back to the attract screen when left alone.
-    _armIdle();
-    notify();
-}
-
-void KioskController::takePaymentAnswer(const Order &answer)
-{
-    // Control may settle the payment in its answer: a code that covers the
-    // whole amount completes at once, a terminal may decline at once. No
-    // poll or event would ever report that again, so the answer is handled
-    // like any later change of the order.
-    m_sale.paymentStarting = false;
-    m_sale.order = answer;
-    if (answer.state == OrderState::completed && m_step == KioskStep::payment) {
-        _go(KioskStep::done);
-        return;
-    }
-    // In progress: no countdown while the terminal works. Final: it starts
-    // afresh, so the page goes back to the attract screen when left alone.
-    _armIdle();
-    notify();
-    if (!isFinal(answer.state))
-        _startPolling();
-}
-
-QCoro::Task<void> KioskController::pay()
-{
-    const std::shared_ptr<ControlClient> client = m_client;
-    if (!m_sale.cart.mainItem || !client || m_sale.paymentStarting)
-        co_return;
-
-    m_sale.error.reset();
-    m_sale.paymentStarting = true;
-    _go(KioskStep::payment);
-    const AwaitGuard sale = saleGuard();
-
-    std::exception_ptr failure;
-    try {
-        if (auto *demo = qobject_cast<DemoControlClient *>(client.get()))
-            demo->setPendingAccount(demoAccountFor());
-
-        const QList<CartItem> items = m_sale.cart.items();
-        std::optional<MemberInput> member = m_sale.member;
-        if (!m_sale.member.id && m_sale.member.name.isEmpty())
-            member.reset();
-        std::optional<QString> invoiceTo;
-        if (needsInvoiceEmail() && !m_sale.member.email.isEmpty())
-            invoiceTo = m_sale.member.email;
-        const std::optional<QString> code = m_sale.cart.code;
-
-        Order created = co_await client->createOrder(items, member, code, invoiceTo);
-        if (!sale.holds())
-            co_return;
-        m_sale.order = created;
-        _armIdle();
-        m_sale.cart = m_sale.cart.copyWith(Cart::Changes{.discountMinor = created.discount});
-        notify();
-
-        const QString orderId = created.id;
-        Order paying = co_await client->pay(orderId);
-        if (!sale.holds())
-            co_return;
-        takePaymentAnswer(paying);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !sale.holds())
-        co_return;
-    m_sale.order.reset();
-    showPaymentFailure(failure);
-}
-
-QCoro::Task<void> KioskController::retryPayment()
-{
-    const std::shared_ptr<ControlClient> client = m_client;
-    if (!m_sale.order || !client || m_sale.paymentStarting)
-        co_return;
-    const AwaitGuard sale = saleGuard();
-
-    m_sale.error.reset();
-    m_sale.paymentStarting = true;
-    notify();
-    const QString orderId = m_sale.order->id;
-    std::exception_ptr failure;
-    try {
-        Order paying = co_await client->pay(orderId);
-        if (!sale.holds())
-            co_return;
-        takePaymentAnswer(paying);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !sale.holds())
-        co_return;
-    showPaymentFailure(failure);
-}
-
-QCoro::Task<void> KioskController::cancelPayment()
-{
-    const std::shared_ptr<ControlClient> client = m_client;
-    if (!m_sale.order || !client)
-        co_return;
-    const QString orderId = m_sale.order->id;
-    co_await _safeVoid(client->cancelPayment(orderId));
 }

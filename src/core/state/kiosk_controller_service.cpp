@@ -126,11 +126,14 @@ QCoro::Task<void> KioskController::readTokenAgain()
 
 std::shared_ptr<ControlClient> KioskController::makeClient() const
 {
+    if (m_options.makeClient)
+        return m_options.makeClient();
     if (m_settings.preview)
         return std::make_shared<PreviewControlClient>(m_scheduler, m_options.previewEndpoint);
     if (m_settings.demo)
         return std::make_shared<DemoControlClient>(m_scheduler);
-    return std::make_shared<LiveControlClient>(QUrl(m_settings.controlUrl), m_settings.token);
+    return std::make_shared<LiveControlClient>(QUrl(m_settings.controlUrl), m_settings.token,
+                                               m_options.controlTimeouts);
 }
 
 QCoro::Task<void> KioskController::connect()
@@ -169,24 +172,9 @@ QCoro::Task<void> KioskController::connect()
     m_orderSubscription = QObject::connect(client.get(), &ControlClient::orderEvent, this,
                                            [this](const Order &order) { _onOrderEvent(order); });
 
-    const std::optional<std::optional<Order>> current = co_await _safe(client->currentOrder());
-    if (!connection.holds() || !current || !*current)
-        co_return;
-
-    // Control still holds a sale of this kiosk that is under way: pick it up
-    // on the payment page, where the customer left it.
-    m_sale.order = **current;
-    m_sale.cart = Cart::fromOrder(*m_sale.order);
-    if (!m_sale.chosenMembership && m_sale.cart.mainItem) {
-        for (const Membership &membership : m_catalog.memberships) {
-            if (m_sale.cart.mainItem->id && membership.id == *m_sale.cart.mainItem->id) {
-                m_sale.chosenMembership = membership;
-                break;
-            }
-        }
-    }
-    _go(KioskStep::payment);
-    _startPolling();
+    // Control may still hold a sale of this kiosk that is under way: pick it
+    // up on the payment page, where the customer left it.
+    co_await askForOrderInProgress(client);
 }
 
 QCoro::Task<void> KioskController::refresh()
@@ -237,9 +225,25 @@ QCoro::Task<void> KioskController::refresh()
                         reason + QStringLiteral(" (") + failureText(failure) + QLatin1Char(')'));
     }
 
-    if (m_serviceState != ServiceState::ready && m_step != KioskStep::payment)
+    if (m_serviceState == ServiceState::ready) {
+        m_sale.keptOutOfService = false;
+    } else if (m_step == KioskStep::attract) {
         _resetFlow();
+    } else if (m_step != KioskStep::payment && m_step != KioskStep::done) {
+        // One failed refresh is often a blink (Control restarting): the
+        // customer's choices are kept and Pay waits. Still out at the next
+        // one, the sale ends and the attract screen says why.
+        if (m_sale.keptOutOfService) {
+            finish();
+            co_return;
+        }
+        m_sale.keptOutOfService = true;
+    }
     notify();
+    // While nobody is in a sale, Control is asked again for an order in
+    // progress that it could not tell about before.
+    if (!failure && m_orderInProgressUnknown && m_step == KioskStep::attract)
+        askForOrderInProgress(client);
 }
 
 QCoro::Task<void> KioskController::saveSettings(KioskSettings settings)

@@ -46,4 +46,10 @@ struct KioskSale {
     // The order made no progress for a bounded time, or Control could not
     // be asked about it for as long.
     bool orderStalled = false;
+    // How many times Control has told where the order stands: a request
+    // that fails after Control spoke again says nothing about the order.
+    quint64 orderAnswers = 0;
+    // A refresh found the service out while the customer was in the sale;
+    // the sale was kept for one refresh.
+    bool keptOutOfService = false;
 };

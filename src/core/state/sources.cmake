@@ -7,4 +7,5 @@ list(APPEND KIOSK_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_flow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_sale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_order.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_controller_profile.cpp)

@@ -169,6 +169,33 @@ private slots:
         QCOMPARE(failure.kind, QStringLiteral("network"));
     }
 
+    // Qt's HTTP client sends a request again when the connection closes
+    // before the status line. Control may have acted on the first copy (made
+    // the order, asked the terminal for the card), so a request that changes
+    // something reaches it once and fails; a GET may be asked again.
+    void connectionClosedBeforeTheAnswerSendsAPostOnce()
+    {
+        m_server->route("POST", "/orders", FakeReply::resetConnection());
+        m_server->route("POST", "/orders/A1/pay", FakeReply::resetConnection());
+        LiveControlClient client(m_server->url(), kToken);
+        const QList<CartItem> items{CartItem{.type = QStringLiteral("membership"), .id = 1}};
+
+        QCOMPARE(ClientFailure::of(taskFailure(client.createOrder(items, std::nullopt, std::nullopt, std::nullopt))).kind,
+                 QStringLiteral("network"));
+        QCOMPARE(ClientFailure::of(taskFailure(client.pay(QStringLiteral("A1")))).kind, QStringLiteral("network"));
+        QTest::qWait(100);
+        int creates = 0, pays = 0;
+        for (const RecordedRequest &r : m_server->requests()) {
+            creates += r.target == u"/orders";
+            pays += r.target == u"/orders/A1/pay";
+        }
+        QCOMPARE(creates, 1);
+        QCOMPARE(pays, 1);
+        // The body still goes out whole, with its length.
+        QCOMPARE(m_server->requests().first().body, QByteArray(R"({"items":[{"type":"membership","id":1,"qty":1}]})"));
+        QCOMPARE(m_server->requests().first().header("Content-Length"), QByteArray("48"));
+    }
+
     void tokenNeverInFailureTexts_data()
     {
         QTest::addColumn<QUrl>("base");

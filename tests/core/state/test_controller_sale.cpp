@@ -290,6 +290,34 @@ private slots:
         }
     }
 
+    // The customer went back and changed the add-ons while the code was
+    // checked: its discount was for other items, so the answer is dropped.
+    void codeAnswerForOtherItemsIsDropped()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, withAddons));
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
+        control.server.route("POST", "/codes/check",
+                             FakeReply::json(200, R"({"ok":true,"kind":"coupon","code":"SPRING","discount":6000})")
+                                 .after(300));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QVERIFY(runTask(c->lookup(QStringLiteral("070"))));
+        c->submitAddons();
+        QCOMPARE(c->step(), KioskStep::summary);
+
+        auto checking = c->applyCode(QStringLiteral("SPRING"));
+        QVERIFY(c->checkingCode());
+        c->toggleAddon(towel());
+        QVERIFY(!runTask(std::move(checking)));
+        QVERIFY(!c->checkingCode());
+        QVERIFY(!c->cart().code);
+        QCOMPARE(c->cart().discountMinor, 0);
+        QCOMPARE(c->cart().addons.size(), 1);
+    }
+
     void blankCodeIsNotChecked()
     {
         ManualScheduler clock;
@@ -343,36 +371,36 @@ private slots:
         QVERIFY(processEventsUntil([&] { return control.count("/orders/A1?wait=25&version=2") == 1; }));
     }
 
-    void payFailureStaysOnThePaymentPage_data()
+    // Control refused to make the order, or may have made it without the
+    // kiosk learning its id: either way Control says there is none, and the
+    // page shows the failure with Try again, which makes a new order.
+    void orderNotMadeStaysOnThePaymentPage_data()
     {
-        QTest::addColumn<QString>("failing");
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("error");
-        QTest::newRow("order refused") << "/orders" << FakeReply::json(409, R"({"message":"Terminal busy"})")
-                                       << "Terminal busy";
-        QTest::newRow("order without state") << "/orders" << FakeReply::json(200, R"({"id":"A1"})") << "";
-        QTest::newRow("payment refused") << "/orders/A1/pay" << FakeReply::json(503, "{}") << "HTTP 503";
-        QTest::newRow("payment of the wrong type")
-            << "/orders/A1/pay" << FakeReply::json(200, R"({"id":"A1","state":"PAYMENT_PENDING","payment":"x"})")
-            << "";
+        QTest::addColumn<int>("currentOrderAsked");
+        QTest::newRow("order refused") << FakeReply::json(409, R"({"message":"Terminal busy"})")
+                                       << "Terminal busy" << 0;
+        QTest::newRow("order without state") << FakeReply::json(200, R"({"id":"A1"})") << "" << 1;
+        QTest::newRow("proxy's 502") << FakeReply::raw(502, "text/html", "<h1>Bad Gateway</h1>")
+                                     << "Unexpected reply from Control (HTTP 502)" << 1;
     }
 
-    void payFailureStaysOnThePaymentPage()
+    void orderNotMadeStaysOnThePaymentPage()
     {
-        QFETCH(QString, failing);
         QFETCH(FakeReply, reply);
         QFETCH(QString, error);
+        QFETCH(int, currentOrderAsked);
 
         ManualScheduler clock;
         LiveControlFixture control;
-        control.server.route("POST", "/orders", FakeReply::json(200, orderJson("CREATED", 1, "NONE")));
-        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, orderJson("PAYMENT_PENDING", 2)));
-        control.server.route("POST", failing, reply);
+        control.server.route("POST", "/orders", reply);
         control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
         auto c = control.boot(clock, m_tokens);
         c->start();
         c->choose(c->catalog().memberships.first());
         runTask(c->lookup(QStringLiteral("070")));
+        const int asked = control.count("/orders/current");
         runTask(c->pay());
 
         QCOMPARE(c->step(), KioskStep::payment);
@@ -381,10 +409,99 @@ private slots:
         QVERIFY(!c->error()->isEmpty());
         if (!error.isEmpty())
             QCOMPARE(*c->error(), error);
+        QCOMPARE(control.count("/orders/current") - asked, currentOrderAsked);
         // Left alone, the failure page goes back to the attract screen.
         QVERIFY(c->idleTimerRunning());
         clock.advance(90'000);
         QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    // The order was made but no answer came back: Control holds it, so the
+    // kiosk takes it up and pays on it rather than making a second order.
+    void orderMadeWithoutAnAnswerIsTakenUp()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/orders", FakeReply::resetConnection());
+        control.server.route("GET", "/orders/current", FakeReply::json(200, orderJson("CREATED", 1, "NONE")));
+        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, orderJson("PAYMENT_PENDING", 2)));
+        control.server.enqueue(FakeReply::never());
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        runTask(c->lookup(QStringLiteral("070")));
+        runTask(c->pay());
+
+        QCOMPARE(control.count("/orders"), 1);
+        QCOMPARE(control.count("/orders/A1/pay"), 1);
+        QVERIFY(c->order());
+        QCOMPARE(c->order()->state, OrderState::paymentPending);
+        QVERIFY(!c->error());
+        QVERIFY(!c->idleTimerRunning());
+    }
+
+    // Whether the terminal was asked is unknown after a failed `pay`: the
+    // order is kept and Control asked at once where it stands. Only when it
+    // says the payment never started is paying offered, on the same order.
+    void lostAnswerToPayAsksControl_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QByteArray>("controlSays");
+        QTest::addColumn<bool>("awaitsPayment");
+        QTest::newRow("503, payment started") << FakeReply::json(503, "{}") << orderJson("PAYMENT_PENDING", 2)
+                                              << false;
+        QTest::newRow("reset, payment started") << FakeReply::resetConnection()
+                                                << orderJson("PAYMENT_PENDING", 2) << false;
+        QTest::newRow("body cut short, approved")
+            << FakeReply::json(200, orderJson("PAYMENT_PENDING", 2)).cutAfter(20)
+            << orderJson("PAYMENT_APPROVED", 3, "APPROVED") << false;
+        QTest::newRow("unreadable, never started")
+            << FakeReply::raw(200, "text/plain", "starting") << orderJson("CREATED", 1, "NONE") << true;
+        QTest::newRow("refused, never started")
+            << FakeReply::json(409, R"({"message":"Terminal offline"})") << orderJson("CREATED", 1, "NONE") << true;
+    }
+
+    void lostAnswerToPayAsksControl()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QByteArray, controlSays);
+        QFETCH(bool, awaitsPayment);
+
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/orders", FakeReply::json(200, orderJson("CREATED", 1, "NONE")));
+        control.server.route("POST", "/orders/A1/pay", reply);
+        control.server.route("GET", "/orders/A1", FakeReply::json(200, controlSays));
+        control.server.route("POST", "/members/find", FakeReply::json(200, foundAna));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        runTask(c->lookup(QStringLiteral("070")));
+        runTask(c->pay());
+
+        // Until Control answers, neither the order held nor a button counts.
+        QVERIFY(c->order());
+        QCOMPARE(c->order()->id, QStringLiteral("A1"));
+        QVERIFY(c->orderUnconfirmed());
+        QVERIFY(!c->orderAwaitsPayment());
+        QVERIFY(!c->idleTimerRunning());
+        QVERIFY(processEventsUntil([&] { return !c->orderUnconfirmed(); }));
+        QCOMPARE(control.count("/orders/A1?wait=25&version=-1"), 1);
+        QCOMPARE(c->order()->toJson(), Order::fromJson(JsonRead::parse(controlSays)).toJson());
+        QCOMPARE(c->orderAwaitsPayment(), awaitsPayment);
+        QCOMPARE(c->idleTimerRunning(), awaitsPayment);
+        QCOMPARE(c->step(), KioskStep::payment);
+
+        if (awaitsPayment) {
+            // Paying again is a `pay` on the same order, never a new one.
+            control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, orderJson("PAYMENT_PENDING", 2)));
+            control.server.route("GET", "/orders/A1", FakeReply::never());
+            runTask(c->pay());
+            QCOMPARE(c->order()->state, OrderState::paymentPending);
+            QVERIFY(!c->idleTimerRunning());
+        }
+        QCOMPARE(control.count("/orders"), 1);
     }
 
     void pollingFollowsTheOrder()
@@ -428,19 +545,64 @@ private slots:
         QCOMPARE(control.server.requests().size(), requests);
     }
 
-    void unknownStateWordEndsTheOrderAsFailed()
+    // Wire words are Control's: matched in any case, and a word the kiosk
+    // does not know keeps the order in progress (it may well be paid), never
+    // failed.
+    void stateWordsOfAPoll_data()
+    {
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<OrderState>("state");
+        QTest::addColumn<KioskStep>("step");
+        QTest::newRow("lower case completed") << QByteArray("completed") << OrderState::completed << KioskStep::done;
+        QTest::newRow("mixed case declined")
+            << QByteArray("Payment_Declined") << OrderState::paymentDeclined << KioskStep::payment;
+        QTest::newRow("unknown word") << QByteArray("SETTLED_ELSEWHERE") << OrderState::unknown << KioskStep::payment;
+        QTest::newRow("failed") << QByteArray("FAILED") << OrderState::failed << KioskStep::payment;
+    }
+
+    void stateWordsOfAPoll()
+    {
+        QFETCH(QByteArray, word);
+        QFETCH(OrderState, state);
+        QFETCH(KioskStep, step);
+
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.enqueue(FakeReply::json(200, orderJson(word.constData(), 3)));
+        control.server.enqueue(FakeReply::never());
+        auto c = paying(clock, control);
+        QVERIFY(processEventsUntil([&] { return c->order()->version == 3; }));
+        QCOMPARE(c->order()->state, state);
+        QCOMPARE(c->step(), step);
+        if (state == OrderState::unknown) {
+            // Still followed, and no countdown cuts it short.
+            QVERIFY(processEventsUntil([&] { return control.count("/orders/A1?wait=25&version=3") == 1; }));
+            QVERIFY(!c->idleTimerRunning());
+            QVERIFY(!c->orderStalled());
+        }
+    }
+
+    // A poll answered with another order than the one asked about is no
+    // answer: the loop pauses as after a failure instead of asking again at
+    // once, forever.
+    void pollAnsweredAboutAnotherOrderPauses()
     {
         ManualScheduler clock;
         LiveControlFixture control;
-        control.server.enqueue(FakeReply::json(200, orderJson("SETTLED_ELSEWHERE", 3)));
         auto c = paying(clock, control);
-        QVERIFY(processEventsUntil([&] { return c->order()->state == OrderState::failed; }));
-        QCOMPARE(c->step(), KioskStep::payment);
-        QVERIFY(c->idleTimerRunning());
-        const int requests = control.server.requests().size();
-        clock.advance(5'000);
-        QTest::qWait(100);
-        QCOMPARE(control.server.requests().size(), requests);
+        control.server.route("GET", "/orders/A1",
+                             FakeReply::json(200, QByteArray(orderJson("COMPLETED", 9)).replace("A1", "B7")));
+        const auto polls = [&] { return control.count("/orders/A1?wait=25&version=2"); };
+        QVERIFY(processEventsUntil([&] { return polls() == 1; }));
+        QTest::qWait(200);
+        QCOMPARE(polls(), 1);
+        clock.advance(1999);
+        QTest::qWait(50);
+        QCOMPARE(polls(), 1);
+        clock.advance(1);
+        QVERIFY(processEventsUntil([&] { return polls() == 2; }));
+        QCOMPARE(c->order()->id, QStringLiteral("A1"));
+        QCOMPARE(c->order()->state, OrderState::paymentPending);
     }
 
     void leavingTheSaleDropsALongPollAnswer()
@@ -637,26 +799,40 @@ private slots:
         QCOMPARE(c->order()->state, OrderState::paymentDeclined);
     }
 
-    void retryAndCancelFailures()
+    // A retry whose answer fails may still have charged the card: the
+    // declined order is not shown as the truth any more, and Control is
+    // asked where it stands.
+    void failedRetryKeepsFollowingTheOrder()
     {
         ManualScheduler clock;
         LiveControlFixture control;
         control.server.enqueue(FakeReply::never());
         auto c = paying(clock, control);
+        QVERIFY(processEventsUntil([&] { return control.count("/orders/A1?wait=25&version=2") == 1; }));
         Q_EMIT c->client()->orderEvent(c->order()->copyWith(Order::Changes{.state = OrderState::paymentDeclined}));
-        const Order declined = *c->order();
-
-        control.server.route("POST", "/orders/A1/pay", FakeReply::json(503, R"({"message":"Terminal offline"})"));
-        runTask(c->retryPayment());
-        QCOMPARE(c->error(), QStringLiteral("Terminal offline"));
-        QCOMPARE(*c->order(), declined);
         QVERIFY(c->idleTimerRunning());
 
+        control.server.route("POST", "/orders/A1/pay", FakeReply::json(503, R"({"message":"Terminal offline"})"));
+        control.server.route("GET", "/orders/A1", FakeReply::json(200, orderJson("COMPLETED", 7, "APPROVED")));
+        runTask(c->retryPayment());
+        QVERIFY(c->orderUnconfirmed());
+        QVERIFY(!c->idleTimerRunning());
+        QVERIFY(processEventsUntil([&] { return c->step() == KioskStep::done; }));
+        QCOMPARE(c->order()->version, 7);
+    }
+
+    void cancelFailureWaitsForControl()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.enqueue(FakeReply::never());
+        auto c = paying(clock, control);
         control.server.route("POST", "/orders/A1/pay/cancel", FakeReply::json(500, R"({"message":"too late"})"));
         QSignalSpy changed(c.get(), &KioskController::changed);
         QTest::ignoreMessage(QtDebugMsg, "control: too late");
         runTask(c->cancelPayment());
         QCOMPARE(changed.count(), 0);
+        QCOMPARE(c->order()->state, OrderState::paymentPending);
         QCOMPARE(control.server.requests().last().target, QStringLiteral("/orders/A1/pay/cancel"));
         QCOMPARE(control.server.requests().last().body, QByteArray("{}"));
     }

@@ -344,6 +344,58 @@ private slots:
         QCOMPARE(controller->step(), KioskStep::attract);
         QCOMPARE(controller->serviceState(), ServiceState::ready);
         QVERIFY(!controller->order());
+
+        // Control may still hold one: it is asked again after each refresh
+        // until it answers, while nobody is in a sale.
+        control.server.route("GET", "/orders/current", FakeReply::json(200, R"({
+            "id":"A1","state":"PAYMENT_PENDING","version":3,
+            "payment":{"state":"WAITING_FOR_CARD"},
+            "items":[{"type":"membership","id":2,"name":"Yearly","total":120000}]})"));
+        control.server.route("GET", "/orders/A1", FakeReply::never());
+        clock.advance(15'000);
+        QVERIFY(processEventsUntil([&] { return controller->step() == KioskStep::payment; }));
+        QCOMPARE(controller->order()->id, QStringLiteral("A1"));
+        const int asked = control.count("/orders/current");
+        clock.advance(15'000);
+        QTest::qWait(100);
+        QCOMPARE(control.count("/orders/current"), asked);
+    }
+
+    // One failed refresh is often Control restarting: the customer's sale is
+    // kept and Pay waits. Still out at the next refresh, the sale ends.
+    void saleOutlivesOneFailedRefresh()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        auto c = bootLive(clock, control);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        QCOMPARE(c->step(), KioskStep::member);
+        const Cart cart = c->cart();
+        QVERIFY(!c->reconnecting());
+
+        control.setHealth(FakeReply::json(500, "{}"));
+        runTask(c->refresh());
+        QCOMPARE(c->serviceState(), ServiceState::outOfService);
+        QCOMPARE(c->step(), KioskStep::member);
+        QCOMPARE(c->cart(), cart);
+        QVERIFY(c->reconnecting());
+        runTask(c->pay());
+        QCOMPARE(c->step(), KioskStep::member);
+        QCOMPARE(control.count("/orders"), 0);
+
+        // Back in time: the sale goes on, and a later blink is forgiven again.
+        control.setHealth(FakeReply::json(200, healthy));
+        runTask(c->refresh());
+        QVERIFY(!c->reconnecting());
+        control.setHealth(FakeReply::json(500, "{}"));
+        runTask(c->refresh());
+        QCOMPARE(c->cart(), cart);
+
+        runTask(c->refresh());
+        QCOMPARE(c->step(), KioskStep::attract);
+        QVERIFY(!c->cart().mainItem);
+        QVERIFY(!c->reconnecting());
     }
 
     void languageOfTheTexts()
