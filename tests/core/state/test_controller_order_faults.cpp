@@ -11,7 +11,10 @@
 #include "live_control_fixture.h"
 #include "temp_settings.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -273,6 +276,109 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2 restarts")
                                              .arg(QLatin1String(point), kiosk ? "kiosk" : "Control")))
                     << QString::fromLatin1(point) << kiosk;
+    }
+
+    // The same books behind Control's HTTP interface and the kiosk's own
+    // live client: the faults go on the wire as a real network makes them
+    // (a connection closed without a word, a proxy's HTML page, a body cut
+    // off, a reply that never comes), and the kiosk must come to the same
+    // end.
+    void lostAnswersOverHttp_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("acted");
+        QTest::addColumn<Reaction>("reaction");
+        for (Step step : {Step::create, Step::pay})
+            for (Fault fault : {Fault::lost, Fault::proxy502, Fault::cutShort, Fault::unreadable, Fault::late})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 after acting").arg(name(step), name(fault))))
+                    << step << fault << true << Reaction::tryAgain;
+        QTest::newRow("retry, lost after acting") << Step::retry << Fault::lost << true << Reaction::tryAgain;
+        QTest::newRow("pay, lost before acting, double tap")
+            << Step::pay << Fault::lost << false << Reaction::doubleTap;
+    }
+
+    void lostAnswersOverHttp()
+    {
+        QFETCH(Step, step);
+        QFETCH(Fault, fault);
+        QFETCH(bool, acted);
+        QFETCH(Reaction, reaction);
+
+        ManualScheduler clock;
+        LedgerControl books(clock);
+        FakeHttpServer server;
+        books.serve(server);
+        LiveControlFixture::storeSettings({{"setup_done", true}, {"control_url", server.url().toString()}});
+        m_tokens.reachable = true;
+        m_tokens.token = QStringLiteral("secret");
+        KioskController::Options options{&m_tokens, {}};
+        // Short limits, so that a reply that never comes costs little real time.
+        options.controlTimeouts = ControlTimeouts{.get = 2000ms, .post = 400ms, .longPoll = 2000ms};
+        auto c = std::make_unique<KioskController>(clock, options);
+        c->boot();
+        QVERIFY(processEventsUntil([&] { return c->serviceState() == ServiceState::ready; }));
+
+        // Virtual time in half seconds; after each, real time until the
+        // kiosk and Control have nothing more to say to each other.
+        Watch watch;
+        const auto live = [&](qint64 ms) {
+            for (qint64 passed = 0; passed < ms; passed += 500) {
+                clock.advance(500);
+                qsizetype seen = -1;
+                QElapsedTimer quiet;
+                while (seen != server.requests().size() || quiet.elapsed() < 15) {
+                    if (seen != server.requests().size()) {
+                        seen = server.requests().size();
+                        quiet.restart();
+                    }
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                }
+                // A payment request still on its way ends in real time, at
+                // the client's limit at the latest.
+                processEventsUntil([&] { return !c->paymentStarting(); }, 2000);
+                watch.look(*c, clock.elapsedMs());
+            }
+        };
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        c->lookup(QStringLiteral("070123456"));
+        live(500);
+        c->submitAddons();
+        QCOMPARE(c->step(), KioskStep::summary);
+
+        int confirmations = 1;
+        if (step == Step::retry) {
+            c->pay();
+            live(1000);
+            QVERIFY(books.declineCard());
+            live(1000);
+            QCOMPARE(c->order()->state, OrderState::paymentDeclined);
+            books.failNext(Endpoint::pay, fault, acted);
+            c->retryPayment();
+            ++confirmations;
+        } else {
+            books.failNext(step == Step::create ? Endpoint::create : Endpoint::pay, fault, acted);
+            c->pay();
+        }
+        live(6000);
+        if (tapToGoOn(*c)) {
+            ++confirmations;
+            // Over the network the second tap comes while the first is on
+            // its way.
+            if (reaction == Reaction::doubleTap)
+                tapToGoOn(*c);
+        }
+        live(3000);
+        QVERIFY2(books.waitingForCard(), "the terminal never asked for the card");
+        QVERIFY(books.presentCard());
+        live(3000);
+
+        checkBooks(books, confirmations);
+        QCOMPARE(books.charges(), 1);
+        QCOMPARE(c->step(), KioskStep::done);
+        QCOMPARE(c->order()->state, OrderState::completed);
+        QVERIFY(watch.longestStuckMs <= idleSeconds * 1000);
     }
 
     // The kiosk or Control restarts at each point of a sale; afterwards the
