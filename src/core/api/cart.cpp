@@ -145,23 +145,59 @@ bool Cart::hasGiftCard() const
                        [](const CartItem &item) { return item.isGiftCard(); });
 }
 
+namespace {
+
+// The lines added up, held at the ends of qint64. Once held, a later line of
+// the other sign must not bring the sum back into range as if nothing had
+// happened, so the first overflow ends the sum.
+qint64 sumOf(const Cart &cart, bool *overflowed)
+{
+    qint64 sum = 0;
+    bool held = false;
+    for (const CartItem &item : cart.items()) {
+        sum = addMoney(sum, item.amount, &held);
+        if (held)
+            break;
+    }
+    if (overflowed)
+        *overflowed = held;
+    return sum;
+}
+
+} // namespace
+
 qint64 Cart::subtotalMinor() const
 {
-    qint64 sum = mainItem ? mainItem->amount : 0;
-    for (const CartItem &item : addons)
-        sum += item.amount;
-    return sum;
+    return sumOf(*this, nullptr);
 }
 
 qint64 Cart::totalMinor() const
 {
     const qint64 subtotal = subtotalMinor();
+    if (subtotal <= 0)
+        return 0;
     // Compared before subtracting so that no discount can overflow the sum.
     if (discountMinor <= 0)
         return subtotal;
     if (discountMinor >= subtotal)
         return 0;
     return subtotal - discountMinor;
+}
+
+qint64 Cart::discountTakenMinor() const
+{
+    const qint64 subtotal = subtotalMinor();
+    return subtotal <= 0 ? 0 : subtotal - totalMinor();
+}
+
+bool Cart::overLimit() const
+{
+    bool overflowed = false;
+    sumOf(*this, &overflowed);
+    if (overflowed)
+        return true;
+    const QList<CartItem> lines = items();
+    return std::any_of(lines.cbegin(), lines.cend(), [](const CartItem &item) { return item.amount < 0; });
 }
 
 QString Cart::totalText() const

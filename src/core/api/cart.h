@@ -77,9 +77,20 @@ struct Cart {
     // The main line, then the add-ons.
     QList<CartItem> items() const;
     bool hasGiftCard() const;
+    // The lines added up. A sum beyond what a qint64 holds stays at its
+    // largest (or smallest) value instead of wrapping round to the other
+    // sign; overLimit() says when that happened.
     qint64 subtotalMinor() const;
-    // The subtotal less the discount, never below 0 nor above the subtotal.
+    // The subtotal less the discount, never below 0 nor above the subtotal
+    // (0 when the subtotal is below 0).
     qint64 totalMinor() const;
+    // What the discount takes off: the subtotal less the total, never below 0.
+    qint64 discountTakenMinor() const;
+    // The cart cannot be paid as it is: its lines add up to more than a
+    // qint64 holds, or a line has a negative price. Nothing the kiosk sells
+    // costs less than nothing, and such a line would take money off the
+    // others with no code behind it, so any negative line is beyond sense.
+    bool overLimit() const;
     // In the main line's currency ("MKD" without one).
     QString totalText() const;
 

@@ -1,5 +1,9 @@
 #include "api/money.h"
 
+#include <QtNumeric>
+
+#include <limits>
+
 namespace {
 
 // QLocale cannot be told which separators to use, and the kiosk's format must
@@ -36,4 +40,15 @@ QString formatMoney(qint64 minor, const QString &currency)
     // "ден." spelled with escapes so that no compiler's source charset matters.
     text += currency == QLatin1String("MKD") ? QStringLiteral("\u0434\u0435\u043d.") : currency;
     return negative ? QLatin1Char('-') + text : text;
+}
+
+qint64 addMoney(qint64 a, qint64 b, bool *overflowed)
+{
+    qint64 sum = 0;
+    if (!qAddOverflow(a, b, &sum))
+        return sum;
+    if (overflowed)
+        *overflowed = true;
+    // Both had the sign of the overflow.
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }

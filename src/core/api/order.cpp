@@ -7,7 +7,7 @@ using JsonRead::toStd;
 
 namespace {
 
-constexpr std::array<std::pair<OrderState, const char *>, 10> kOrderWords{{
+constexpr std::array<std::pair<OrderState, const char *>, 11> kOrderWords{{
     {OrderState::created, "CREATED"},
     {OrderState::paymentPending, "PAYMENT_PENDING"},
     {OrderState::paymentApproved, "PAYMENT_APPROVED"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<OrderState, const char *>, 10> kOrderWords{{
     {OrderState::reversing, "REVERSING"},
     {OrderState::completed, "COMPLETED"},
     {OrderState::failed, "FAILED"},
+    {OrderState::unknown, "UNKNOWN"},
 }};
 
 constexpr std::array<std::pair<PaymentState, const char *>, 11> kPaymentWords{{
@@ -38,7 +39,7 @@ template <typename E, size_t N>
 E parseWord(const std::array<std::pair<E, const char *>, N> &words, const QString &word, E fallback)
 {
     for (const auto &[value, text] : words) {
-        if (word == QLatin1String(text))
+        if (word.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
             return value;
     }
     return fallback;
@@ -77,7 +78,7 @@ void setIfGiven(std::optional<T> &field, const std::optional<T> &value)
 
 OrderState parseOrderState(const QString &word)
 {
-    return parseWord(kOrderWords, word, OrderState::failed);
+    return parseWord(kOrderWords, word, OrderState::unknown);
 }
 
 PaymentState parsePaymentState(const QString &word)
@@ -195,6 +196,8 @@ Order Order::fromJson(const Json &obj)
     o.fiscalMode = textIn(fiscal, "mode");
     o.fiscalState = textIn(fiscal, "state");
     o.receiptNumber = textIn(fiscal, "receipt_number");
+    if (o.receiptNumber && o.receiptNumber->trimmed().isEmpty())
+        o.receiptNumber.reset();
 
     const Json *membership = JsonRead::object(obj, "membership");
     o.membershipState = textIn(membership, "state");
@@ -202,6 +205,7 @@ Order Order::fromJson(const Json &obj)
 
     o.error = JsonRead::optString(obj, "error");
     o.membershipName = JsonRead::optString(obj, "membership_name");
+    o.invoiceEmail = JsonRead::optString(obj, "email_invoice_to");
     o.version = JsonRead::integer(obj, "version", o.version);
     o.items = JsonRead::array<OrderItem>(obj, "items", [](const Json &element) {
         return OrderItem::fromJson(JsonRead::requireObject(element, "items"));
@@ -257,6 +261,8 @@ Json Order::toJson() const
         j["error"] = toStd(*error);
     if (membershipName)
         j["membership_name"] = toStd(*membershipName);
+    if (invoiceEmail)
+        j["email_invoice_to"] = toStd(*invoiceEmail);
     j["version"] = version;
     j["items"] = Json::array();
     for (const OrderItem &item : items)

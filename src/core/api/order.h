@@ -19,7 +19,11 @@ enum class OrderState {
     fiscalFailed,
     reversing,
     completed,
-    failed, // also every wire word the kiosk does not know
+    failed,
+    // A word the kiosk does not know. Not final and not a failure: Control
+    // may still be taking the customer's money, so the order counts as in
+    // progress until Control reports a state the kiosk knows.
+    unknown,
 };
 
 enum class PaymentState {
@@ -36,10 +40,11 @@ enum class PaymentState {
     communicationLost,
 };
 
-// Wire words are matched exactly ("PAYMENT_PENDING", not "payment_pending").
+// Wire words are matched without regard to case ("completed" is COMPLETED);
+// anything else, blanks around a word included, is not a word the kiosk knows.
 OrderState parseOrderState(const QString &word);
 PaymentState parsePaymentState(const QString &word);
-// The wire word of a value; the catch-alls write "FAILED" and "NONE", which
+// The wire word of a value; the catch-alls write "UNKNOWN" and "NONE", which
 // read back as the same values.
 QString wireWord(OrderState state);
 QString wireWord(PaymentState state);
@@ -96,11 +101,15 @@ struct Order {
     std::optional<QString> authCode;
     std::optional<QString> fiscalMode;  // "printer", "email" or "none"
     std::optional<QString> fiscalState; // "printing", "completed", "failed", "skipped"
+    // Absent also when Control sends an empty or blank one: there is no
+    // receipt to point the customer to.
     std::optional<QString> receiptNumber;
     std::optional<QString> membershipState;
     std::optional<QString> validUntil; // ISO 8601 date as Control sent it
     std::optional<QString> error;
     std::optional<QString> membershipName;
+    // Where Control e-mails the invoice ("email_invoice_to"), when it says.
+    std::optional<QString> invoiceEmail;
     qint64 version = 0;
     QList<OrderItem> items;
     qint64 subtotal = 0; // before the discount

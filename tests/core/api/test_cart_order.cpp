@@ -31,7 +31,7 @@ const char *const kOrder = R"({
   "payment": {"state": "WAITING_FOR_CARD", "auth_code": "A1B2"},
   "fiscal": {"mode": "printer", "state": "printing", "receipt_number": "R-9"},
   "membership": {"state": "active", "valid_until": "2025-02-01"},
-  "error": "none yet", "membership_name": "Month", "version": 4,
+  "error": "none yet", "membership_name": "Month", "email_invoice_to": "ana@b.mk", "version": 4,
   "items": [{"type": "membership", "id": 7, "name": "Month", "total": 150000},
             {"type": "product", "id": 3, "name": "Water", "total": 5000},
             {"type": "gift_card", "name": "", "total": 100000}],
@@ -157,6 +157,60 @@ private slots:
         QFETCH(qint64, discount);
         QFETCH(qint64, total);
         QCOMPARE(cartOf(subtotal, discount).totalMinor(), total);
+    }
+
+    // Sums held at the largest qint64 instead of wrapping round to a
+    // negative total, and a cart that cannot be paid known as such.
+    void sumsSaturate_data()
+    {
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        constexpr qint64 least = std::numeric_limits<qint64>::min();
+        QTest::addColumn<QList<qint64>>("lines");
+        QTest::addColumn<qint64>("discount");
+        QTest::addColumn<qint64>("subtotal");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<bool>("overLimit");
+        QTest::newRow("plain") << QList<qint64>{150000, 20000} << qint64(0) << qint64(170000) << qint64(170000) << false;
+        QTest::newRow("the largest price alone") << QList<qint64>{most} << qint64(0) << most << most << false;
+        QTest::newRow("the largest price and an add-on")
+            << QList<qint64>{most, 20000} << qint64(0) << most << most << true;
+        QTest::newRow("two halves and one more")
+            << QList<qint64>{most / 2 + 1, most / 2 + 1} << qint64(0) << most << most << true;
+        QTest::newRow("held, then a discount")
+            << QList<qint64>{most, 1} << qint64(5000) << most << most - 5000 << true;
+        QTest::newRow("held, then a cheap line after")
+            << QList<qint64>{most, 1, 1} << qint64(0) << most << most << true;
+        QTest::newRow("a free line") << QList<qint64>{0, 0} << qint64(0) << qint64(0) << qint64(0) << false;
+        QTest::newRow("a negative line") << QList<qint64>{150000, -20000} << qint64(0) << qint64(130000)
+                                         << qint64(130000) << true;
+        QTest::newRow("below the smallest")
+            << QList<qint64>{least, -1} << qint64(0) << least << qint64(0) << true;
+        QTest::newRow("negative on the whole") << QList<qint64>{1000, -5000} << qint64(100) << qint64(-4000)
+                                               << qint64(0) << true;
+    }
+
+    void sumsSaturate()
+    {
+        QFETCH(QList<qint64>, lines);
+        QFETCH(qint64, discount);
+        QFETCH(qint64, subtotal);
+        QFETCH(qint64, total);
+        QFETCH(bool, overLimit);
+        Cart cart{.discountMinor = discount};
+        for (qint64 amount : lines) {
+            CartItem line = CartItem::product(kWater);
+            line.amount = amount;
+            if (!cart.mainItem)
+                cart.mainItem = line;
+            else
+                cart.addons.append(line);
+        }
+        QCOMPARE(cart.subtotalMinor(), subtotal);
+        QCOMPARE(cart.totalMinor(), total);
+        QVERIFY(cart.totalMinor() >= 0);
+        QVERIFY(cart.discountTakenMinor() >= 0);
+        QCOMPARE(cart.overLimit(), overLimit);
+        QVERIFY(!cart.totalText().startsWith(QLatin1Char('-')));
     }
 
     void totalTextUsesTheMainLineCurrency()
@@ -301,6 +355,7 @@ private slots:
         QCOMPARE(o.validUntil, std::optional<QString>("2025-02-01"));
         QCOMPARE(o.error, std::optional<QString>("none yet"));
         QCOMPARE(o.membershipName, std::optional<QString>("Month"));
+        QCOMPARE(o.invoiceEmail, std::optional<QString>("ana@b.mk"));
         QCOMPARE(o.version, 4);
         QCOMPARE(o.items.size(), 3);
         QVERIFY(o.items[0] == (OrderItem{.type = "membership", .id = 7, .name = "Month", .total = 150000}));
@@ -325,7 +380,7 @@ private slots:
         QCOMPARE(o.payment, PaymentState::none);
         QVERIFY(!o.authCode && !o.fiscalMode && !o.fiscalState && !o.receiptNumber);
         QVERIFY(!o.membershipState && !o.validUntil && !o.error && !o.membershipName);
-        QVERIFY(!o.code && !o.codeKind && !o.account);
+        QVERIFY(!o.code && !o.codeKind && !o.account && !o.invoiceEmail);
         QCOMPARE(o.version, 0);
         QVERIFY(o.items.isEmpty() && o.giftCards.isEmpty());
         QCOMPARE(o.discount, 0);
@@ -362,6 +417,41 @@ private slots:
         }
     }
 
+    // A receipt number Control leaves empty is no receipt to show.
+    void receiptNumber_data()
+    {
+        QTest::addColumn<QByteArray>("fiscal");
+        QTest::addColumn<std::optional<QString>>("number");
+        QTest::newRow("given") << QByteArray(R"({"receipt_number":"0042-117"})") << std::optional<QString>("0042-117");
+        QTest::newRow("empty") << QByteArray(R"({"receipt_number":""})") << std::optional<QString>();
+        QTest::newRow("blank") << QByteArray(R"({"receipt_number":"  "})") << std::optional<QString>();
+        QTest::newRow("null") << QByteArray(R"({"receipt_number":null})") << std::optional<QString>();
+        QTest::newRow("missing") << QByteArray(R"({"mode":"email"})") << std::optional<QString>();
+    }
+
+    void receiptNumber()
+    {
+        QFETCH(QByteArray, fiscal);
+        QFETCH(std::optional<QString>, number);
+        const Order o = Order::fromJson(JsonRead::parse(R"({"id":"o","state":"COMPLETED","fiscal":)" + fiscal + "}"));
+        QCOMPARE(o.receiptNumber, number);
+        // What is written reads back the same.
+        QVERIFY(Order::fromJson(o.toJson()) == o);
+        QCOMPARE(o.toJson()["fiscal"].contains("receipt_number"), number.has_value());
+    }
+
+    // The address Control e-mails the invoice to is kept, and written back
+    // only when Control gave one.
+    void invoiceEmail()
+    {
+        const Order mailed = Order::fromJson(json(R"({"id":"o","state":"COMPLETED","email_invoice_to":"ana@b.mk"})"));
+        QCOMPARE(mailed.invoiceEmail, std::optional<QString>("ana@b.mk"));
+        QCOMPARE(mailed.toJson()["email_invoice_to"], Json("ana@b.mk"));
+        const Order none = Order::fromJson(json(R"({"id":"o","state":"COMPLETED","email_invoice_to":null})"));
+        QVERIFY(!none.invoiceEmail);
+        QVERIFY(!none.toJson().contains("email_invoice_to"));
+    }
+
     void orderState_data()
     {
         QTest::addColumn<QString>("word");
@@ -376,11 +466,18 @@ private slots:
         QTest::newRow("REVERSING") << "REVERSING" << OrderState::reversing;
         QTest::newRow("COMPLETED") << "COMPLETED" << OrderState::completed;
         QTest::newRow("FAILED") << "FAILED" << OrderState::failed;
-        QTest::newRow("lower case") << "completed" << OrderState::failed;
-        QTest::newRow("camel case") << "paymentPending" << OrderState::failed;
-        QTest::newRow("unknown word") << "ON_HOLD" << OrderState::failed;
-        QTest::newRow("blank around") << " COMPLETED" << OrderState::failed;
-        QTest::newRow("empty") << "" << OrderState::failed;
+        // Case does not matter: a Control that writes its words in lower
+        // case has a customer who paid, not a failed order.
+        QTest::newRow("lower case") << "completed" << OrderState::completed;
+        QTest::newRow("mixed case") << "Payment_Approved" << OrderState::paymentApproved;
+        QTest::newRow("failed, lower case") << "failed" << OrderState::failed;
+        QTest::newRow("failed, mixed case") << "Failed" << OrderState::failed;
+        // A word the kiosk does not know is no failure: the order may still
+        // take the customer's money.
+        QTest::newRow("camel case") << "paymentPending" << OrderState::unknown;
+        QTest::newRow("unknown word") << "ON_HOLD" << OrderState::unknown;
+        QTest::newRow("blank around") << " COMPLETED" << OrderState::unknown;
+        QTest::newRow("empty") << "" << OrderState::unknown;
     }
 
     void orderState()
@@ -407,7 +504,8 @@ private slots:
         QTest::newRow("TIMEOUT") << "TIMEOUT" << PaymentState::timeout;
         QTest::newRow("TERMINAL_OFFLINE") << "TERMINAL_OFFLINE" << PaymentState::terminalOffline;
         QTest::newRow("COMMUNICATION_LOST") << "COMMUNICATION_LOST" << PaymentState::communicationLost;
-        QTest::newRow("lower case") << "approved" << PaymentState::none;
+        QTest::newRow("lower case") << "approved" << PaymentState::approved;
+        QTest::newRow("mixed case") << "Waiting_For_Card" << PaymentState::waitingForCard;
         QTest::newRow("unknown word") << "REFUNDED" << PaymentState::none;
         QTest::newRow("empty") << "" << PaymentState::none;
     }
@@ -422,9 +520,19 @@ private slots:
         QCOMPARE(Order::fromJson(reply).payment, state);
     }
 
+    // A state the kiosk does not know keeps the order in progress, and is
+    // written as a word that reads back as unknown again.
+    void unknownState()
+    {
+        QVERIFY(!isFinal(OrderState::unknown));
+        const Order o = Order::fromJson(json(R"({"id":"o","state":"ON_HOLD","version":3})"));
+        QCOMPARE(o.state, OrderState::unknown);
+        QVERIFY(Order::fromJson(o.toJson()) == o);
+    }
+
     void wireWordsReadBack()
     {
-        for (int i = int(OrderState::created); i <= int(OrderState::failed); ++i)
+        for (int i = int(OrderState::created); i <= int(OrderState::unknown); ++i)
             QCOMPARE(parseOrderState(wireWord(OrderState(i))), OrderState(i));
         for (int i = int(PaymentState::none); i <= int(PaymentState::communicationLost); ++i)
             QCOMPARE(parsePaymentState(wireWord(PaymentState(i))), PaymentState(i));
@@ -433,7 +541,7 @@ private slots:
     void finalStates()
     {
         QList<OrderState> finals;
-        for (int i = int(OrderState::created); i <= int(OrderState::failed); ++i) {
+        for (int i = int(OrderState::created); i <= int(OrderState::unknown); ++i) {
             if (isFinal(OrderState(i)))
                 finals.append(OrderState(i));
         }
