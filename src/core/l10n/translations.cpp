@@ -179,6 +179,7 @@ const Row rows[] = {
     {u"total", u"Total", u"Вкупно"},
     {u"vat_note", u"Prices include VAT. A fiscal receipt is printed after payment.", u"Цените се со вклучен ДДВ. Фискална сметка се печати по плаќањето."},
     {u"pay_by_card", u"Pay by card", u"Плати со картичка"},
+    {u"cart_over_limit", u"This amount cannot be paid at the kiosk. Please ask the staff for help.", u"Овој износ не може да се плати на киоскот. Ве молиме побарајте помош од персоналот."},
     // Payment
     {u"present_card", u"Present your card", u"Приближете ја картичката"},
     {u"present_card_sub", u"Tap, insert or swipe on the terminal beside this screen.", u"Допрете, вметнете или провлечете на терминалот покрај екранот."},
@@ -199,6 +200,10 @@ const Row rows[] = {
     {u"unknown_sub", u"Your bank may have charged the card. Please ask the staff before trying again; do not pay twice.", u"Банката можеби ја задолжила картичката. Прашајте го персоналот пред нов обид; не плаќајте двапати."},
     {u"try_again", u"Try again", u"Обиди се повторно"},
     {u"cancel", u"Cancel", u"Откажи"},
+    {u"confirming_sub", u"Checking the payment with the gym's system. Please wait.", u"Го проверуваме плаќањето со системот на теретаната. Ве молиме почекајте."},
+    {u"payment_not_started", u"Your card has not been charged", u"Вашата картичка не е задолжена"},
+    {u"payment_not_started_sub", u"Tap Pay to pay on the terminal, or start over.", u"Допрете „Плати“ за да платите на терминалот, или почнете од почеток."},
+    {u"pay_now", u"Pay", u"Плати"},
     // Done screen
     {u"done_title", u"You are all set", u"Готово"},
     {u"done_sub", u"Your membership is active. Enjoy your training!", u"Членарината е активна. Уживајте во тренингот!"},
@@ -206,6 +211,7 @@ const Row rows[] = {
     {u"done_late", u"Your membership will be active within a few minutes.", u"Членарината ќе биде активна за неколку минути."},
     {u"receipt_no", u"Fiscal receipt no. :number", u"Фискална сметка бр. :number"},
     {u"invoice_sent", u"Invoice sent to :email", u"Фактурата е испратена на :email"},
+    {u"invoice_sent_no_address", u"Your invoice was sent by e-mail.", u"Фактурата ви е испратена по е-пошта."},
     {u"take_receipt", u"Take your receipt from the printer.", u"Земете ја сметката од принтерот."},
     {u"valid_until_short", u"Valid until :date", u"Важи до :date"},
     {u"finish", u"Finish", u"Заврши"},
@@ -220,6 +226,7 @@ const Row rows[] = {
     {u"no_catalog", u"No memberships to sell yet.", u"Сè уште нема членарини за продажба."},
     {u"demo_banner", u"Demo mode: payments are simulated", u"Демо режим: плаќањата се симулирани"},
     {u"need_help", u"Need help? :phone", u"Помош? :phone"},
+    {u"reconnecting", u"Reconnecting to the gym's system… your choices are kept.", u"Повторно се поврзуваме со системот на теретаната… вашиот избор е зачуван."},
     // Keyboard and language
     {u"language", u"Language", u"Јазик"},
     {u"shift", u"Shift", u"Shift"},

@@ -51,8 +51,8 @@ private slots:
         const auto *en = Translations::table("en");
         const auto *mk = Translations::table("mk");
         QVERIFY(en && mk);
-        QCOMPARE(en->size(), 209);
-        QCOMPARE(mk->size(), 208);
+        QCOMPARE(en->size(), 216);
+        QCOMPARE(mk->size(), 215);
 
         QStringList onlyEnglish;
         for (auto it = en->cbegin(); it != en->cend(); ++it) {
