@@ -218,7 +218,10 @@ void WrappingRow::resizeEvent(QResizeEvent *event)
 bool WrappingRow::event(QEvent *event)
 {
     // A child that changes its size hint, or shows or hides, moves the rest.
-    if (event->type() == QEvent::LayoutRequest) {
+    // Children changed while the row itself was hidden tell it nothing (Qt
+    // asks only a visible parent to lay out again), so the row also lays
+    // them out when it is shown.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
         updateGeometry();
         apply();
     }
