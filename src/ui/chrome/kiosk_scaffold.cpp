@@ -5,6 +5,7 @@
 #include "theming/kiosk_colors.h"
 #include "chrome/scaffold_footer.h"
 #include "chrome/scaffold_header.h"
+#include "chrome/scaffold_notice.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -22,6 +23,8 @@ KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, Options
 
     m_header = new ScaffoldHeader(controller, options.stepIndex, this);
     column->addWidget(m_header);
+    m_notice = new ScaffoldNotice(controller, this);
+    column->addWidget(m_notice);
 
     if (options.scroll) {
         m_scroll = new QScrollArea(this);

@@ -9,10 +9,12 @@ class KioskController;
 class QScrollArea;
 class ScaffoldFooter;
 class ScaffoldHeader;
+class ScaffoldNotice;
 
 // The frame of every sale and profile page: a header with the gym and the
-// switches, the page's own body in the middle, and a footer with Back, Start
-// over, the inactivity countdown and the information line.
+// switches, under it a note while the kiosk reconnects to Control, the
+// page's own body in the middle, and a footer with Back, Start over, the
+// inactivity countdown and the information line.
 class KioskScaffold : public QWidget {
     Q_OBJECT
 
@@ -32,6 +34,7 @@ public:
 
     QWidget *body() const { return m_body; }
     ScaffoldHeader *header() const { return m_header; }
+    ScaffoldNotice *notice() const { return m_notice; }
     ScaffoldFooter *footer() const { return m_footer; }
     // Null without scrolling.
     QScrollArea *scrollArea() const { return m_scroll; }
@@ -50,6 +53,7 @@ protected:
 private:
     QWidget *m_body;
     ScaffoldHeader *m_header = nullptr;
+    ScaffoldNotice *m_notice = nullptr;
     ContentColumn *m_column = nullptr;
     QScrollArea *m_scroll = nullptr;
     ScaffoldFooter *m_footer = nullptr;

@@ -7,6 +7,9 @@
 #include "chrome/kiosk_scaffold.h"
 #include "chrome/scaffold_footer.h"
 #include "chrome/scaffold_header.h"
+#include "chrome/scaffold_notice.h"
+#include "chrome/scaffold_page.h"
+#include "theme/kiosk_palette.h"
 
 #include <QAccessible>
 #include <QPushButton>
@@ -31,6 +34,27 @@ QWidget *plainBody(int minimumHeight = 0)
     body->setMinimumHeight(minimumHeight);
     return body;
 }
+
+// The contrast ratio of two colours (1 to 21), as WCAG defines it.
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = KioskThemes::relativeLuminance(a);
+    const qreal lb = KioskThemes::relativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// A page that counts how often it was asked to show the controller again.
+class CountingPage : public ScaffoldPage {
+public:
+    explicit CountingPage(KioskController &controller)
+        : ScaffoldPage(controller, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false})
+    {
+    }
+    int syncs = 0;
+
+protected:
+    void sync() override { ++syncs; }
+};
 
 } // namespace
 
@@ -415,6 +439,97 @@ private slots:
         const QColor wanted = KioskColors::of(page).palette.background;
         const QPoint middle(page->width() / 2, page->height() / 2);
         QCOMPARE(shot.pixelColor(middle).name(), wanted.name());
+    }
+
+    // A page follows the controller while its step lasts. Once the sale
+    // moves on (the shell fades the page out over the next one) the page,
+    // its header and its footer stay as they were, and a later visit to
+    // the same step does not wake them.
+    void pageFollowsOnlyItsOwnStep()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        ThemedWindow window(*c);
+        auto *page = window.hold(new CountingPage(*c));
+        auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
+        auto *counter = page->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
+        c->touch();
+        clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
+        QVERIFY(page->syncs > 0);
+        QVERIFY(countdown->isVisible());
+        const QString counted = countdown->text();
+        const QString step = counter->text();
+
+        const int syncs = page->syncs;
+        c->finish();
+        QCOMPARE(c->step(), KioskStep::attract);
+        QCOMPARE(page->syncs, syncs);
+        QVERIFY(countdown->isVisible());
+        QCOMPARE(countdown->text(), counted);
+        c->start();
+        c->setLanguage(QStringLiteral("mk"));
+        QCOMPARE(c->step(), page->step());
+        QCOMPARE(page->syncs, syncs);
+        QCOMPARE(counter->text(), step);
+        QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("backButton"))->text(), QStringLiteral("Back"));
+    }
+
+    // Control could not be reached at a refresh while a customer is in the
+    // sale: every framed page says the kiosk is reconnecting, on one line
+    // that reads well in either palette and language, until Control answers.
+    void reconnectingNote_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("text");
+        const QString en = QStringLiteral("Reconnecting to the gym's system… your choices are kept.");
+        const QString mk = QStringLiteral("Повторно се поврзуваме со системот на теретаната… вашиот избор е зачуван.");
+        QTest::newRow("light, en") << "en" << false << QSize(1920, 1080) << en;
+        QTest::newRow("dark, en") << "en" << true << QSize(1920, 1080) << en;
+        QTest::newRow("light, mk, portrait") << "mk" << false << QSize(1080, 1920) << mk;
+        QTest::newRow("dark, mk, small") << "mk" << true << QSize(800, 600) << mk;
+    }
+    void reconnectingNote()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        QFETCH(QSize, size);
+        QFETCH(QString, text);
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = control.boot(clock, m_tokens);
+        c->setDark(dark);
+        c->setLanguage(language);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        ThemedWindow window(*c, size);
+        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = c->stepIndexOf(c->step()), .showBack = true, .showStartOver = true, .scroll = false}));
+        ScaffoldNotice *notice = page->notice();
+        QVERIFY(!notice->isVisible());
+
+        control.setHealth(FakeReply::json(503, R"({"message":"restarting"})"));
+        runTask(c->refresh());
+        QVERIFY(c->reconnecting());
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text()->text(), text);
+        QCOMPARE(notice->accessibleName(), text);
+        // One line between the header and the page's body, inside the page.
+        QCOMPARE(notice->text()->lineCountForWidth(notice->text()->width()), 1);
+        QVERIFY(notice->geometry().top() >= page->header()->geometry().bottom());
+        QVERIFY(notice->geometry().bottom() < page->body()->mapTo(page, QPoint(0, 0)).y());
+        QVERIFY(page->rect().contains(notice->geometry()));
+        QVERIFY2(contrast(notice->text()->textColor(), notice->fillColor()) >= 4.5,
+                 qPrintable(QString::number(contrast(notice->text()->textColor(), notice->fillColor()))));
+        // What is drawn behind the text is the fill the contrast was taken on.
+        const QImage shot = notice->grab().toImage();
+        QCOMPARE(shot.pixelColor(2, 2).name(), notice->fillColor().name());
+
+        control.setHealth(FakeReply::json(200, LiveControlFixture::healthy()));
+        runTask(c->refresh());
+        QVERIFY(!c->reconnecting());
+        QVERIFY(!notice->isVisible());
     }
 };
 
