@@ -9,6 +9,7 @@
 #include "widgets/centred_column.h"
 #include "widgets/progress_ring.h"
 #include "widgets/responsive.h"
+#include "widgets/tap_guard.h"
 #include "widgets/wrapping_row.h"
 
 #include <QBoxLayout>
@@ -101,41 +102,45 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     column->addWidget(m_cartLine);
     column->addSpacing(36);
 
-    m_cancel = button(QStringLiteral("paymentCancel"), true, "close", content);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { this->controller().cancelPayment(); });
-    column->addWidget(m_cancel, 0, Qt::AlignHCenter);
+    // Every button takes its taps through the guard: one that has just
+    // appeared (a Cancel where Try again was a moment ago) ignores the
+    // second tap of a double tap.
+    m_tapGuard = new TapGuard(controller.scheduler(), this);
 
-    m_declined = new WrappingRow(16, 12, content);
-    m_declined->setObjectName(QStringLiteral("paymentDeclinedActions"));
-    m_declined->setCentered(true);
-    m_retry = button(QStringLiteral("paymentRetry"), false, "replay", m_declined);
-    connect(m_retry, &QPushButton::clicked, this, [this] { this->controller().retryPayment(); });
-    m_startOver = button(QStringLiteral("paymentStartOver"), true, nullptr, m_declined);
-    connect(m_startOver, &QPushButton::clicked, this, [this] { this->controller().finish(); });
-    m_declined->addControl(m_retry);
-    m_declined->addControl(m_startOver);
-    column->addWidget(m_declined);
-
-    m_finish = button(QStringLiteral("paymentFinish"), true, nullptr, content);
-    connect(m_finish, &QPushButton::clicked, this, [this] { this->controller().finish(); });
-    column->addWidget(m_finish, 0, Qt::AlignHCenter);
-
-    // The order could not be created or started: the whole sale is sent
-    // again, as a new order.
-    m_failed = new QWidget(content);
-    auto *failed = new QVBoxLayout(m_failed);
-    failed->setContentsMargins(0, 0, 0, 0);
-    failed->setSpacing(16);
-    m_error = new StyledLabel(StyledLabel::fixed(18, 500, &KioskPalette::danger), m_failed);
+    // Why the payment did not start, over the buttons that start it again.
+    m_error = new StyledLabel(StyledLabel::fixed(18, 500, &KioskPalette::danger), content);
     m_error->setObjectName(QStringLiteral("paymentError"));
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignHCenter);
     m_error->setMaximumLines(2);
-    failed->addWidget(m_error);
-    m_payAgain = button(QStringLiteral("paymentPayAgain"), false, nullptr, m_failed);
-    connect(m_payAgain, &QPushButton::clicked, this, [this] { this->controller().pay(); });
-    failed->addWidget(m_payAgain, 0, Qt::AlignHCenter);
-    column->addWidget(m_failed);
+    m_error->setContentsMargins(0, 0, 0, 16);
+    column->addWidget(m_error);
+
+    // One row for every way forward; only those that apply are shown, so
+    // a lone button stands in the middle and two sit side by side. The row
+    // itself stays, no higher than nothing when it holds no button.
+    m_choices = new WrappingRow(16, 12, content);
+    m_choices->setObjectName(QStringLiteral("paymentActions"));
+    m_choices->setCentered(true);
+    m_payOnOrder = button(QStringLiteral("paymentPayOnOrder"), false, "credit_card", m_choices);
+    m_tapGuard->connectTap(m_payOnOrder, [this] { this->controller().pay(); });
+    m_retry = button(QStringLiteral("paymentRetry"), false, "replay", m_choices);
+    m_tapGuard->connectTap(m_retry, [this] { this->controller().retryPayment(); });
+    // The order could not be created: the whole sale is sent again (the
+    // controller first asks Control whether an order of it exists).
+    m_payAgain = button(QStringLiteral("paymentPayAgain"), false, nullptr, m_choices);
+    m_tapGuard->connectTap(m_payAgain, [this] { this->controller().pay(); });
+    m_cancel = button(QStringLiteral("paymentCancel"), true, "close", m_choices);
+    m_tapGuard->connectTap(m_cancel, [this] { this->controller().cancelPayment(); });
+    m_startOver = button(QStringLiteral("paymentStartOver"), true, nullptr, m_choices);
+    m_tapGuard->connectTap(m_startOver, [this] { this->controller().finish(); });
+    m_finish = button(QStringLiteral("paymentFinish"), true, nullptr, m_choices);
+    m_tapGuard->connectTap(m_finish, [this] { this->controller().finish(); });
+    for (BigButton *b : {m_payOnOrder, m_retry, m_payAgain, m_cancel, m_startOver, m_finish})
+        m_choices->addControl(b);
+    column->addWidget(m_choices);
+    if (QPushButton *footerStartOver = scaffold()->footer()->startOverButton())
+        m_tapGuard->holdPresses(footerStartOver);
 
     m_progress = new ProgressRing(44, 4, content);
     m_progress->setObjectName(QStringLiteral("paymentProgress"));
@@ -148,7 +153,8 @@ void PaymentScreen::sync()
 {
     KioskController &c = controller();
     const Strings t = c.t();
-    const PaymentView view = paymentView(c.order(), c.error(), t);
+    const PaymentSituation situation = PaymentSituation::of(c);
+    const PaymentView view = paymentView(situation, t);
     m_illustration->setKind(view.kind);
     m_title->setText(view.title);
     m_subtitle->setText(view.subtitle);
@@ -162,17 +168,21 @@ void PaymentScreen::sync()
         m_cartLine->setAccessibleName(m_names->text() + m_amount->text());
     }
 
-    const PaymentActions actions = paymentActions(c.order(), c.error(), c.paymentStarting());
-    setLabel(m_cancel, t.get(QStringLiteral("cancel")));
+    const PaymentActions actions = paymentActions(situation);
+    setLabel(m_payOnOrder, t.get(QStringLiteral("pay_now")));
     setLabel(m_retry, t.get(QStringLiteral("try_again")));
+    setLabel(m_payAgain, t.get(QStringLiteral("try_again")));
+    setLabel(m_cancel, t.get(QStringLiteral("cancel")));
     setLabel(m_startOver, t.get(QStringLiteral("start_over")));
     setLabel(m_finish, t.get(QStringLiteral("finish")));
-    setLabel(m_payAgain, t.get(QStringLiteral("try_again")));
     m_error->setText(c.error().value_or(QString()));
+    m_error->setVisible(actions.error && !m_error->text().isEmpty());
+    m_payOnOrder->setVisible(actions.payOnOrder);
+    m_retry->setVisible(actions.retry);
+    m_payAgain->setVisible(actions.payAgain);
     m_cancel->setVisible(actions.cancel);
-    m_declined->setVisible(actions.retry || actions.startOver);
+    m_startOver->setVisible(actions.startOver);
     m_finish->setVisible(actions.finish);
-    m_failed->setVisible(actions.payAgain);
     m_progress->setVisible(actions.progress);
     if (QPushButton *footerStartOver = scaffold()->footer()->startOverButton())
         footerStartOver->setVisible(actions.footerStartOver);

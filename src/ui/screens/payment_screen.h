@@ -6,12 +6,15 @@ class BigButton;
 class PaymentIllustration;
 class ProgressRing;
 class StyledLabel;
+class TapGuard;
 class WrappingRow;
 
 // The card payment: follows the order as the controller receives its states
-// and tells the customer what to do. Everything it shows comes from the
-// controller's order, error and cart (see paymentView and paymentActions);
-// the page itself keeps only the illustration's animation.
+// and tells the customer what to do. Everything it shows comes from where
+// the controller says the sale stands and from its cart (see
+// PaymentSituation, paymentView and paymentActions); the page itself keeps
+// only the illustration's animation and the hold of buttons that have just
+// appeared.
 class PaymentScreen : public ScaffoldPage {
     Q_OBJECT
 
@@ -19,6 +22,7 @@ public:
     explicit PaymentScreen(KioskController &controller, QWidget *parent = nullptr);
 
     PaymentIllustration *illustration() const { return m_illustration; }
+    TapGuard *tapGuard() const { return m_tapGuard; }
 
 protected:
     void sync() override;
@@ -30,13 +34,14 @@ private:
     QWidget *m_cartLine = nullptr;
     StyledLabel *m_names = nullptr;
     StyledLabel *m_amount = nullptr;
+    TapGuard *m_tapGuard = nullptr;
+    StyledLabel *m_error = nullptr;
     BigButton *m_cancel = nullptr;
-    WrappingRow *m_declined = nullptr;
+    WrappingRow *m_choices = nullptr;
+    BigButton *m_payOnOrder = nullptr;
     BigButton *m_retry = nullptr;
     BigButton *m_startOver = nullptr;
     BigButton *m_finish = nullptr;
-    QWidget *m_failed = nullptr;
-    StyledLabel *m_error = nullptr;
     BigButton *m_payAgain = nullptr;
     ProgressRing *m_progress = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "api/cart.h"
 #include "api/money.h"
+#include "state/kiosk_controller.h"
 
 #include <QStringList>
 
@@ -26,30 +27,23 @@ PaymentView declinedView(PaymentState payment, const Strings &t)
     }
 }
 
-} // namespace
-
-PaymentView paymentView(const std::optional<Order> &order, const std::optional<QString> &error, const Strings &t)
+PaymentView orderView(const Order &order, const Strings &t)
 {
-    if (!order) {
-        if (error)
-            return {PaymentKind::error, t.get(QStringLiteral("terminal_offline")), *error};
-        return view(PaymentKind::wait, t, "processing");
-    }
-    switch (order->state) {
+    switch (order.state) {
     case OrderState::created:
     case OrderState::paymentPending:
-        if (order->payment == PaymentState::cardPresented || order->payment == PaymentState::processing)
+        if (order.payment == PaymentState::cardPresented || order.payment == PaymentState::processing)
             return view(PaymentKind::wait, t, "processing", "processing_sub");
         return view(PaymentKind::card, t, "present_card", "present_card_sub");
     case OrderState::paymentApproved:
         return view(PaymentKind::ok, t, "approved", "activating");
     case OrderState::paymentDeclined:
-        return declinedView(order->payment, t);
+        return declinedView(order.payment, t);
     case OrderState::paymentUnknown:
         return view(PaymentKind::warn, t, "unknown", "unknown_sub");
     case OrderState::fiscalPending:
         return view(PaymentKind::ok, t, "approved",
-                    order->fiscalMode == u"email" ? "sending_invoice" : "printing_receipt");
+                    order.fiscalMode == u"email" ? "sending_invoice" : "printing_receipt");
     case OrderState::fiscalFailed:
     case OrderState::reversing:
         return view(PaymentKind::warn, t, "fiscal_failed", "processing");
@@ -57,26 +51,85 @@ PaymentView paymentView(const std::optional<Order> &order, const std::optional<Q
         return view(PaymentKind::ok, t, "approved", "done_sub");
     case OrderState::failed:
         return view(PaymentKind::error, t, "fiscal_failed", "fiscal_failed_reversed");
+    case OrderState::unknown:
+        // A state this kiosk does not know yet: the money may be moving, so
+        // the page neither claims success nor failure and waits for Control.
+        return view(PaymentKind::wait, t, "processing");
     }
-    return view(PaymentKind::error, t, "fiscal_failed", "fiscal_failed_reversed");
+    return view(PaymentKind::wait, t, "processing");
 }
 
-PaymentActions paymentActions(const std::optional<Order> &order, const std::optional<QString> &error, bool starting)
+} // namespace
+
+PaymentSituation PaymentSituation::of(const KioskController &controller)
+{
+    return {.order = controller.order(),
+            .error = controller.error(),
+            .starting = controller.paymentStarting(),
+            .unconfirmed = controller.orderUnconfirmed(),
+            .stalled = controller.orderStalled(),
+            .awaitsPayment = controller.orderAwaitsPayment()};
+}
+
+PaymentView paymentView(const PaymentSituation &s, const Strings &t)
+{
+    if (s.starting)
+        return view(PaymentKind::wait, t, "processing");
+    if (s.stalled)
+        return view(PaymentKind::warn, t, "unknown", "unknown_sub");
+    if (s.unconfirmed)
+        return view(PaymentKind::wait, t, "processing", "confirming_sub");
+    if (s.awaitsPayment)
+        return view(PaymentKind::card, t, "payment_not_started", "payment_not_started_sub");
+    if (!s.order) {
+        if (s.error)
+            return {PaymentKind::error, t.get(QStringLiteral("terminal_offline")), *s.error};
+        return view(PaymentKind::wait, t, "processing");
+    }
+    return orderView(*s.order, t);
+}
+
+PaymentActions paymentActions(const PaymentSituation &s)
 {
     PaymentActions actions;
-    if (starting) {
+    if (s.starting) {
         // The terminal may already be asked for the card: leaving now would
         // abandon a payment under way, and a second Try again would ask twice.
         actions.progress = true;
         return actions;
     }
-    if (!order) {
-        actions.payAgain = error.has_value();
+    if (s.stalled) {
+        // Whether the card was charged is not known: only the staff can tell
+        // whether to pay again, so the way forward is to leave. A terminal
+        // still waiting for the card can be called off first.
+        actions.finish = true;
+        actions.cancel = s.order && canCancel(s.order->payment);
         return actions;
     }
-    const OrderState state = order->state;
+    if (s.unconfirmed) {
+        actions.progress = true;
+        return actions;
+    }
+    if (s.awaitsPayment) {
+        actions.payOnOrder = true;
+        actions.startOver = true;
+        actions.error = s.error.has_value();
+        actions.footerStartOver = true;
+        return actions;
+    }
+    if (!s.order) {
+        actions.payAgain = s.error.has_value();
+        actions.error = actions.payAgain;
+        // Nothing under way and nothing failed: the page only waits for the
+        // controller, and the customer can still leave.
+        actions.footerStartOver = !actions.payAgain;
+        return actions;
+    }
+    const OrderState state = s.order->state;
+    if (state == OrderState::unknown)
+        return actions;
     const bool uncertain = state == OrderState::paymentUnknown;
-    actions.cancel = canCancel(order->payment);
+    actions.cancel = canCancel(s.order->payment);
     actions.retry = state == OrderState::paymentDeclined;
     actions.startOver = actions.retry;
     // After an unknown outcome the bank may have charged the card: only the

@@ -13,6 +13,10 @@
 #include "widgets/big_button.h"
 #include "widgets/glyph_disc.h"
 #include "widgets/progress_ring.h"
+#include "widgets/tap_guard.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 
 #include <QtTest>
 
@@ -49,9 +53,21 @@ struct Shown {
     bool footerStartOver;
 };
 
-const QStringList buttonNames{QStringLiteral("paymentCancel"), QStringLiteral("paymentRetry"),
-                              QStringLiteral("paymentStartOver"), QStringLiteral("paymentFinish"),
-                              QStringLiteral("paymentPayAgain")};
+// The page's buttons in the order its row shows them.
+const QStringList buttonNames{QStringLiteral("paymentPayOnOrder"), QStringLiteral("paymentRetry"),
+                              QStringLiteral("paymentPayAgain"),   QStringLiteral("paymentCancel"),
+                              QStringLiteral("paymentStartOver"),  QStringLiteral("paymentFinish")};
+
+// The buttons a set of actions stands for, by the names the page gives them.
+QStringList buttonsOf(const PaymentActions &a)
+{
+    QStringList names;
+    const bool shown[] = {a.payOnOrder, a.retry, a.payAgain, a.cancel, a.startOver, a.finish};
+    for (int i = 0; i < buttonNames.size(); ++i)
+        if (shown[i])
+            names << buttonNames[i];
+    return names;
+}
 
 Shown shown(PaymentScreen *page)
 {
@@ -111,6 +127,19 @@ const QString presentCardSub = QStringLiteral("Tap, insert or swipe on the termi
 const QString approved = QStringLiteral("Approved");
 const QString offline = QStringLiteral("The card terminal is not responding");
 const QString fiscalFailed = QStringLiteral("The receipt could not be printed");
+const QString notConfirmed = QStringLiteral("We could not confirm the payment");
+const QString notConfirmedSub = QStringLiteral(
+    "Your bank may have charged the card. Please ask the staff before trying again; do not pay twice.");
+const QString confirmingSub = QStringLiteral("Checking the payment with the gym's system. Please wait.");
+const QString notStarted = QStringLiteral("Your card has not been charged");
+const QString notStartedSub = QStringLiteral("Tap Pay to pay on the terminal, or start over.");
+
+// A tap once a new button takes taps.
+void afterTheHold(ManualScheduler &clock)
+{
+    clock.advance(TapGuard::defaultHoldMs);
+    QCoreApplication::processEvents();
+}
 
 } // namespace
 
@@ -152,83 +181,170 @@ private:
 private slots:
     void initTestCase() { loadKioskFonts(); }
 
-    // Every order state and payment state Control may report has one view.
+    // Every situation of the sale, and every order state and payment state
+    // Control may report, has one view.
     void viewTable_data()
     {
-        QTest::addColumn<std::optional<Order>>("order");
-        QTest::addColumn<std::optional<QString>>("error");
+        QTest::addColumn<PaymentSituation>("situation");
         QTest::addColumn<PaymentKind>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("subtitle");
 
         using K = PaymentKind;
-        const std::optional<QString> none;
+        using S = PaymentSituation;
         const QString s = QStringLiteral("WAITING_FOR_CARD");
-        QTest::newRow("no order yet") << std::optional<Order>() << none << K::wait << processing << "";
-        QTest::newRow("order not created") << std::optional<Order>() << std::optional<QString>("Control said no")
-                                           << K::error << offline << "Control said no";
-        QTest::newRow("created") << std::optional(order("CREATED")) << none << K::card << presentCard
-                                 << presentCardSub;
-        QTest::newRow("sent to terminal") << std::optional(order("PAYMENT_PENDING", "SENT_TO_TERMINAL")) << none
-                                          << K::card << presentCard << presentCardSub;
-        QTest::newRow("card presented") << std::optional(order("PAYMENT_PENDING", "CARD_PRESENTED")) << none
-                                        << K::wait << processing << processingSub;
-        QTest::newRow("bank processing") << std::optional(order("PAYMENT_PENDING", "PROCESSING")) << none
-                                         << K::wait << processing << processingSub;
-        QTest::newRow("created, processing") << std::optional(order("CREATED", "PROCESSING")) << none << K::wait
-                                             << processing << processingSub;
-        QTest::newRow("approved") << std::optional(order("PAYMENT_APPROVED", "APPROVED")) << none << K::ok
-                                  << approved << "Activating your membership…";
-        QTest::newRow("cancelled") << std::optional(order("PAYMENT_DECLINED", "CANCELLED")) << none << K::error
+        const std::optional<Order> waiting = order("PAYMENT_PENDING", s);
+        const std::optional<Order> declined = order("PAYMENT_DECLINED", "DECLINED");
+        QTest::newRow("no order yet") << S{} << K::wait << processing << "";
+        QTest::newRow("order not created") << S{.error = "Control said no"} << K::error << offline
+                                           << "Control said no";
+        QTest::newRow("created") << S{.order = order("CREATED")} << K::card << presentCard << presentCardSub;
+        QTest::newRow("sent to terminal") << S{.order = order("PAYMENT_PENDING", "SENT_TO_TERMINAL")} << K::card
+                                          << presentCard << presentCardSub;
+        QTest::newRow("card presented") << S{.order = order("PAYMENT_PENDING", "CARD_PRESENTED")} << K::wait
+                                        << processing << processingSub;
+        QTest::newRow("bank processing") << S{.order = order("PAYMENT_PENDING", "PROCESSING")} << K::wait
+                                         << processing << processingSub;
+        QTest::newRow("created, processing") << S{.order = order("CREATED", "PROCESSING")} << K::wait << processing
+                                             << processingSub;
+        QTest::newRow("approved") << S{.order = order("PAYMENT_APPROVED", "APPROVED")} << K::ok << approved
+                                  << "Activating your membership…";
+        QTest::newRow("cancelled") << S{.order = order("PAYMENT_DECLINED", "CANCELLED")} << K::error
                                    << "Payment cancelled" << "";
-        QTest::newRow("timeout") << std::optional(order("PAYMENT_DECLINED", "TIMEOUT")) << none << K::error
+        QTest::newRow("timeout") << S{.order = order("PAYMENT_DECLINED", "TIMEOUT")} << K::error
                                  << "No card was presented"
                                  << "The terminal stopped waiting. Try again when you are ready.";
-        QTest::newRow("terminal offline") << std::optional(order("PAYMENT_DECLINED", "TERMINAL_OFFLINE")) << none
-                                          << K::error << offline << "Please ask the staff for help.";
-        QTest::newRow("declined") << std::optional(order("PAYMENT_DECLINED", "DECLINED")) << none << K::error
-                                  << "Payment declined"
+        QTest::newRow("terminal offline") << S{.order = order("PAYMENT_DECLINED", "TERMINAL_OFFLINE")} << K::error
+                                          << offline << "Please ask the staff for help.";
+        QTest::newRow("declined") << S{.order = declined} << K::error << "Payment declined"
                                   << "The bank did not approve the payment. You can try another card.";
         QTest::newRow("declined, communication lost")
-            << std::optional(order("PAYMENT_DECLINED", "COMMUNICATION_LOST")) << none << K::error
-            << "Payment declined" << "The bank did not approve the payment. You can try another card.";
-        QTest::newRow("unknown") << std::optional(order("PAYMENT_UNKNOWN", "COMMUNICATION_LOST")) << none
-                                 << K::warn << "We could not confirm the payment"
-                                 << "Your bank may have charged the card. Please ask the staff before trying "
-                                    "again; do not pay twice.";
-        QTest::newRow("printing") << std::optional(order("FISCAL_PENDING", "APPROVED", "printer")) << none << K::ok
-                                  << approved << "Printing your receipt…";
-        QTest::newRow("printing, no mode") << std::optional(order("FISCAL_PENDING", "APPROVED")) << none << K::ok
-                                           << approved << "Printing your receipt…";
-        QTest::newRow("e-mailing") << std::optional(order("FISCAL_PENDING", "APPROVED", "email")) << none << K::ok
-                                   << approved << "Sending your invoice…";
-        QTest::newRow("fiscal failed") << std::optional(order("FISCAL_FAILED", "APPROVED")) << none << K::warn
-                                       << fiscalFailed << processing;
-        QTest::newRow("reversing") << std::optional(order("REVERSING", "APPROVED")) << none << K::warn
-                                   << fiscalFailed << processing;
-        QTest::newRow("completed") << std::optional(order("COMPLETED", "APPROVED")) << none << K::ok << approved
+            << S{.order = order("PAYMENT_DECLINED", "COMMUNICATION_LOST")} << K::error << "Payment declined"
+            << "The bank did not approve the payment. You can try another card.";
+        QTest::newRow("unknown") << S{.order = order("PAYMENT_UNKNOWN", "COMMUNICATION_LOST")} << K::warn
+                                 << notConfirmed << notConfirmedSub;
+        QTest::newRow("printing") << S{.order = order("FISCAL_PENDING", "APPROVED", "printer")} << K::ok << approved
+                                  << "Printing your receipt…";
+        QTest::newRow("printing, no mode") << S{.order = order("FISCAL_PENDING", "APPROVED")} << K::ok << approved
+                                           << "Printing your receipt…";
+        QTest::newRow("e-mailing") << S{.order = order("FISCAL_PENDING", "APPROVED", "email")} << K::ok << approved
+                                   << "Sending your invoice…";
+        QTest::newRow("fiscal failed") << S{.order = order("FISCAL_FAILED", "APPROVED")} << K::warn << fiscalFailed
+                                       << processing;
+        QTest::newRow("reversing") << S{.order = order("REVERSING", "APPROVED")} << K::warn << fiscalFailed
+                                   << processing;
+        QTest::newRow("completed") << S{.order = order("COMPLETED", "APPROVED")} << K::ok << approved
                                    << "Your membership is active. Enjoy your training!";
-        QTest::newRow("failed") << std::optional(order("FAILED", "APPROVED")) << none << K::error << fiscalFailed
+        QTest::newRow("failed") << S{.order = order("FAILED", "APPROVED")} << K::error << fiscalFailed
                                 << "Your card was not charged. Please ask the staff for help.";
-        QTest::newRow("unknown word") << std::optional(order("EXPLODED", s)) << none << K::error << fiscalFailed
-                                      << "Your card was not charged. Please ask the staff for help.";
+        QTest::newRow("completed in lower case") << S{.order = order("completed", "approved")} << K::ok << approved
+                                                 << "Your membership is active. Enjoy your training!";
+        // A state this kiosk does not know is neither success nor failure:
+        // the customer may be paying right now.
+        QTest::newRow("unknown word") << S{.order = order("EXPLODED", s)} << K::wait << processing << "";
         // The failure text belongs to a failed start; once an order exists
         // it is the order that speaks.
         QTest::newRow("order and a failed retry")
-            << std::optional(order("PAYMENT_DECLINED", "DECLINED")) << std::optional<QString>("busy") << K::error
-            << "Payment declined" << "The bank did not approve the payment. You can try another card.";
+            << S{.order = declined, .error = "busy"} << K::error << "Payment declined"
+            << "The bank did not approve the payment. You can try another card.";
+
+        // What the controller says of the sale comes before the order, in
+        // this order: a request under way, no progress, being confirmed,
+        // a payment that never started.
+        QTest::newRow("starting") << S{.starting = true} << K::wait << processing << "";
+        QTest::newRow("starting again after a decline")
+            << S{.order = declined, .starting = true} << K::wait << processing << "";
+        QTest::newRow("starting, however long") << S{.order = waiting, .starting = true, .stalled = true} << K::wait
+                                                << processing << "";
+        QTest::newRow("stalled") << S{.order = waiting, .stalled = true} << K::warn << notConfirmed
+                                 << notConfirmedSub;
+        QTest::newRow("stalled while confirming")
+            << S{.order = waiting, .unconfirmed = true, .stalled = true} << K::warn << notConfirmed << notConfirmedSub;
+        QTest::newRow("stalled, state unknown")
+            << S{.order = order("EXPLODED", s), .stalled = true} << K::warn << notConfirmed << notConfirmedSub;
+        QTest::newRow("confirming") << S{.order = waiting, .error = "lost", .unconfirmed = true} << K::wait
+                                    << processing << confirmingSub;
+        QTest::newRow("confirming a declined order")
+            << S{.order = declined, .unconfirmed = true} << K::wait << processing << confirmingSub;
+        QTest::newRow("payment not started") << S{.order = order("CREATED"), .awaitsPayment = true} << K::card
+                                             << notStarted << notStartedSub;
+        QTest::newRow("payment not started, with the failure")
+            << S{.order = order("CREATED"), .error = "Bad gateway", .awaitsPayment = true} << K::card << notStarted
+            << notStartedSub;
     }
     void viewTable()
     {
-        QFETCH(std::optional<Order>, order);
-        QFETCH(std::optional<QString>, error);
+        QFETCH(PaymentSituation, situation);
         QFETCH(PaymentKind, kind);
         QFETCH(QString, title);
         QFETCH(QString, subtitle);
-        const PaymentView view = paymentView(order, error, Strings(QStringLiteral("en")));
+        const PaymentView view = paymentView(situation, Strings(QStringLiteral("en")));
         QCOMPARE(view.kind, kind);
         QCOMPARE(view.title, title);
         QCOMPARE(view.subtitle, subtitle);
+    }
+
+    // Every situation has a way forward: a button, the footer's Start over,
+    // or progress while something is under way (which the controller ends
+    // either way); never a button that could start a second payment.
+    void actionsTable_data()
+    {
+        QTest::addColumn<PaymentSituation>("situation");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("footerStartOver");
+        QTest::addColumn<bool>("progress");
+        QTest::addColumn<bool>("error");
+
+        using S = PaymentSituation;
+        const std::optional<Order> waiting = order("PAYMENT_PENDING", "WAITING_FOR_CARD");
+        const std::optional<Order> declined = order("PAYMENT_DECLINED", "DECLINED");
+        const QStringList none;
+        const QStringList finish{"paymentFinish"};
+        QTest::newRow("starting") << S{.starting = true} << none << false << true << false;
+        QTest::newRow("starting again after a decline")
+            << S{.order = declined, .error = "busy", .starting = true} << none << false << true << false;
+        QTest::newRow("stalled at the card") << S{.order = waiting, .stalled = true}
+                                             << QStringList{"paymentCancel", "paymentFinish"} << false << false
+                                             << false;
+        QTest::newRow("stalled at the bank") << S{.order = order("PAYMENT_PENDING", "PROCESSING"), .stalled = true}
+                                             << finish << false << false << false;
+        QTest::newRow("stalled without an order") << S{.stalled = true} << finish << false << false << false;
+        QTest::newRow("stalled while confirming") << S{.order = waiting, .unconfirmed = true, .stalled = true}
+                                                  << QStringList{"paymentCancel", "paymentFinish"} << false << false
+                                                  << false;
+        QTest::newRow("confirming") << S{.order = waiting, .error = "lost", .unconfirmed = true} << none << false
+                                    << true << false;
+        QTest::newRow("payment not started") << S{.order = order("CREATED"), .awaitsPayment = true}
+                                             << QStringList{"paymentPayOnOrder", "paymentStartOver"} << true
+                                             << false << false;
+        QTest::newRow("payment not started, with the failure")
+            << S{.order = order("CREATED"), .error = "Bad gateway", .awaitsPayment = true}
+            << QStringList{"paymentPayOnOrder", "paymentStartOver"} << true << false << true;
+        QTest::newRow("order not created") << S{.error = "Control said no"} << QStringList{"paymentPayAgain"}
+                                           << false << false << true;
+        QTest::newRow("nothing yet") << S{} << none << true << false << false;
+        QTest::newRow("waiting for the card") << S{.order = waiting} << QStringList{"paymentCancel"} << false
+                                              << false << false;
+        QTest::newRow("declined") << S{.order = declined} << QStringList{"paymentRetry", "paymentStartOver"} << true
+                                  << false << false;
+        QTest::newRow("unknown") << S{.order = order("PAYMENT_UNKNOWN", "COMMUNICATION_LOST")} << finish << false
+                                 << false << false;
+        QTest::newRow("failed") << S{.order = order("FAILED", "APPROVED")} << finish << true << false << false;
+        QTest::newRow("state unknown, at the card") << S{.order = order("ON_HOLD", "WAITING_FOR_CARD")} << none
+                                                    << false << false << false;
+    }
+    void actionsTable()
+    {
+        QFETCH(PaymentSituation, situation);
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, footerStartOver);
+        QFETCH(bool, progress);
+        QFETCH(bool, error);
+        const PaymentActions actions = paymentActions(situation);
+        QCOMPARE(buttonsOf(actions), buttons);
+        QCOMPARE(actions.footerStartOver, footerStartOver);
+        QCOMPARE(actions.progress, progress);
+        QCOMPARE(actions.error, error);
     }
 
     // The page on a live Control, state by state: what it says, which
@@ -245,7 +361,10 @@ private slots:
         const QString cancel = QStringLiteral("paymentCancel");
         const QStringList declinedButtons{QStringLiteral("paymentRetry"), QStringLiteral("paymentStartOver")};
         const QStringList finish{QStringLiteral("paymentFinish")};
-        QTest::newRow("created") << orderJson("CREATED") << K::card << presentCard << QStringList() << false;
+        // Control holds the order but its payment never started: pay on it,
+        // or leave.
+        QTest::newRow("created") << orderJson("CREATED") << K::card << notStarted
+                                 << QStringList{"paymentPayOnOrder", "paymentStartOver"} << true;
         QTest::newRow("sent to terminal") << orderJson("PAYMENT_PENDING", "SENT_TO_TERMINAL") << K::card
                                           << presentCard << QStringList{cancel} << false;
         QTest::newRow("waiting for card") << orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD") << K::card
@@ -265,6 +384,11 @@ private slots:
         QTest::newRow("fiscal failed") << orderJson("FISCAL_FAILED", "APPROVED") << K::warn << fiscalFailed
                                        << QStringList() << false;
         QTest::newRow("failed") << orderJson("FAILED", "APPROVED") << K::error << fiscalFailed << finish << true;
+        QTest::newRow("a state the kiosk does not know")
+            << orderJson("ON_HOLD", "WAITING_FOR_CARD") << K::wait << processing << QStringList() << false;
+        QTest::newRow("words in lower case")
+            << orderJson("payment_pending", "waiting_for_card") << K::card << presentCard << QStringList{cancel}
+            << false;
     }
     void pageFollowsTheOrder()
     {
@@ -384,6 +508,7 @@ private slots:
         auto *page = window.hold(new PaymentScreen(*c, &window));
         QVERIFY(advanceUntil(clock, [&] { return buttonOf(page, "paymentCancel")->isVisible(); }));
         QCOMPARE(buttonOf(page, "paymentCancel")->accessibleName(), QStringLiteral("Cancel"));
+        afterTheHold(clock);
         QTest::mouseClick(buttonOf(page, "paymentCancel"), Qt::LeftButton);
         QVERIFY(advanceUntil(clock, [&] { return shown(page).title == "Payment cancelled"; }, 1000));
         QCOMPARE(shown(page).buttons, (QStringList{"paymentRetry", "paymentStartOver"}));
@@ -402,6 +527,7 @@ private slots:
         QCOMPARE(buttonOf(page, "paymentRetry")->accessibleName(), QStringLiteral("Try again"));
         control.server.route("POST", "/orders/A1/pay",
                              FakeReply::json(200, orderJson("PAYMENT_PENDING", "SENT_TO_TERMINAL", 3)).after(150));
+        afterTheHold(clock);
         QTest::mouseClick(buttonOf(page, "paymentRetry"), Qt::LeftButton);
         QVERIFY(progressShown(page));
         QVERIFY(shown(page).buttons.isEmpty());
@@ -443,6 +569,7 @@ private slots:
         control.server.route("POST", "/orders/A1/pay",
                              FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
         control.server.route("GET", "/orders/A1", FakeReply::never());
+        afterTheHold(clock);
         QTest::mouseClick(buttonOf(page, "paymentPayAgain"), Qt::LeftButton);
         s = shown(page);
         QCOMPARE(s.title, processing);
@@ -516,6 +643,7 @@ private slots:
         auto *page = window.hold(new PaymentScreen(*c, &window));
         auto *target = page->findChild<QPushButton *>(button);
         QVERIFY(target && target->isVisible());
+        afterTheHold(clock);
         QTest::mouseClick(target, Qt::LeftButton);
         QCOMPARE(c->step(), KioskStep::attract);
         QVERIFY(!c->order());
@@ -624,6 +752,171 @@ private slots:
         QVERIFY(names->shownText().endsWith(QChar(0x2026)));
         QCOMPARE(amount->shownText(), QStringLiteral("  ·  90.071.992.547.409,92 ден."));
         QCOMPARE(layoutFaults(page), QStringList());
+    }
+
+    // Control holds the order but its payment never started: Pay pays that
+    // same order, and no second order is made.
+    void payOnTheOrderThatNeverStarted()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = payLive(clock, control, orderJson("CREATED"));
+        QVERIFY(c->orderAwaitsPayment());
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        QCOMPARE(buttonOf(page, "paymentPayOnOrder")->accessibleName(), QStringLiteral("Pay"));
+        QCOMPARE(buttonOf(page, "paymentPayOnOrder")->isOutlined(), false);
+        QCOMPARE(buttonOf(page, "paymentStartOver")->isOutlined(), true);
+        control.server.route("POST", "/orders/A1/pay",
+                             FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
+        afterTheHold(clock);
+        QTest::mouseClick(buttonOf(page, "paymentPayOnOrder"), Qt::LeftButton);
+        QVERIFY(processEventsUntil([&] { return !c->paymentStarting(); }));
+        QCOMPARE(control.count("/orders/A1/pay"), 2);
+        QCOMPARE(control.count("/orders"), 1);
+        QCOMPARE(shown(page).title, presentCard);
+        QCOMPARE(shown(page).buttons, QStringList{"paymentCancel"});
+    }
+
+    // The answer to the payment request was lost: the page waits while the
+    // kiosk asks Control, and offers nothing that could pay twice.
+    void confirmingAfterALostAnswer()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/orders", FakeReply::json(200, orderJson(QStringLiteral("CREATED"))));
+        control.server.route("POST", "/orders/A1/pay", FakeReply::json(502, R"({"message":"Bad gateway"})"));
+        control.server.route("GET", "/orders/A1", FakeReply::never());
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        runTask(c->pay());
+        QVERIFY(c->orderUnconfirmed());
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        const Shown s = shown(page);
+        QCOMPARE(s.kind, PaymentKind::wait);
+        QCOMPARE(s.title, processing);
+        QCOMPARE(s.subtitle, confirmingSub);
+        QVERIFY(s.buttons.isEmpty());
+        QVERIFY(!s.footerStartOver);
+        QVERIFY(progressShown(page));
+        QVERIFY(!page->findChild<StyledLabel *>(QStringLiteral("paymentError"))->isVisible());
+    }
+
+    // An order that makes no progress ends in the warning with Finish, and
+    // Cancel while the terminal may still wait for the card.
+    void stalledOrderHasAWayForward()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = payLive(clock, control, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD"));
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        QCOMPARE(shown(page).buttons, QStringList{"paymentCancel"});
+        QVERIFY(advanceUntil(clock, [&] { return c->orderStalled(); }, 180'000));
+        const Shown s = shown(page);
+        QCOMPARE(s.kind, PaymentKind::warn);
+        QCOMPARE(s.title, notConfirmed);
+        QCOMPARE(s.subtitle, notConfirmedSub);
+        QCOMPARE(s.buttons, (QStringList{"paymentCancel", "paymentFinish"}));
+        QVERIFY(!s.footerStartOver);
+        QVERIFY(!progressShown(page));
+        afterTheHold(clock);
+        QTest::mouseClick(buttonOf(page, "paymentFinish"), Qt::LeftButton);
+        QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    // A double tap on Try again: the first tap starts the payment, Cancel
+    // comes up at once, and the second tap must not call the payment off.
+    // A button takes taps once it has been in sight for a moment.
+    void newButtonTakesNoTapAtOnce()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/orders", FakeReply::json(503, R"({"message":"Terminal busy"})"));
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        runTask(c->pay());
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        BigButton *again = buttonOf(page, "paymentPayAgain");
+        BigButton *cancel = buttonOf(page, "paymentCancel");
+        QVERIFY(again->isVisible());
+
+        control.server.route("POST", "/orders", FakeReply::json(200, orderJson(QStringLiteral("CREATED"))));
+        control.server.route("POST", "/orders/A1/pay",
+                             FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
+        control.server.route("GET", "/orders/A1", FakeReply::never());
+        control.server.route("POST", "/orders/A1/pay/cancel", FakeReply::noContent());
+        const QString cancelled = QStringLiteral("/orders/A1/pay/cancel");
+
+        // Even Try again waits its moment after the page comes up.
+        QVERIFY(TapGuard::holding(again));
+        QTest::mouseClick(again, Qt::LeftButton);
+        QVERIFY(!c->paymentStarting());
+        afterTheHold(clock);
+        QTest::mouseClick(again, Qt::LeftButton);
+        QVERIFY(processEventsUntil([&] { return cancel->isVisible(); }));
+
+        // The second tap, at once: on Cancel, by finger or screen reader.
+        QVERIFY(TapGuard::holding(cancel));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!cancel->isDown());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(cancel);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // The screen reader's press ends on Qt's own short timer.
+        QTRY_VERIFY(!cancel->isDown());
+        QVERIFY(!processEventsUntil([&] { return control.count(cancelled) > 0; }, 300));
+
+        afterTheHold(clock);
+        QVERIFY(!TapGuard::holding(cancel));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(processEventsUntil([&] { return control.count(cancelled) == 1; }));
+        QVERIFY(!processEventsUntil([&] { return control.count(cancelled) > 1; }, 300));
+    }
+
+    // Leaving the sale: the page fades out as it was, not as an emptied
+    // page with no order and a total of 0.
+    void pageKeepsItsContentWhileLeaving()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = payLive(clock, control, orderJson("PAYMENT_DECLINED", "DECLINED"));
+        ThemedWindow window(*c);
+        auto *page = window.hold(new PaymentScreen(*c, &window));
+        const Shown before = shown(page);
+        auto *amount = page->findChild<StyledLabel *>(QStringLiteral("paymentAmount"));
+        QCOMPARE(amount->text(), QStringLiteral("  ·  1.500 ден."));
+        afterTheHold(clock);
+        QTest::mouseClick(buttonOf(page, "paymentStartOver"), Qt::LeftButton);
+        QCOMPARE(c->step(), KioskStep::attract);
+        QVERIFY(!c->order());
+        const Shown after = shown(page);
+        QCOMPARE(after.title, before.title);
+        QCOMPARE(after.kind, before.kind);
+        QCOMPARE(after.buttons, before.buttons);
+        QCOMPARE(after.footerStartOver, before.footerStartOver);
+        QCOMPARE(amount->text(), QStringLiteral("  ·  1.500 ден."));
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("paymentItems"))->isVisible());
+    }
+
+    // The new texts read in both languages.
+    void macedonian()
+    {
+        using S = PaymentSituation;
+        const Strings mk(QStringLiteral("mk"));
+        const PaymentView confirming = paymentView(S{.order = order("CREATED"), .unconfirmed = true}, mk);
+        QCOMPARE(confirming.title, QStringLiteral("Се обработува…"));
+        QCOMPARE(confirming.subtitle,
+                 QStringLiteral("Го проверуваме плаќањето со системот на теретаната. Ве молиме почекајте."));
+        const PaymentView notStartedMk = paymentView(S{.order = order("CREATED"), .awaitsPayment = true}, mk);
+        QCOMPARE(notStartedMk.title, QStringLiteral("Вашата картичка не е задолжена"));
+        QCOMPARE(notStartedMk.subtitle,
+                 QStringLiteral("Допрете „Плати“ за да платите на терминалот, или почнете од почеток."));
+        QCOMPARE(mk.get(QStringLiteral("pay_now")), QStringLiteral("Плати"));
     }
 };
 

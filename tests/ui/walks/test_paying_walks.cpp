@@ -34,16 +34,17 @@ const QStringList paymentControls{"paymentTitle",  "paymentSubtitle", "paymentCa
 const QString presentCard = QStringLiteral("Present your card / Tap, insert or swipe on the terminal beside this screen.");
 const QString declinedWords =
     QStringLiteral("Payment declined / The bank did not approve the payment. You can try another card.");
+// The order is being made or the terminal asked for the card: a wait and
+// no way out until Control answers.
 const QString starting = QStringLiteral("Processing… / paymentProgress");
-// The terminal is being asked for the card: no way out until it answers.
-const QString askingForCard = presentCard + QStringLiteral(" / paymentProgress");
 const QString waitingForCard = presentCard + QStringLiteral(" / paymentCancel");
 const QString atTheBank = QStringLiteral("Processing… / Talking to your bank. Please keep the card on the terminal.");
 const QString approved = QStringLiteral("Approved / Activating your membership…");
 const QString printing = QStringLiteral("Approved / Printing your receipt…");
 const QString emailing = QStringLiteral("Approved / Sending your invoice…");
 const QString declined = declinedWords + QStringLiteral(" / paymentRetry / paymentStartOver / startOverButton");
-const QString retrying = declinedWords + QStringLiteral(" / paymentProgress");
+// Paying again after a decline is a request under way like the first.
+const QString retrying = starting;
 const QString timedOut = QStringLiteral("No card was presented / The terminal stopped waiting. Try again when you are "
                                         "ready. / paymentRetry / paymentStartOver / startOverButton");
 const QString uncertain = QStringLiteral("We could not confirm the payment / Your bank may have charged the card. Please "
@@ -54,7 +55,7 @@ const QString reversed = QStringLiteral("The receipt could not be printed / Your
 const QString cancelled = QStringLiteral("Payment cancelled / paymentRetry / paymentStartOver / startOverButton");
 
 // From the start of a payment to an approved one whose receipt is printing.
-const QStringList paidWithReceipt{starting, askingForCard, waitingForCard, atTheBank, approved, printing};
+const QStringList paidWithReceipt{starting, waitingForCard, atTheBank, approved, printing};
 
 // The pages of member B buying the monthly membership, then home again.
 const QStringList memberPages{"attract",           "catalog: Step 1 of 5", "member: Step 2 of 5", "addons: Step 3 of 5",
@@ -215,7 +216,7 @@ private slots:
 
         QVERIFY(kiosk.at(QStringLiteral("doneScreen")));
         QCOMPARE(lines(kiosk.seen()),
-                 lines({starting, askingForCard, waitingForCard, atTheBank, approved, emailing}));
+                 lines({starting, waitingForCard, atTheBank, approved, emailing}));
         QCOMPARE(QString::fromStdString(kiosk.orders()->createdBody().value("email_invoice_to", "")),
                  QStringLiteral("ana@example.mk"));
         QCOMPARE(text(kiosk, "doneInvoice"), QStringLiteral("Invoice sent to ana@example.mk"));
@@ -239,11 +240,12 @@ private slots:
     {
         QTest::addColumn<Service>("service");
         QTest::addColumn<QStringList>("views");
-        const QStringList declinedOnce{starting, askingForCard, waitingForCard, atTheBank, declined, retrying};
+        const QStringList declinedOnce{starting, waitingForCard, atTheBank, declined, retrying};
         const QStringList paidAfterAll{waitingForCard, atTheBank, approved, printing};
         // The demo publishes the order's new state before it answers the
-        // request for the card; a Control only answers it.
-        QTest::newRow("demo") << Service::demo << declinedOnce + QStringList{askingForCard} + paidAfterAll;
+        // request for the card, a Control only answers it; either way the
+        // page waits until the request is answered.
+        QTest::newRow("demo") << Service::demo << declinedOnce + paidAfterAll;
         QTest::newRow("Control") << Service::live << declinedOnce + paidAfterAll;
     }
     void declinedThenRetried()
@@ -286,15 +288,15 @@ private slots:
         QTest::addColumn<QString>("wayOut");
         for (const auto &[service, name] : {std::pair{Service::demo, "demo"}, std::pair{Service::live, "Control"}}) {
             QTest::addRow("%s: no card presented", name)
-                << service << DemoOutcome::timeout << QStringList{starting, askingForCard, waitingForCard, timedOut}
+                << service << DemoOutcome::timeout << QStringList{starting, waitingForCard, timedOut}
                 << OrderState::paymentDeclined << QStringLiteral("paymentStartOver");
             QTest::addRow("%s: outcome unknown", name)
                 << service << DemoOutcome::unknown
-                << QStringList{starting, askingForCard, waitingForCard, atTheBank, uncertain}
+                << QStringList{starting, waitingForCard, atTheBank, uncertain}
                 << OrderState::paymentUnknown << QStringLiteral("paymentFinish");
             QTest::addRow("%s: receipt failed, payment reversed", name)
                 << service << DemoOutcome::fiscalFailed
-                << QStringList{starting, askingForCard, waitingForCard, atTheBank,
+                << QStringList{starting, waitingForCard, atTheBank,
                                approved, printing,     receiptFailing, reversed}
                 << OrderState::failed << QStringLiteral("paymentFinish");
         }
@@ -337,7 +339,7 @@ private slots:
         QVERIFY(kiosk.tap(QStringLiteral("paymentCancel")));
 
         QVERIFY(untilShown(kiosk, cancelled));
-        QCOMPARE(lines(kiosk.seen()), lines({starting, askingForCard, waitingForCard, cancelled}));
+        QCOMPARE(lines(kiosk.seen()), lines({starting, waitingForCard, cancelled}));
         const Order order = kiosk.controller().order().value();
         QCOMPARE(order.state, OrderState::paymentDeclined);
         QCOMPARE(order.payment, PaymentState::cancelled);

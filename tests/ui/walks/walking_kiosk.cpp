@@ -7,7 +7,9 @@
 #include "theming/styled_label.h"
 #include "widgets/keyboard_key.h"
 #include "widgets/on_screen_keyboard.h"
+#include "widgets/tap_guard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -187,7 +189,7 @@ bool WalkingKiosk::at(const QString &pageName)
     return page() == arrived;
 }
 
-bool WalkingKiosk::tap(const QString &name) const
+bool WalkingKiosk::tap(const QString &name)
 {
     // A finger comes after the page has drawn what the last one did.
     QCoreApplication::processEvents();
@@ -195,6 +197,13 @@ bool WalkingKiosk::tap(const QString &name) const
     if (!control) {
         qWarning("%s shows no %s", page() ? qPrintable(page()->objectName()) : "no page", qPrintable(name));
         return false;
+    }
+    QPointer<QAbstractButton> button = qobject_cast<QAbstractButton *>(control);
+    if (button && TapGuard::holding(button)) {
+        if (!until([&] { return !button || !TapGuard::holding(button); }) || !button) {
+            qWarning("%s never took taps", qPrintable(name));
+            return false;
+        }
     }
     return tap(control);
 }

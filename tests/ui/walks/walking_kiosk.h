@@ -71,8 +71,10 @@ public:
     }
     // Taps the named control of the current page in its middle. False (with
     // a warning saying why) when it is missing, hidden, disabled or covered,
-    // so that a customer could not have tapped it.
-    bool tap(const QString &name) const;
+    // so that a customer could not have tapped it. A button that has just
+    // come into sight takes no tap for a moment (TapGuard): the customer
+    // taps it once it does, as a person who reads it first would.
+    bool tap(const QString &name);
     static bool tap(QWidget *control);
 
     // Taps the keys that type `text` on an on-screen keyboard: shift before
