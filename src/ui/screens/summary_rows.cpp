@@ -81,7 +81,7 @@ std::optional<SummaryRow> discountRow(const KioskController &c)
     // What the code takes off this cart: never more than the cart costs, so
     // that the lines, the discount and the total always add up.
     const QString currency = cart.mainItem ? cart.mainItem->currency : QStringLiteral("MKD");
-    row.amount = QLatin1Char('-') + formatMoney(cart.subtotalMinor() - cart.totalMinor(), currency);
+    row.amount = QLatin1Char('-') + formatMoney(cart.discountTakenMinor(), currency);
     row.removeLabel = t.get(QStringLiteral("remove_code"));
     return row;
 }

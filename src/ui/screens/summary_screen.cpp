@@ -7,6 +7,7 @@
 #include "state/kiosk_controller.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
+#include "widgets/glyph_label.h"
 #include "widgets/kiosk_text_field.h"
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/physical_keyboard.h"
@@ -79,6 +80,21 @@ SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
     m_vatNote->setWordWrap(true);
     m_vatNote->setContentsMargins(0, vatGap, 0, 0);
     stack->addWidget(m_vatNote);
+
+    // The total cannot be paid at the kiosk: said in the page's own text
+    // colour beside a red mark, readable in either palette.
+    m_overLimit = new QWidget(column);
+    m_overLimit->setObjectName(QStringLiteral("summaryOverLimit"));
+    auto *overLimit = new QHBoxLayout(m_overLimit);
+    overLimit->setContentsMargins(0, payGap, 0, 0);
+    overLimit->setSpacing(10);
+    overLimit->addWidget(new GlyphLabel(QStringLiteral("error"), 24, &KioskPalette::danger, m_overLimit), 0,
+                         Qt::AlignTop);
+    m_overLimitText = new StyledLabel(StyledLabel::fixed(17, 500, &KioskPalette::text), m_overLimit);
+    m_overLimitText->setObjectName(QStringLiteral("summaryOverLimitText"));
+    m_overLimitText->setWordWrap(true);
+    overLimit->addWidget(m_overLimitText, 1);
+    stack->addWidget(m_overLimit);
     stack->addSpacing(payGap);
 
     m_pay = new BigButton(QString(), column);
@@ -134,8 +150,10 @@ void SummaryScreen::sync()
 {
     KioskController &c = controller();
     // Leaving for another page (paid, started over): the page fades out as
-    // it was, not with the emptied cart of the next customer.
-    if (c.step() != KioskStep::summary)
+    // it was, not with the emptied cart of the next customer. (Changes of
+    // the controller no longer reach it then; an answer to a code check
+    // that arrives afterwards calls sync() itself.)
+    if (!current())
         return;
     const Strings t = c.t();
     const Cart &cart = c.cart();
@@ -159,9 +177,15 @@ void SummaryScreen::sync()
     m_pay->setIconName(free ? QStringLiteral("check") : QStringLiteral("credit_card"));
     m_pay->setLabel(free ? t.get(QStringLiteral("confirm")) + separator + t.get(QStringLiteral("nothing_to_pay"))
                          : t.get(QStringLiteral("pay_by_card")) + separator + cart.totalText());
+    const bool overLimit = cart.overLimit();
+    m_overLimit->setVisible(overLimit);
+    m_overLimitText->setText(t.get(QStringLiteral("cart_over_limit")));
+    m_overLimitText->setAccessibleName(m_overLimitText->text());
     // An order made while a code is being checked would leave out a
-    // discount the page is about to show.
-    m_pay->setEnabled(!c.checkingCode());
+    // discount the page is about to show; while the kiosk reconnects, Pay
+    // waits for Control (the frame says why); a sum beyond sense is never
+    // sent to a terminal.
+    m_pay->setEnabled(!c.checkingCode() && !c.reconnecting() && !overLimit);
 }
 
 void SummaryScreen::_openCodeEntry()

@@ -12,7 +12,10 @@ class TextEditingController;
 
 // The last page before the card payment: what is bought and for whom, the
 // discount of a coupon or gift card code, the total, a way to enter such a
-// code, and the button that starts the payment.
+// code, and the button that starts the payment. Pay waits while a code is
+// checked and while the kiosk reconnects to Control; a cart whose sum is
+// beyond sense (see Cart::overLimit) cannot be paid here at all, and the
+// page says so.
 class SummaryScreen : public ScaffoldPage {
     Q_OBJECT
 
@@ -48,5 +51,7 @@ private:
     QWidget *m_codeGap = nullptr;
     CodeBlock *m_codeBlock = nullptr;
     StyledLabel *m_vatNote = nullptr;
+    QWidget *m_overLimit = nullptr;
+    StyledLabel *m_overLimitText = nullptr;
     BigButton *m_pay = nullptr;
 };

@@ -725,6 +725,88 @@ private slots:
         QCOMPARE(s->c->cart().code, QStringLiteral("JOINNOW10"));
     }
 
+    // A sum no qint64 holds, or a line priced below nothing, cannot be
+    // paid here: the total stays at its largest instead of turning
+    // negative, Pay is off and the page says to ask the staff.
+    void overLimitCannotBePaid_data()
+    {
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        QTest::addColumn<qint64>("price");
+        QTest::addColumn<qint64>("addon");
+        QTest::addColumn<bool>("payable");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("the largest price") << most << qint64(-1) << true << most;
+        QTest::newRow("the largest price and an add-on") << most << qint64(20000) << false << most;
+        QTest::newRow("an add-on priced below nothing") << qint64(150000) << qint64(-20000) << false << qint64(130000);
+        QTest::newRow("an ordinary sale") << qint64(150000) << qint64(20000) << true << qint64(170000);
+    }
+    void overLimitCannotBePaid()
+    {
+        QFETCH(qint64, price);
+        QFETCH(qint64, addon);
+        QFETCH(bool, payable);
+        QFETCH(qint64, total);
+        const bool withAddon = addon != -1;
+        const QByteArray addons = withAddon ? QStringLiteral(R"([{"id":9,"name":"Towel","amount":%1}])").arg(addon).toUtf8()
+                                            : QByteArray("[]");
+        auto s = std::make_unique<Scene>();
+        s->control = std::make_unique<LiveControlFixture>();
+        s->control->setCatalog(FakeReply::json(200, catalogJson(QStringLiteral("Monthly"), price, false, addons)));
+        s->c = s->control->boot(s->clock, m_tokens);
+        s->c->start();
+        s->c->choose(s->c->catalog().memberships.first());
+        if (withAddon)
+            s->c->toggleAddon(s->c->catalog().addons.first());
+        toSummary(*s, newMember(QStringLiteral("Petra Nova")));
+        s->show(QSize(800, 600));
+
+        QCOMPARE(s->c->cart().overLimit(), !payable);
+        QCOMPARE(s->card()->total()->text(), formatMoney(total, mkd));
+        QVERIFY(!s->card()->total()->text().startsWith(QLatin1Char('-')));
+        BigButton *pay = s->page->payButton();
+        QCOMPARE(pay->isEnabled(), payable);
+        QVERIFY(!pay->label().contains(QStringLiteral("-")));
+        auto *message = s->page->findChild<StyledLabel *>(QStringLiteral("summaryOverLimitText"));
+        QCOMPARE(message->isVisible(), !payable);
+        QCOMPARE(message->text(),
+                 QStringLiteral("This amount cannot be paid at the kiosk. Please ask the staff for help."));
+        QStringList faults;
+        QTRY_VERIFY2((faults = layoutFaults(s->page)).isEmpty(), qPrintable(faults.join(u'\n')));
+        if (payable)
+            return;
+        // A tap on Pay makes no order.
+        s->page->scaffold()->scrollArea()->ensureWidgetVisible(pay);
+        Scene::settle();
+        QTest::mouseClick(pay, Qt::LeftButton);
+        QCOMPARE(s->c->step(), KioskStep::summary);
+        QCOMPARE(s->control->count(QStringLiteral("/orders")), 0);
+    }
+
+    // Control out of reach for a refresh: the frame says the kiosk is
+    // reconnecting and Pay waits until Control answers again.
+    void payWaitsWhileReconnecting()
+    {
+        auto s = live(catalogJson(QStringLiteral("Monthly"), 150000, false));
+        BigButton *pay = s->page->payButton();
+        QWidget *note = s->page->findChild<QWidget *>(QStringLiteral("scaffoldNotice"));
+        QVERIFY(note);
+        QVERIFY(pay->isEnabled());
+        QVERIFY(!note->isVisible());
+
+        s->control->setHealth(FakeReply::json(503, R"({"message":"restarting"})"));
+        runTask(s->c->refresh());
+        QVERIFY(s->c->reconnecting());
+        QCOMPARE(s->c->step(), KioskStep::summary);
+        QVERIFY(note->isVisible());
+        QVERIFY(!pay->isEnabled());
+
+        s->control->setHealth(FakeReply::json(200, LiveControlFixture::healthy()));
+        runTask(s->c->refresh());
+        QVERIFY(!s->c->reconnecting());
+        QVERIFY(!note->isVisible());
+        QVERIFY(pay->isEnabled());
+    }
+
     // Long names, a 200-character code, amounts of 2^53 and a discount
     // larger than everything: at every screen size nothing lies on top of
     // anything else, nothing leaves the page, and no amount is cut.
