@@ -148,7 +148,7 @@ void DoneScreen::sync()
             t.call(QStringLiteral("receipt_no"), {{QStringLiteral("number"), order->receiptNumber.value_or(QString())}}));
         m_takeReceipt->setText(t.get(QStringLiteral("take_receipt")));
     }
-    m_invoice->setText(t.call(QStringLiteral("invoice_sent"), {{QStringLiteral("email"), c.member().email}}));
+    m_invoice->setText(doneInvoiceText(order, c.member().email, t));
 
     for (GiftCardBlock *block : m_giftCards)
         block->sync(t);

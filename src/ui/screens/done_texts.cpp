@@ -43,3 +43,13 @@ DoneReceipt doneReceipt(const std::optional<Order> &order)
         return DoneReceipt::printed;
     return order->fiscalMode == u"email" ? DoneReceipt::emailed : DoneReceipt::none;
 }
+
+QString doneInvoiceText(const std::optional<Order> &order, const QString &memberEmail, const Strings &t)
+{
+    QString email = memberEmail.trimmed();
+    if (email.isEmpty() && order && order->invoiceEmail)
+        email = order->invoiceEmail->trimmed();
+    if (email.isEmpty())
+        return t.get(QStringLiteral("invoice_sent_no_address"));
+    return t.call(QStringLiteral("invoice_sent"), {{QStringLiteral("email"), email}});
+}

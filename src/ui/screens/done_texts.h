@@ -31,3 +31,8 @@ QString doneValidUntil(const std::optional<Order> &order, const Strings &t);
 // invoice.
 enum class DoneReceipt { none, printed, emailed };
 DoneReceipt doneReceipt(const std::optional<Order> &order);
+
+// Where the e-mailed invoice went: the address the customer typed here,
+// else the one Control e-mailed it to (an order picked up again after a
+// restart has no customer's address), else no address at all.
+QString doneInvoiceText(const std::optional<Order> &order, const QString &memberEmail, const Strings &t);

@@ -168,22 +168,44 @@ private slots:
     }
 
     // Where the fiscal document is: a printed receipt wins over an e-mailed
-    // invoice; the invoice names the member's address.
+    // invoice; the invoice names the member's address, else the one Control
+    // sent it to, else none. An empty receipt number is no receipt.
     void receiptOrInvoice_data()
     {
         QTest::addColumn<QByteArray>("fiscal");
+        QTest::addColumn<QString>("memberEmail");
         QTest::addColumn<bool>("receipt");
         QTest::addColumn<QString>("invoice");
-        QTest::newRow("printed") << QByteArray(R"("fiscal":{"mode":"printer","receipt_number":"7"})") << true << "";
-        QTest::newRow("e-mailed") << QByteArray(R"("fiscal":{"mode":"email"})") << false
+        const QString petra = QStringLiteral("petra@example.mk");
+        QTest::newRow("printed") << QByteArray(R"("fiscal":{"mode":"printer","receipt_number":"7"})") << petra
+                                 << true << "";
+        QTest::newRow("e-mailed") << QByteArray(R"("fiscal":{"mode":"email"})") << petra << false
                                   << "Invoice sent to petra@example.mk";
         QTest::newRow("e-mail mode with a receipt number")
-            << QByteArray(R"("fiscal":{"mode":"email","receipt_number":"7"})") << true << "";
-        QTest::newRow("no fiscal document") << QByteArray(R"("fiscal":{"mode":"none"})") << false << "";
+            << QByteArray(R"("fiscal":{"mode":"email","receipt_number":"7"})") << petra << true << "";
+        QTest::newRow("no fiscal document") << QByteArray(R"("fiscal":{"mode":"none"})") << petra << false << "";
+        QTest::newRow("printer, empty receipt number")
+            << QByteArray(R"("fiscal":{"mode":"printer","receipt_number":""})") << petra << false << "";
+        QTest::newRow("e-mailed, empty receipt number")
+            << QByteArray(R"("fiscal":{"mode":"email","receipt_number":""})") << petra << false
+            << "Invoice sent to petra@example.mk";
+        QTest::newRow("e-mailed, the member's address first")
+            << QByteArray(R"("fiscal":{"mode":"email"},"email_invoice_to":"ana@example.mk")") << petra << false
+            << "Invoice sent to petra@example.mk";
+        // As after a restart, when the kiosk knows nothing of the customer.
+        QTest::newRow("e-mailed, the address Control used")
+            << QByteArray(R"("fiscal":{"mode":"email"},"email_invoice_to":"ana@example.mk")") << "" << false
+            << "Invoice sent to ana@example.mk";
+        QTest::newRow("e-mailed, no address known")
+            << QByteArray(R"("fiscal":{"mode":"email"})") << "" << false << "Your invoice was sent by e-mail.";
+        QTest::newRow("e-mailed, an empty address from Control")
+            << QByteArray(R"("fiscal":{"mode":"email"},"email_invoice_to":"")") << "" << false
+            << "Your invoice was sent by e-mail.";
     }
     void receiptOrInvoice()
     {
         QFETCH(QByteArray, fiscal);
+        QFETCH(QString, memberEmail);
         QFETCH(bool, receipt);
         QFETCH(QString, invoice);
         ManualScheduler clock;
@@ -195,7 +217,7 @@ private slots:
         c->start();
         c->choose(c->catalog().memberships.first());
         c->chooseNew();
-        c->submitDetails(MemberInput{.name = QStringLiteral("Petra Nova"), .email = QStringLiteral("petra@example.mk")});
+        c->submitDetails(MemberInput{.name = QStringLiteral("Petra Nova"), .email = memberEmail});
         runTask(c->pay());
         QCOMPARE(c->step(), KioskStep::done);
         ThemedWindow window(*c);
@@ -324,6 +346,48 @@ private slots:
         QCOMPARE(finish->iconName(), QStringLiteral("home"));
         QTest::mouseClick(finish, Qt::LeftButton);
         QCOMPARE(c->step(), KioskStep::attract);
+    }
+
+    // The invoice line without an address, in Macedonian.
+    void invoiceWithoutAddressInMacedonian()
+    {
+        const Order mailed = orderOf(completed(membershipItems + R"(,"fiscal":{"mode":"email"})"));
+        QCOMPARE(doneInvoiceText(mailed, QString(), Strings(QStringLiteral("mk"))),
+                 QStringLiteral("Фактурата ви е испратена по е-пошта."));
+        QCOMPARE(doneInvoiceText(mailed, QStringLiteral("a@b.mk"), Strings(QStringLiteral("mk"))),
+                 QStringLiteral("Фактурата е испратена на a@b.mk"));
+    }
+
+    // Finish ends the sale and the shell fades the page out: meanwhile it
+    // shows the sale it confirmed, not an emptied page with no order.
+    void keepsItsContentWhileLeaving()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        auto c = doneLive(clock, control,
+                          completed(membershipItems + R"(,"fiscal":{"mode":"printer","receipt_number":"0042-117"},)"
+                                                      R"("membership":{"state":"active","valid_until":"2025-04-04"})"));
+        ThemedWindow window(*c);
+        auto *page = window.hold(new DoneScreen(*c, &window));
+        clock.advance(2000);
+        const QStringList names{"doneSubtitle", "doneBought", "doneValidUntil", "doneReceiptNumber", "doneCountdown"};
+        QStringList before;
+        for (const QString &name : names)
+            before << label(page, name)->text() + (seen(label(page, name)) ? "" : " (hidden)");
+        QCOMPARE(before[1], QStringLiteral("Monthly"));
+        QCOMPARE(before[4], QStringLiteral("This screen closes in 18 s"));
+
+        c->finish();
+        QCOMPARE(c->step(), KioskStep::attract);
+        QVERIFY(!c->order());
+        QStringList after;
+        for (const QString &name : names)
+            after << label(page, name)->text() + (seen(label(page, name)) ? "" : " (hidden)");
+        QCOMPARE(after, before);
+        // Nor does it follow the next customer's visit.
+        c->start();
+        c->setLanguage(QStringLiteral("mk"));
+        QCOMPARE(label(page, "doneTitle")->text(), QStringLiteral("You are all set"));
     }
 
     // A language switch reaches every text of the page, the blocks' too.
