@@ -2,7 +2,9 @@
 
 #include "screens/done_screen.h"
 #include "screens/payment_screen.h"
+#include "scripted_control.h"
 #include "state/kiosk_controller.h"
+#include "time/manual_scheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,6 +60,31 @@ std::unique_ptr<KioskController> paid(const PageGallery &gallery, const QByteArr
     return c;
 }
 
+// As paid(), with the payment request answered apart from the order, and
+// Control's word on where the order stands when it is asked.
+std::unique_ptr<KioskController> payingWith(const PageGallery &gallery, ScriptedControl &control,
+                                            const QByteArray &created, const QByteArray &payment, int status,
+                                            const QByteArray &asked = {})
+{
+    auto c = gallery.live(config, catalog);
+    c->start();
+    c->choose(c->catalog().memberships.first());
+    if (!c->catalog().addons.isEmpty())
+        c->toggleAddon(c->catalog().addons.first());
+    gallery.order(created, 200, 0);
+    control.setPayment(payment, status);
+    if (!asked.isEmpty())
+        control.setOrderAsked(asked);
+    auto paying = c->pay();
+    settle(*c);
+    // Control's word comes back over the network.
+    QElapsedTimer timer;
+    timer.start();
+    while (!asked.isEmpty() && c->orderUnconfirmed() && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return c;
+}
+
 void payment(const PageGallery &gallery, const QString &name, KioskController &c)
 {
     gallery.render(QStringLiteral("payment-") + name, c, [&](QWidget *root) { return new PaymentScreen(c, root); });
@@ -70,7 +97,7 @@ void done(const PageGallery &gallery, const QString &name, KioskController &c)
 
 } // namespace
 
-void renderPayingPages(const PageGallery &gallery)
+void renderPayingPages(const PageGallery &gallery, ManualScheduler &clock, ScriptedControl &control)
 {
     {
         // A Control slow to answer: the order is still being created while
@@ -100,6 +127,39 @@ void renderPayingPages(const PageGallery &gallery)
         payment(gallery, QStringLiteral("order-not-created"), *c);
     }
     {
+        auto c = paid(gallery, order("ON_HOLD", "WAITING_FOR_CARD"));
+        payment(gallery, QStringLiteral("state-unknown"), *c);
+    }
+    {
+        // The answer to the payment request is lost and Control does not
+        // say (yet) where the order stands.
+        auto c = payingWith(gallery, control, order("CREATED", "NONE"),
+                            R"({"message":"Bad gateway"})", 502);
+        payment(gallery, QStringLiteral("confirming"), *c);
+    }
+    {
+        auto c = paid(gallery, order("CREATED", "NONE"));
+        payment(gallery, QStringLiteral("not-started"), *c);
+    }
+    {
+        // Lost, then Control says the payment never started: why it did
+        // not shows in red.
+        auto c = payingWith(gallery, control, order("CREATED", "NONE"),
+                            R"({"message":"The card terminal did not answer in time"})", 502,
+                            order("CREATED", "NONE"));
+        payment(gallery, QStringLiteral("not-started-failure"), *c);
+    }
+    for (const auto &[name, paymentState] :
+         QList<std::pair<QString, QByteArray>>{{QStringLiteral("stalled-at-card"), "WAITING_FOR_CARD"},
+                                                {QStringLiteral("stalled"), "PROCESSING"}}) {
+        auto c = paid(gallery, order("PAYMENT_PENDING", paymentState));
+        for (int second = 0; second < 200 && !c->orderStalled(); ++second) {
+            clock.advance(1000);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        payment(gallery, name, *c);
+    }
+    {
         // A name of 300 characters gives way to an amount of 2^53.
         const QByteArray offer = R"({"memberships":[{"id":1,"name":")" + QByteArray(300, 'M') + R"(","amount":)"
                                  + hugeAmount + R"(}],"addons":[{"id":31,"name":"Towel","amount":20000}]})";
@@ -115,6 +175,15 @@ void renderPayingPages(const PageGallery &gallery)
     {
         auto c = paid(gallery, completed(R"("fiscal":{"mode":"email"})"), 200, QStringLiteral("petra@example.mk"));
         done(gallery, QStringLiteral("invoice"), *c);
+    }
+    {
+        // Picked up after a restart: the kiosk knows no address of its own.
+        auto c = paid(gallery, completed(R"("fiscal":{"mode":"email"},"email_invoice_to":"petra@example.mk")"));
+        done(gallery, QStringLiteral("invoice-from-control"), *c);
+    }
+    {
+        auto c = paid(gallery, completed(R"("fiscal":{"mode":"email","receipt_number":""})"));
+        done(gallery, QStringLiteral("invoice-no-address"), *c);
     }
     {
         auto c = paid(gallery,

@@ -2,6 +2,7 @@
 
 #include "camera_scenes.h"
 #include "screens/summary_screen.h"
+#include "scripted_control.h"
 #include "state/kiosk_controller.h"
 #include "time/manual_scheduler.h"
 #include "widgets/link_button.h"
@@ -9,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <limits>
 
 namespace {
 
@@ -107,7 +110,7 @@ std::unique_ptr<KioskController> demoSale(const PageGallery &gallery, qint64 mem
 
 } // namespace
 
-void renderSummaryPages(const PageGallery &gallery)
+void renderSummaryPages(const PageGallery &gallery, ScriptedControl &control)
 {
     const auto page = [](KioskController &c) {
         return [&c](QWidget *root) -> QWidget * { return new SummaryScreen(c, root); };
@@ -149,6 +152,36 @@ void renderSummaryPages(const PageGallery &gallery)
         auto c = demoSale(gallery, 4);
         applyCode(*c, QStringLiteral("GCTRYX7733"));
         gallery.render(QStringLiteral("summary-zero-total"), *c, page(*c));
+    }
+    {
+        // The largest price a qint64 holds, and an add-on on top.
+        const QByteArray catalog = QStringLiteral(R"({"memberships":[{"id":1,"name":"Monthly unlimited",)"
+                                                  R"("amount":%1,"duration_days":30}],)"
+                                                  R"("addons":[{"id":9,"name":"Towel","amount":20000}]})")
+                                       .arg(std::numeric_limits<qint64>::max())
+                                       .toUtf8();
+        auto c = gallery.live(R"({"gym_name":"Iron Temple"})", catalog);
+        c->start();
+        if (!c->catalog().memberships.isEmpty())
+            c->choose(c->catalog().memberships.first());
+        for (const Product &addon : c->catalog().addons)
+            c->toggleAddon(addon);
+        toSummary(*c, MemberInput{.name = QStringLiteral("Petra Trajkovska")});
+        gallery.render(QStringLiteral("summary-over-limit"), *c, page(*c));
+    }
+    {
+        // A refresh finds Control switched off for the kiosk: the sale waits.
+        auto c = gallery.live(R"({"gym_name":"Iron Temple","support_phone":"+389 2 555 0101"})",
+                              R"({"memberships":[{"id":1,"name":"Monthly unlimited","amount":150000,)"
+                              R"("duration_days":30}]})");
+        c->start();
+        if (!c->catalog().memberships.isEmpty())
+            c->choose(c->catalog().memberships.first());
+        toSummary(*c, MemberInput{.name = QStringLiteral("Petra Trajkovska")});
+        control.setHealth(R"({"kiosk_enabled":false,"terminal":"online","printer":"ready"})");
+        auto refreshing = c->refresh();
+        settle(*c, [&] { return c->reconnecting(); });
+        gallery.render(QStringLiteral("summary-reconnecting"), *c, page(*c));
     }
     {
         // Amounts of 2^53, a name of 300 characters and a code of 200 that

@@ -380,8 +380,8 @@ int main(int argc, char *argv[])
 
     renderFormPages(pages);
     renderStressPages(pages);
-    renderPayingPages(pages);
-    renderSummaryPages(pages);
+    renderPayingPages(pages, gallery.clock(), gallery.control());
+    renderSummaryPages(pages, gallery.control());
     renderSetupPages(pages);
     renderProfilePages(pages, gallery.clock(), gallery.control());
 

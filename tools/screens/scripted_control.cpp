@@ -23,12 +23,20 @@ ScriptedControl::ScriptedControl()
     m_server.route("/orders/current", [] { return QHttpServerResponse(QHttpServerResponder::StatusCode::NoContent); });
     m_server.route("/orders", QHttpServerRequest::Method::Post,
                    [this](const QHttpServerRequest &, QHttpServerResponder &&responder) {
-                       answerOrder(std::move(responder));
+                       answer(std::move(responder), m_order, m_orderStatus);
                    });
     m_server.route("/orders/<arg>/pay", QHttpServerRequest::Method::Post,
                    [this](const QString &, const QHttpServerRequest &, QHttpServerResponder &&responder) {
-                       answerOrder(std::move(responder));
+                       if (m_payment.isEmpty())
+                           answer(std::move(responder), m_order, m_orderStatus);
+                       else
+                           answer(std::move(responder), m_payment, m_paymentStatus);
                    });
+    m_server.route("/orders/<arg>", QHttpServerRequest::Method::Get, [this](const QString &) {
+        if (m_orderAsked.isEmpty())
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+        return json(m_orderAsked);
+    });
     m_server.route("/members/profile", QHttpServerRequest::Method::Post, [this] {
         if (m_profile.isEmpty())
             return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
@@ -42,12 +50,12 @@ ScriptedControl::ScriptedControl()
     m_port = m_server.listen(QHostAddress::LocalHost, 0);
 }
 
-void ScriptedControl::answerOrder(QHttpServerResponder &&responder)
+void ScriptedControl::answer(QHttpServerResponder &&responder, const QByteArray &body, int status)
 {
     // Written from a timer and always within the kiosk's time limit, so that
     // no request of the gallery ends by the kiosk giving up on it.
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-    QTimer::singleShot(m_orderDelayMs, &m_server, [held, body = m_order, status = m_orderStatus] {
+    QTimer::singleShot(m_orderDelayMs, &m_server, [held, body, status] {
         held->write(body, "application/json; charset=utf-8", QHttpServerResponder::StatusCode(status));
     });
 }

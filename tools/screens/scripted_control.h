@@ -25,14 +25,26 @@ public:
         m_order = std::move(json);
         m_orderStatus = status;
         m_orderDelayMs = delayMs;
+        m_payment.clear();
+        m_orderAsked.clear();
     }
+    // After setOrder: the payment request is answered with this instead (a
+    // payment whose answer was lost, say).
+    void setPayment(QByteArray json, int status)
+    {
+        m_payment = std::move(json);
+        m_paymentStatus = status;
+    }
+    // After setOrder: what Control says when asked where an order stands;
+    // without it that question gets 404 and the kiosk keeps asking.
+    void setOrderAsked(QByteArray json) { m_orderAsked = std::move(json); }
 
     // What a profile request (a scan or an e-mail) is answered with; without
     // one Control answers 404, as one without profiles does.
     void setProfile(QByteArray json) { m_profile = std::move(json); }
 
 private:
-    void answerOrder(QHttpServerResponder &&responder);
+    void answer(QHttpServerResponder &&responder, const QByteArray &body, int status);
 
     QHttpServer m_server;
     quint16 m_port = 0;
@@ -44,4 +56,7 @@ private:
     QByteArray m_profile;
     int m_orderStatus = 200;
     int m_orderDelayMs = 0;
+    QByteArray m_payment;
+    int m_paymentStatus = 200;
+    QByteArray m_orderAsked;
 };
