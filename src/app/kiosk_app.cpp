@@ -205,7 +205,12 @@ void KioskApp::_openSetup()
 {
     if (!m_pages || m_setupOpen)
         return;
-    if (m_controller->settingsLoaded() && !m_controller->settings().setupDone)
+    // Until the stored settings are read, setup would check the build's
+    // default PIN and offer defaults that a save would write over the real
+    // settings.
+    if (!m_controller->settingsLoaded())
+        return;
+    if (!m_controller->settings().setupDone)
         return;
     m_setupOpen = true;
     auto *setup = new SetupScreen(*m_controller, false, this);

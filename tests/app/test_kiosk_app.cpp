@@ -217,6 +217,52 @@ private slots:
         QVERIFY(sub->text() != englishSub);
     }
 
+    // The credential store may take seconds to answer: until the settings
+    // are read, neither entrance opens setup, where only the build's
+    // default PIN would be known and a save would write defaults over the
+    // real settings.
+    void setupStaysShutWhileSettingsLoad()
+    {
+        storeSettings({{"demo", true}, {"setup_done", true}, {"staff_pin", "2468"}});
+        MemoryTokenStore slowStore;
+        slowStore.delay = std::chrono::milliseconds(400);
+        ManualScheduler clock;
+        KioskApp app(clock, KioskController::Options{&slowStore, {}});
+        app.resize(1280, 800);
+        app.show();
+        QVERIFY(!app.controller().settingsLoaded());
+        pressKey(&app, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!app.setupOpen());
+        auto *attract = qobject_cast<AttractScreen *>(app.currentPage());
+        QVERIFY(attract);
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseClick(attract, Qt::LeftButton, {}, QPoint(8, 8));
+        QVERIFY(!app.setupOpen());
+
+        QVERIFY(processEventsUntil([&] { return app.controller().settingsLoaded(); }));
+        pressKey(&app, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(app.setupOpen());
+    }
+
+    // Wrong PINs before a restart still count after it.
+    void pinLockOutOutlivesARestart()
+    {
+        storeSettings({{"demo", true}, {"setup_done", true}});
+        ManualScheduler clock;
+        {
+            KioskApp app(clock, KioskController::Options{&m_tokens, {}});
+            QVERIFY(processEventsUntil([&] { return app.controller().settingsLoaded(); }));
+            for (int i = 0; i < PinLockout::freeTries; ++i)
+                app.controller().pinLockout().recordWrong();
+            QVERIFY(app.controller().pinLockout().lockedOut());
+            clock.advance(10'000);
+        }
+        KioskApp again(clock, KioskController::Options{&m_tokens, {}});
+        QVERIFY(processEventsUntil([&] { return again.controller().settingsLoaded(); }));
+        QCOMPARE(again.controller().pinLockout().wrongInARow(), PinLockout::freeTries);
+        QCOMPARE(again.controller().pinLockout().remainingMs(), 20'000);
+    }
+
     void cornerTapsOpenSetup()
     {
         ManualScheduler clock;

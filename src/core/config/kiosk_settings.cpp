@@ -18,6 +18,8 @@ const QString staffPin = QStringLiteral("staff_pin");
 const QString language = QStringLiteral("language");
 const QString themeMode = QStringLiteral("theme_mode");
 const QString setupDone = QStringLiteral("setup_done");
+const QString pinFailures = QStringLiteral("pin_failures");
+const QString pinLockedUntil = QStringLiteral("pin_locked_until");
 } // namespace key
 
 QSettings openStore()
@@ -161,6 +163,12 @@ QCoro::Task<KioskSettings> KioskSettings::load(TokenStore &tokens)
     // Every save writes "demo", so settings saved before "setup_done" existed
     // belong to a kiosk that was set up.
     settings.setupDone = readTruth(store, key::setupDone).value_or(store.contains(key::demo));
+    settings.pinFailures = qMax(0, store.value(key::pinFailures, 0).toInt());
+    if (const auto until = readText(store, key::pinLockedUntil)) {
+        const QDateTime end = QDateTime::fromString(*until, Qt::ISODateWithMs);
+        if (end.isValid())
+            settings.pinLockedUntil = end;
+    }
 
     if (store.contains(key::token)) {
         // Left by an older installation or by a save while no credential
@@ -190,6 +198,20 @@ QCoro::Task<KioskSettings> KioskSettings::load(TokenStore &tokens)
         }
     }
     co_return settings;
+}
+
+void KioskSettings::storePinLockout(int failures, const std::optional<QDateTime> &until)
+{
+    QSettings store = openStore();
+    store.setValue(key::pinFailures, failures);
+    writeOptional(store, key::pinLockedUntil,
+                  until ? std::optional<QString>(until->toUTC().toString(Qt::ISODateWithMs)) : std::nullopt);
+    store.sync();
+    // Not being able to keep the count only costs the lock-out across a
+    // restart; the running kiosk keeps it all the same.
+    if (store.status() != QSettings::NoError)
+        qDebug().noquote() << QStringLiteral("settings: the staff PIN lock-out could not be written to %1")
+                                  .arg(store.fileName());
 }
 
 QCoro::Task<KioskSettings> KioskSettings::load()

@@ -3,6 +3,7 @@
 #include "build_config.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -12,7 +13,8 @@ class TokenStore;
 
 // The kiosk's locally stored settings, kept in QSettings("Korvane", "Kiosk")
 // under "control_url", "token", "demo", "preview", "staff_pin", "language",
-// "theme_mode" and "setup_done". A value type: build one with designated
+// "theme_mode" and "setup_done", and the staff PIN lock-out under
+// "pin_failures" and "pin_locked_until". A value type: build one with designated
 // initialisers and copy it freely.
 //
 // The token is not kept in the settings file while the operating system's
@@ -35,6 +37,11 @@ struct KioskSettings {
     // While it stays empty, save() leaves the stored token alone instead of
     // removing it.
     bool tokenUnknown = false;
+    // Wrong staff PINs in a row and the end of the lock they earned, as the
+    // last run left them ("pin_failures", "pin_locked_until" in UTC, ISO
+    // 8601). Written only by storePinLockout(); save() leaves them alone.
+    int pinFailures = 0;
+    std::optional<QDateTime> pinLockedUntil{};
 
     // Some service is set up: demo, preview, or Control with a token.
     bool configured() const;
@@ -58,6 +65,9 @@ struct KioskSettings {
     // outlive the task.
     QCoro::Task<void> save(TokenStore &store) const;
     QCoro::Task<void> save() const;
+
+    // Stores the staff PIN lock-out at once, beside the other settings.
+    static void storePinLockout(int failures, const std::optional<QDateTime> &until);
 
     bool operator==(const KioskSettings &) const = default;
 };

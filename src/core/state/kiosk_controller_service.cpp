@@ -76,6 +76,11 @@ QCoro::Task<void> KioskController::boot()
         loaded.languageOverride = m_settings.languageOverride;
     m_settings = std::move(loaded);
     m_styledAppearance.setValue(_styled());
+    // Wrong PINs before a restart still count.
+    m_pinLockout.restore(m_settings.pinFailures, m_settings.pinLockedUntil,
+                         [](int failures, std::optional<QDateTime> until) {
+                             KioskSettings::storePinLockout(failures, until);
+                         });
     m_settingsLoaded = true;
     if (switchedEarly)
         storeSettingsInBackground();

@@ -1,5 +1,7 @@
 #include "state/pin_lockout.h"
 
+#include <algorithm>
+
 PinLockout::PinLockout(Scheduler &scheduler, QObject *parent) : QObject(parent), m_scheduler(scheduler) {}
 
 qint64 PinLockout::lockFor(int wrong)
@@ -12,11 +14,45 @@ qint64 PinLockout::lockFor(int wrong)
     return qMin(firstLockMs << doublings, longestLockMs);
 }
 
+void PinLockout::restore(int wrongInARow, std::optional<QDateTime> lockedUntil, Store store)
+{
+    m_wrong = std::max(0, wrongInARow);
+    m_untilMs.reset();
+    m_unlock.cancel();
+    if (lockedUntil && lockedUntil->isValid()) {
+        const qint64 left = std::clamp<qint64>(m_scheduler.now().msecsTo(*lockedUntil), 0, lockFor(m_wrong));
+        if (left > 0)
+            startLock(left);
+    }
+    m_store = std::move(store);
+    Q_EMIT changed();
+}
+
 qint64 PinLockout::remainingMs() const
 {
-    if (!m_until.isValid())
+    if (!m_untilMs)
         return 0;
-    return qMax<qint64>(0, m_scheduler.now().msecsTo(m_until));
+    return qMax<qint64>(0, *m_untilMs - m_scheduler.monotonicMs());
+}
+
+void PinLockout::startLock(qint64 ms)
+{
+    m_untilMs = m_scheduler.monotonicMs() + ms;
+    m_unlock = m_scheduler.singleShot(ms, [this] {
+        m_untilMs.reset();
+        store();
+        Q_EMIT changed();
+    });
+}
+
+void PinLockout::store() const
+{
+    if (!m_store)
+        return;
+    std::optional<QDateTime> until;
+    if (const qint64 left = remainingMs(); left > 0)
+        until = m_scheduler.now().toUTC().addMSecs(left);
+    m_store(m_wrong, until);
 }
 
 void PinLockout::recordWrong()
@@ -24,14 +60,9 @@ void PinLockout::recordWrong()
     if (lockedOut())
         return;
     ++m_wrong;
-    const qint64 lock = lockFor(m_wrong);
-    if (lock > 0) {
-        m_until = m_scheduler.now().addMSecs(lock);
-        m_unlock = m_scheduler.singleShot(lock, [this] {
-            m_until = {};
-            Q_EMIT changed();
-        });
-    }
+    if (const qint64 lock = lockFor(m_wrong); lock > 0)
+        startLock(lock);
+    store();
     Q_EMIT changed();
 }
 
@@ -40,7 +71,8 @@ void PinLockout::recordRight()
     if (lockedOut())
         return;
     m_wrong = 0;
-    m_until = {};
+    m_untilMs.reset();
     m_unlock.cancel();
+    store();
     Q_EMIT changed();
 }

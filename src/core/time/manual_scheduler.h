@@ -12,6 +12,8 @@ public:
     ~ManualScheduler() override;
 
     QDateTime now() const override;
+    // Virtual time since the start; setNow() moves only the wall clock.
+    qint64 monotonicMs() const override { return m_elapsed; }
     TimerHandle singleShot(qint64 ms, std::function<void()> fn) override;
     TimerHandle periodic(qint64 ms, std::function<void()> fn) override;
 

@@ -53,6 +53,9 @@ public:
     virtual ~Scheduler() = default;
 
     virtual QDateTime now() const = 0;
+    // Milliseconds on a clock that only moves forward, whatever is done to
+    // the wall clock: for measuring how long something lasts.
+    virtual qint64 monotonicMs() const = 0;
     [[nodiscard]] virtual TimerHandle singleShot(qint64 ms, std::function<void()> fn) = 0;
     [[nodiscard]] virtual TimerHandle periodic(qint64 ms, std::function<void()> fn) = 0;
 

@@ -1,5 +1,7 @@
 #include "time/system_scheduler.h"
 
+#include <QElapsedTimer>
+
 #include <QPointer>
 #include <QTimer>
 
@@ -37,6 +39,16 @@ private:
 QDateTime SystemScheduler::now() const
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 SystemScheduler::monotonicMs() const
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
 }
 
 TimerHandle SystemScheduler::singleShot(qint64 ms, std::function<void()> fn)

@@ -6,6 +6,7 @@
 class SystemScheduler final : public Scheduler {
 public:
     QDateTime now() const override;
+    qint64 monotonicMs() const override;
     TimerHandle singleShot(qint64 ms, std::function<void()> fn) override;
     TimerHandle periodic(qint64 ms, std::function<void()> fn) override;
 };

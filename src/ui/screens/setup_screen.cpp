@@ -572,7 +572,9 @@ SetupRules::Form SetupScreen::form() const
 
 void SetupScreen::_checkPin()
 {
-    if (m_unlocked)
+    // Before the stored settings are read only the build's default PIN is
+    // known: nothing may be unlocked with it.
+    if (m_unlocked || !m_controller.settingsLoaded())
         return;
     PinLockout &lockout = m_controller.pinLockout();
     if (lockout.lockedOut()) {

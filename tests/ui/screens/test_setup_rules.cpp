@@ -200,6 +200,83 @@ private slots:
             lockout.recordWrong();
         QVERIFY(!lockout.lockedOut());
     }
+
+    // While the kiosk runs, the lock is measured on the monotonic clock:
+    // setting the wall clock neither ends it nor stretches it.
+    void lockIgnoresTheWallClock_data()
+    {
+        QTest::addColumn<qint64>("wallClockMovedMs");
+        QTest::newRow("set back two hours") << qint64(-2 * 3600'000);
+        QTest::newRow("set forward a day") << qint64(24 * 3600'000);
+    }
+
+    void lockIgnoresTheWallClock()
+    {
+        QFETCH(qint64, wallClockMovedMs);
+        ManualScheduler clock;
+        PinLockout lockout(clock);
+        for (int i = 0; i < PinLockout::freeTries; ++i)
+            lockout.recordWrong();
+        QCOMPARE(lockout.remainingMs(), 30'000);
+        clock.advance(10'000);
+        clock.setNow(clock.now().addMSecs(wallClockMovedMs));
+        QCOMPARE(lockout.remainingMs(), 20'000);
+        clock.advance(20'000);
+        QVERIFY(!lockout.lockedOut());
+    }
+
+    // What a restart finds: the count and the end of the lock as stored; an
+    // end further away than its lock can last (the wall clock was set back
+    // while the kiosk was off) counts as that lock from now.
+    void lockOutSurvivesARestart_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<qint64>("untilInMs"); // from the restart; 0: no end stored
+        QTest::addColumn<qint64>("remainingMs");
+        QTest::newRow("four wrong, no lock") << 4 << qint64(0) << qint64(0);
+        QTest::newRow("locked, 12 s left") << 5 << qint64(12'000) << qint64(12'000);
+        QTest::newRow("lock over while off") << 6 << qint64(-5'000) << qint64(0);
+        QTest::newRow("wall clock set back two hours") << 9 << qint64(2 * 3600'000) << qint64(480'000);
+        QTest::newRow("end stored without a count") << 0 << qint64(60'000) << qint64(0);
+    }
+
+    void lockOutSurvivesARestart()
+    {
+        QFETCH(int, stored);
+        QFETCH(qint64, untilInMs);
+        QFETCH(qint64, remainingMs);
+
+        ManualScheduler clock;
+        QList<QPair<int, std::optional<QDateTime>>> written;
+        PinLockout lockout(clock);
+        std::optional<QDateTime> until;
+        if (untilInMs != 0)
+            until = clock.now().addMSecs(untilInMs);
+        lockout.restore(stored, until, [&](int failures, std::optional<QDateTime> end) {
+            written.append({failures, end});
+        });
+        QCOMPARE(lockout.wrongInARow(), stored);
+        QCOMPARE(lockout.remainingMs(), remainingMs);
+        QVERIFY(written.isEmpty());
+
+        // The next wrong PIN (once any lock is over) is stored with the end
+        // of the lock it earns, in wall-clock time.
+        clock.advance(remainingMs);
+        written.clear();
+        lockout.recordWrong();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written.last().first, stored + 1);
+        const qint64 lock = PinLockout::lockFor(stored + 1);
+        QCOMPARE(written.last().second.has_value(), lock > 0);
+        if (lock > 0)
+            QCOMPARE(clock.now().msecsTo(*written.last().second), lock);
+        clock.advance(lock);
+        // The end of a lock is stored too, so that a restart right after it
+        // does not lock again.
+        QCOMPARE(written.last().second.has_value(), false);
+        lockout.recordRight();
+        QCOMPARE(written.last(), (QPair<int, std::optional<QDateTime>>{0, std::nullopt}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSetupRules)
