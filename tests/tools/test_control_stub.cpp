@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -46,17 +47,9 @@ struct HttpReply {
     Json json() const { return JsonRead::parse(body); }
 };
 
-// Sends `head` (request line and headers, without the closing blank line)
-// and `body` exactly as given, and reads one reply.
-HttpReply rawExchange(quint16 port, const QByteArray &head, const QByteArray &body = {})
+// Reads one reply from a connected socket.
+HttpReply readReply(QTcpSocket &socket)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
-        return {};
-    QByteArray request = head + "\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size())
-                         + "\r\n\r\n" + body;
-    socket.write(request);
     QByteArray received;
     HttpReply reply;
     qsizetype headEnd = -1;
@@ -84,6 +77,38 @@ HttpReply rawExchange(quint16 port, const QByteArray &head, const QByteArray &bo
     if (headEnd >= 0)
         reply.body = received.mid(headEnd + 4, length);
     return reply;
+}
+
+// Sends `bytes` exactly as given and reads one reply.
+HttpReply rawBytes(quint16 port, const QByteArray &bytes)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(bytes);
+    return readReply(socket);
+}
+
+// Sends `head` (request line and headers, without the closing blank line)
+// and `body` exactly as given, and reads one reply.
+HttpReply rawExchange(quint16 port, const QByteArray &head, const QByteArray &body = {})
+{
+    return rawBytes(port, head + "\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size())
+                              + "\r\n\r\n" + body);
+}
+
+// The resident memory of this process, in kB; none where it cannot be read.
+std::optional<qint64> residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return std::nullopt;
 }
 
 QByteArray bearer(const QString &t)
@@ -525,6 +550,11 @@ private slots:
         QTest::newRow("flag as text") << QByteArray(R"({"kiosk_enabled":"no"})");
         QTest::newRow("not an object") << QByteArray(R"([{"terminal":"offline"}])");
         QTest::newRow("not JSON") << QByteArray("terminal=offline");
+        QTest::newRow("lost reply of no endpoint") << QByteArray(R"({"lose_reply":["health","payment"]})");
+        QTest::newRow("lost replies not a list") << QByteArray(R"({"lose_reply":"pay"})");
+        QTest::newRow("unknown loss") << QByteArray(R"({"lose_reply":["pay"],"lose_reply_as":"eaten"})");
+        QTest::newRow("delay of no endpoint") << QByteArray(R"({"delay_ms_by":{"orders/ID":5}})");
+        QTest::newRow("negative endpoint delay") << QByteArray(R"({"delay_ms_by":{"pay":-5}})");
     }
 
     void badSwitchesChangeNothing()
@@ -587,6 +617,434 @@ private slots:
         const Json order = stub.admin("GET", "stats").json()["orders"][0];
         QCOMPARE(order["cancel_calls"].get<int>(), 1);
         QCOMPARE(QString::fromStdString(order["state"].get<std::string>()), QStringLiteral("PAYMENT_DECLINED"));
+    }
+
+    // The kiosk's worst moment: Control did what was asked and the answer
+    // never came. Each mode must reach the kiosk's client as what it stands
+    // for, and what Control did must stand.
+    //
+    // A GET whose connection closes before any byte of the reply is sent
+    // again by Qt on its own, and the copy is answered: the long poll sees no
+    // failure there. A POST must not be sent twice, so it fails.
+    void aLostReplyComesAfterControlActed_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("sent"); // how often the request reached Control
+
+        struct Mode {
+            const char *name;
+            const char *kind;
+            const char *text;
+            int status;
+        };
+        const Mode modes[] = {
+            {"reset", "network", "", -1},
+            {"502", "control", "Unexpected reply from Control (HTTP 502)", 502},
+            {"cut", "network", "", -1},
+            {"not_json", "control", "Unexpected reply from Control (HTTP 200)", 200},
+            {"late", "timeout", "", -1},
+        };
+        for (const char *endpoint : {"orders", "pay", "pay/cancel", "poll"}) {
+            for (const Mode &mode : modes) {
+                const QByteArray name(endpoint);
+                const QByteArray how(mode.name);
+                // The kiosk reads no body from a cancel that was not refused.
+                const bool bodyIgnored = name == "pay/cancel" && how == "not_json";
+                const bool sentAgain = name == "poll" && how == "reset";
+                const bool fine = bodyIgnored || sentAgain;
+                QTest::addRow("%s, %s", endpoint, mode.name)
+                    << QString::fromLatin1(endpoint) << QString::fromLatin1(mode.name)
+                    << QString::fromLatin1(fine ? "none" : mode.kind) << QString::fromLatin1(fine ? "" : mode.text)
+                    << (fine ? -1 : mode.status) << (sentAgain ? 2 : 1);
+            }
+        }
+    }
+
+    void aLostReplyComesAfterControlActed()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, mode);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(int, status);
+        QFETCH(int, sent);
+        Stub stub;
+        auto client = stub.client();
+        // Short limits, so that a reply that never comes fails soon.
+        const ControlTimeouts shortLimits{std::chrono::milliseconds(500), std::chrono::milliseconds(500),
+                                    std::chrono::milliseconds(500)};
+        LiveControlClient losing(stub.url(), token, shortLimits);
+
+        std::optional<Order> order;
+        if (endpoint == u"pay")
+            order = runTask(client->createOrder(monthlyAndWater(), std::nullopt, std::nullopt, std::nullopt));
+        if (endpoint == u"pay/cancel" || endpoint == u"poll")
+            order = createAndPay(*client);
+        if (endpoint == u"pay/cancel")
+            stub.clock.advance(600); // the terminal waits for the card
+        stub.setFaults(QByteArray(R"({"lose_reply":[")") + endpoint.toLatin1() + R"("],"lose_reply_as":")"
+                       + mode.toLatin1() + R"("})");
+
+        std::exception_ptr failure;
+        if (endpoint == u"orders")
+            failure = taskFailure(losing.createOrder(monthlyAndWater(), std::nullopt, std::nullopt, std::nullopt));
+        else if (endpoint == u"pay")
+            failure = taskFailure(losing.pay(order->id));
+        else if (endpoint == u"pay/cancel")
+            failure = taskFailure(losing.cancelPayment(order->id));
+        else
+            failure = taskFailure(losing.order(order->id, -1, 25));
+        const ClientFailure got = ClientFailure::of(failure);
+        QCOMPARE(got.kind, kind);
+        if (!text.isEmpty())
+            QCOMPARE(got.text, text);
+        QCOMPARE(got.status.value_or(-1), status);
+
+        const Json stats = stub.admin("GET", "stats").json();
+        if (endpoint == u"orders") {
+            QCOMPARE(stats["orders_created"].get<int>(), sent);
+            // The order of the lost reply is there, waiting to be paid.
+            const Order first = runTask(client->order(QStringLiteral("KIOSK-000181"), -1, 25));
+            QCOMPARE(first.state, OrderState::created);
+            QCOMPARE(first.amount, qint64(156000));
+        } else if (endpoint == u"pay") {
+            const Order after = runTask(client->order(order->id, -1, 25));
+            QCOMPARE(after.state, OrderState::paymentPending);
+            QCOMPARE(after.payment, PaymentState::sentToTerminal);
+            QCOMPARE(stats["pay_calls"].get<int>(), sent);
+            QCOMPARE(stats["payments_started"].get<int>(), 1);
+        } else if (endpoint == u"pay/cancel") {
+            const Order after = runTask(client->order(order->id, -1, 25));
+            QCOMPARE(after.state, OrderState::paymentDeclined);
+            QCOMPARE(after.payment, PaymentState::cancelled);
+            QCOMPARE(stats["orders"][0]["cancel_calls"].get<int>(), sent);
+        } else {
+            const QStringList polls = stub.log.filter(
+                QRegularExpression(QStringLiteral("^GET /orders/%1\\?").arg(QRegularExpression::escape(order->id))));
+            QCOMPARE(polls.size(), sent);
+            QCOMPARE(runTask(client->order(order->id, -1, 25)), *order);
+        }
+        // One reply was lost, and only one.
+        QCOMPARE(stub.admin("GET", "faults").json()["lose_reply"], Json::array());
+        QVERIFY(runTask(losing.health()).canSell());
+    }
+
+    // What a lost reply looks like on the wire, without a client that might
+    // hide it.
+    void aLostReplyOnTheWire_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("status"); // 0: no reply
+        QTest::addColumn<bool>("whole"); // all the body the head announced came
+        QTest::newRow("reset") << QByteArray("reset") << 0 << false;
+        QTest::newRow("502") << QByteArray("502") << 502 << true;
+        QTest::newRow("cut") << QByteArray("cut") << 200 << false;
+        QTest::newRow("not_json") << QByteArray("not_json") << 200 << true;
+    }
+
+    void aLostReplyOnTheWire()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, status);
+        QFETCH(bool, whole);
+        Stub stub;
+        stub.setFaults(R"({"lose_reply":["orders"],"lose_reply_as":")" + mode + R"("})");
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, stub.port());
+        QVERIFY(socket.waitForConnected(5000));
+        const QByteArray body = R"({"items":[{"type":"membership","id":1,"qty":1}]})";
+        socket.write("POST /orders HTTP/1.1\r\nHost: 127.0.0.1\r\n" + bearer(token) + "\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        const HttpReply reply = readReply(socket);
+        QCOMPARE(reply.status, status);
+        if (status != 0) {
+            QCOMPARE(reply.body.size() == reply.headers.value("content-length").toLongLong(), whole);
+            bool json = true;
+            try {
+                JsonRead::parse(reply.body);
+            } catch (const JsonTypeError &) {
+                json = false;
+            }
+            QVERIFY(!json);
+        }
+        // Whatever the client saw, the order was created.
+        QCOMPARE(stub.admin("GET", "stats").json()["orders_created"].get<int>(), 1);
+    }
+
+    void lostRepliesAreUsedUpOneByOne()
+    {
+        Stub stub;
+        stub.setFaults(R"({"lose_reply":["health","catalog","health"],"lose_reply_as":"502"})");
+        auto client = stub.client();
+        const auto healthFails = [&] { return ClientFailure::of(taskFailure(client->health())).status.value_or(-1); };
+        QCOMPARE(healthFails(), 502);
+        QCOMPARE(stub.admin("GET", "faults").json()["lose_reply"], JsonRead::parse(R"(["catalog","health"])"));
+        QCOMPARE(healthFails(), 502);
+        QCOMPARE(healthFails(), -1);
+        QCOMPARE(ClientFailure::of(taskFailure(client->catalog())).status.value_or(-1), 502);
+        QCOMPARE(ClientFailure::of(taskFailure(client->catalog())).kind, QStringLiteral("none"));
+        const Json faults = stub.admin("GET", "faults").json();
+        QCOMPARE(faults["lose_reply"], Json::array());
+        QCOMPARE(faults["lose_reply_as"], Json("502"));
+    }
+
+    void ordersArePaidIndependently()
+    {
+        Stub stub;
+        auto client = stub.client();
+        const Order first = createAndPay(*client);
+        stub.clock.advance(2000);
+        QCOMPARE(runTask(client->order(first.id, -1, 25)).payment, PaymentState::waitingForCard);
+
+        // A second kiosk's sale starts while the first waits for its card.
+        const Order second = createAndPay(*client);
+        QCOMPARE(runTask(client->currentOrder())->id, second.id);
+        QCOMPARE(runTask(client->order(first.id, -1, 25)).payment, PaymentState::waitingForCard);
+
+        Ticking ticking(stub.clock);
+        const QList<Order> firstSeen = followToTheEnd(*client, runTask(client->order(first.id, -1, 25)));
+        QVERIFY(!firstSeen.isEmpty());
+        QCOMPARE(firstSeen.last().state, OrderState::completed);
+        QVERIFY(firstSeen.last().receiptNumber);
+        const QList<Order> secondSeen = followToTheEnd(*client, runTask(client->order(second.id, -1, 25)));
+        QVERIFY(!secondSeen.isEmpty());
+        QCOMPARE(secondSeen.last().state, OrderState::completed);
+        QVERIFY(secondSeen.last().authCode != firstSeen.last().authCode);
+
+        const Json stats = stub.admin("GET", "stats").json();
+        QCOMPARE(stats["payments_started"].get<int>(), 2);
+        for (const Json &order : stats["orders"]) {
+            QCOMPARE(order["state"], Json("COMPLETED"));
+            QCOMPARE(order["payments_started"].get<int>(), 1);
+        }
+    }
+
+    void payOnACompletedOrderIsRefused()
+    {
+        Stub stub;
+        auto client = stub.client();
+        const Order paying = createAndPay(*client);
+        stub.clock.advance(60'000);
+        QCOMPARE(runTask(client->order(paying.id, -1, 25)).state, OrderState::completed);
+
+        const HttpReply refused = stub.request("POST", "/orders/" + paying.id.toLatin1() + "/pay", "{}");
+        QCOMPARE(refused.status, 409);
+        const QString message = QString::fromStdString(refused.json()["message"].get<std::string>());
+        QVERIFY2(message.contains(paying.id) && message.contains(QLatin1String("final")), qPrintable(message));
+        const ClientFailure again = ClientFailure::of(taskFailure(client->pay(paying.id)));
+        QCOMPARE(again.kind, QStringLiteral("control"));
+        QCOMPARE(again.status.value_or(-1), 409);
+        QCOMPARE(again.text, message);
+
+        const Json stats = stub.admin("GET", "stats").json();
+        QCOMPARE(stats["pay_calls"].get<int>(), 3);
+        QCOMPARE(stats["payments_started"].get<int>(), 1);
+        QCOMPARE(runTask(client->order(paying.id, -1, 25)).state, OrderState::completed);
+    }
+
+    void aRepeatedPayStartsNoSecondPayment()
+    {
+        Stub stub;
+        auto client = stub.client();
+        const Order paying = createAndPay(*client);
+        stub.clock.advance(2000);
+        const Order waiting = runTask(client->order(paying.id, -1, 25));
+        QCOMPARE(waiting.payment, PaymentState::waitingForCard);
+
+        // The kiosk lost the first answer and asks again, twice.
+        QCOMPARE(runTask(client->pay(paying.id)), waiting);
+        QCOMPARE(runTask(client->pay(paying.id)), waiting);
+
+        Ticking ticking(stub.clock);
+        const QList<Order> seen = followToTheEnd(*client, waiting);
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.last().state, OrderState::completed);
+        // The one payment's steps, and no more.
+        QCOMPARE(seen.last().version, qint64(7));
+        const Json stats = stub.admin("GET", "stats").json();
+        QCOMPARE(stats["pay_calls"].get<int>(), 3);
+        QCOMPARE(stats["payments_started"].get<int>(), 1);
+        QCOMPARE(stats["orders"][0]["payments_started"].get<int>(), 1);
+    }
+
+    void aDeclinedPaymentIsTriedAgain()
+    {
+        Stub stub;
+        stub.setFaults(R"({"next_outcome":"declined"})");
+        auto client = stub.client();
+        const Order paying = createAndPay(*client);
+        stub.clock.advance(60'000);
+        QCOMPARE(runTask(client->order(paying.id, -1, 25)).state, OrderState::paymentDeclined);
+
+        const Order again = runTask(client->pay(paying.id));
+        QCOMPARE(again.state, OrderState::paymentPending);
+        stub.clock.advance(60'000);
+        QCOMPARE(runTask(client->order(paying.id, -1, 25)).state, OrderState::completed);
+        QCOMPARE(stub.admin("GET", "stats").json()["payments_started"].get<int>(), 2);
+    }
+
+    // A request is judged on its head: no body is read before the token is
+    // known good, and none over 1 MB at all. Each request sends its head
+    // and at most a few bytes of its body, and the reply must come anyway.
+    void aBodyIsReadOnlyAfterItsHeadIsAccepted_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("status");
+
+        const QByteArray ok = bearer(token);
+        const QByteArray big = QByteArray::number(ControlStubServer::maxBodyBytes + 1);
+        const QByteArray giga = QByteArray::number(1LL << 30);
+        QTest::newRow("no token") << QByteArray("POST /orders HTTP/1.1\r\nContent-Length: 20") << 401;
+        QTest::newRow("no token, body too large")
+            << QByteArray("POST /orders HTTP/1.1\r\nContent-Length: " + giga) << 401;
+        QTest::newRow("wrong token") << QByteArray("POST /members/find HTTP/1.1\r\n" + bearer(QStringLiteral("x"))
+                                                   + "\r\nContent-Length: 20")
+                                     << 401;
+        QTest::newRow("admin without token")
+            << QByteArray("POST /_admin/faults HTTP/1.1\r\nContent-Length: " + giga) << 401;
+        QTest::newRow("one byte over 1 MB")
+            << QByteArray("POST /orders HTTP/1.1\r\n" + ok + "\r\nContent-Length: " + big) << 413;
+        QTest::newRow("1 GB") << QByteArray("POST /orders HTTP/1.1\r\n" + ok + "\r\nContent-Length: " + giga) << 413;
+        QTest::newRow("1 GB to the admin")
+            << QByteArray("POST /_admin/faults HTTP/1.1\r\n" + ok + "\r\nContent-Length: " + giga) << 413;
+        QTest::newRow("length in lower case")
+            << QByteArray("POST /codes/check HTTP/1.1\r\n" + ok + "\r\ncontent-length: " + giga) << 413;
+        QTest::newRow("no length") << QByteArray("POST /orders HTTP/1.1\r\n" + ok + "\r\nTransfer-Encoding: chunked")
+                                   << 411;
+        QTest::newRow("lengths that disagree")
+            << QByteArray("POST /orders HTTP/1.1\r\n" + ok + "\r\nContent-Length: 5\r\nContent-Length: " + giga) << 400;
+    }
+
+    void aBodyIsReadOnlyAfterItsHeadIsAccepted()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, status);
+        Stub stub;
+
+        const HttpReply reply = rawBytes(stub.port(), head + "\r\nHost: 127.0.0.1\r\n\r\n{\"it");
+        QCOMPARE(reply.status, status);
+        QVERIFY2(reply.json().contains("message"), reply.body);
+        QCOMPARE(reply.headers.value("connection"), QByteArray("close"));
+        // Turned away before the server was asked: nothing was created.
+        QCOMPARE(stub.admin("GET", "stats").json()["orders_created"].get<int>(), 0);
+        QCOMPARE(stub.request("GET", "/health").status, 200);
+    }
+
+    void aBodyOfOneMegabyteIsRead()
+    {
+        Stub stub;
+        Ticking ticking(stub.clock);
+        QByteArray padded = R"({"query":"0701)" + QByteArray(ControlStubServer::maxBodyBytes, ' ');
+        padded.truncate(ControlStubServer::maxBodyBytes - 2);
+        padded += "\"}";
+        QCOMPARE(qint64(padded.size()), ControlStubServer::maxBodyBytes);
+        const HttpReply found = stub.request("POST", "/members/find", padded);
+        QCOMPARE(found.status, 200);
+        QVERIFY(found.json()["member"].contains("id"));
+    }
+
+    // A client that sends its large body anyway: the stand-in answers at
+    // once, and drops what follows as it comes instead of keeping it.
+    void aRefusedBodyIsDroppedAsItComes()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer keeps freed memory in quarantine, so the resident size says nothing here");
+#endif
+        const std::optional<qint64> start = residentKb();
+        if (!start)
+            QSKIP("this system does not report the resident size");
+        Stub stub;
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, stub.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("POST /orders HTTP/1.1\r\nHost: 127.0.0.1\r\n" + bearer(token)
+                     + "\r\nContent-Length: 1073741824\r\n\r\n");
+        const HttpReply reply = readReply(socket);
+        QCOMPARE(reply.status, 413);
+
+        const QByteArray piece(1024 * 1024, 'x');
+        const qint64 sendMb = 96;
+        qint64 sent = 0;
+        QVERIFY(processEventsUntil(
+            [&] {
+                while (sent < sendMb && socket.bytesToWrite() < piece.size()) {
+                    socket.write(piece);
+                    ++sent;
+                }
+                return sent == sendMb && socket.bytesToWrite() == 0;
+            },
+            30'000));
+        const qint64 grownKb = *residentKb() - *start;
+        QVERIFY2(grownKb < 32 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grownKb)));
+        QCOMPARE(stub.request("GET", "/health").status, 200);
+    }
+
+    void delayByEndpointHoldsOnlyThatEndpoint()
+    {
+        Stub stub;
+        stub.setFaults(R"({"delay_ms_by":{"orders":5000}})");
+        auto client = stub.client();
+        QCOMPARE(stub.admin("GET", "faults").json()["delay_ms_by"], JsonRead::parse(R"({"orders":5000})"));
+
+        auto created = std::make_shared<std::optional<Order>>();
+        [](ControlClient &c, std::shared_ptr<std::optional<Order>> into) -> QCoro::Task<void> {
+            Order order = co_await c.createOrder(monthlyAndWater(), std::nullopt, std::nullopt, std::nullopt);
+            *into = order;
+        }(*client, created);
+        // Control has created the order; only its answer waits.
+        QVERIFY(processEventsUntil(
+            [&] { return stub.admin("GET", "stats").json()["orders_created"].get<int>() == 1; }));
+        QVERIFY(runTask(client->health()).canSell());
+        QVERIFY(runTask(client->currentOrder()));
+        QVERIFY(!created->has_value());
+        stub.clock.advance(4999);
+        QVERIFY(!processEventsUntil([&] { return created->has_value(); }, 200));
+        stub.clock.advance(1);
+        QVERIFY(processEventsUntil([&] { return created->has_value(); }));
+        QCOMPARE((*created)->id, runTask(client->currentOrder())->id);
+    }
+
+    // A kiosk that lost track of an order asks with a version it cannot
+    // hold (-1), or one it holds from before: the answer must not wait.
+    void aVersionOtherThanTheOrdersIsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<qint64>("offset"); // from the order's version; 0 waits
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("-1") << qint64(std::numeric_limits<qint64>::min()) << true;
+        QTest::newRow("older") << qint64(-1) << true;
+        QTest::newRow("newer") << qint64(3) << true;
+        QTest::newRow("the same") << qint64(0) << false;
+    }
+
+    void aVersionOtherThanTheOrdersIsAnsweredAtOnce()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(bool, atOnce);
+        Stub stub;
+        auto client = stub.client();
+        const Order paying = createAndPay(*client);
+        const qint64 version = offset == std::numeric_limits<qint64>::min() ? -1 : paying.version + offset;
+
+        auto answer = std::make_shared<std::optional<Order>>();
+        [](ControlClient &c, QString id, qint64 v, std::shared_ptr<std::optional<Order>> into) -> QCoro::Task<void> {
+            Order order = co_await c.order(id, v, 25);
+            *into = order;
+        }(*client, paying.id, version, answer);
+        if (atOnce) {
+            QVERIFY(processEventsUntil([&] { return answer->has_value(); }));
+            QCOMPARE(**answer, paying);
+            QCOMPARE(stub.server->waitingPolls(), 0);
+        } else {
+            QVERIFY(processEventsUntil([&] { return stub.server->waitingPolls() == 1; }));
+            QVERIFY(!answer->has_value());
+            stub.clock.advance(600);
+            QVERIFY(processEventsUntil([&] { return answer->has_value(); }));
+            QCOMPARE((*answer)->payment, PaymentState::waitingForCard);
+        }
     }
 
     void assetsAreServedFromTheirFolderOnly_data()
@@ -700,10 +1158,12 @@ private slots:
         options.stateFile = dir.filePath(QStringLiteral("control.json"));
         options.faultChanges = JsonRead::parse(R"({"card_wait_ms":5000,"terminal":"busy"})");
         QString orderId;
+        QString unpaidId;
         QDateTime stopped;
         {
             Stub before(options);
             auto client = before.client();
+            unpaidId = runTask(client->createOrder(monthlyAndWater(), std::nullopt, std::nullopt, std::nullopt)).id;
             orderId = createAndPay(*client).id;
             // The terminal asks for the card at 0.6 s and gets it at 5.6 s.
             before.clock.advance(600 + 2000);
@@ -720,6 +1180,8 @@ private slots:
         QVERIFY(resumed);
         QCOMPARE(resumed->id, orderId);
         QCOMPARE(resumed->payment, PaymentState::waitingForCard);
+        // Every order came back, not only the one being paid.
+        QCOMPARE(runTask(client->order(unpaidId, -1, 25)).state, OrderState::created);
         QCOMPARE(runTask(client->health()).terminal, QStringLiteral("busy"));
         after.clock.advance(1999);
         QCOMPARE(runTask(client->order(orderId, 0, 0)).payment, PaymentState::waitingForCard);
@@ -734,11 +1196,12 @@ private slots:
 
         const Json stats = after.admin("GET", "stats").json();
         QCOMPARE(stats["pay_calls"].get<int>(), 1);
-        QCOMPARE(QString::fromStdString(stats["orders"][0]["state"].get<std::string>()), QStringLiteral("COMPLETED"));
+        QCOMPARE(QString::fromStdString(stats["orders"][1]["id"].get<std::string>()), orderId);
+        QCOMPARE(QString::fromStdString(stats["orders"][1]["state"].get<std::string>()), QStringLiteral("COMPLETED"));
         // The counter goes on too: no second order under the same id.
         const Order next = runTask(client->createOrder(monthlyAndWater(), std::nullopt, std::nullopt, std::nullopt));
-        QVERIFY(next.id != orderId);
-        QCOMPARE(after.admin("GET", "stats").json()["orders_created"].get<int>(), 2);
+        QVERIFY(next.id != orderId && next.id != unpaidId);
+        QCOMPARE(after.admin("GET", "stats").json()["orders_created"].get<int>(), 3);
     }
 
     void anUnreadableStateFileStopsTheStart()
@@ -798,7 +1261,9 @@ private slots:
         for (const char *word : {"--port", "--token", "--assets", "--state", "--faults", "--seed", "--provider",
                                  "/_admin/faults", "/_admin/present-card", "/_admin/stats", "latency_ms",
                                  "error_share", "drop_share", "not_json_share", "terminal", "kiosk_enabled",
-                                 "printer", "next_outcome", "card_wait_ms", "curl -X POST"})
+                                 "printer", "next_outcome", "card_wait_ms", "lose_reply", "lose_reply_as",
+                                 "delay_ms_by", "reset", "502", "cut", "not_json", "late", "members/profile/verify",
+                                 "pay/cancel", "poll", "orders/current", "payments_started", "curl -X POST"})
             QVERIFY2(help.contains(QLatin1String(word)), word);
     }
 };

@@ -106,11 +106,15 @@ bool ControlStubServer::start(quint16 port, QString *error)
     }
     applyFaults(faults);
 
-    m_port = listen(QHostAddress::LocalHost, port);
-    if (m_port == 0) {
-        *error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
+    auto *listener =
+        new StubListener(this, [this](const RequestHead &head) { return refusal(head); }, m_options.log, this);
+    if (!listener->listen(QHostAddress::LocalHost, port)) {
+        *error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(port).arg(listener->errorString());
+        delete listener;
         return false;
     }
+    bind(listener);
+    m_port = listener->serverPort();
     persist();
     return true;
 }
@@ -147,7 +151,21 @@ bool ControlStubServer::authorized(const StubRequest &request, bool tokenInQuery
     return false;
 }
 
-ControlStubServer::Fate ControlStubServer::drawFate()
+std::optional<StubReply> ControlStubServer::refusal(const RequestHead &head) const
+{
+    const StubRequest &request = head.request;
+    const bool admin = request.path == QLatin1String("/_admin") || request.path.startsWith(QLatin1String("/_admin/"));
+    const bool asset = !admin && request.path.startsWith(QLatin1String("/assets/"));
+    if (!authorized(request, asset)) {
+        return StubReply::message(401, admin ? QStringLiteral("The token is not accepted")
+                                             : QStringLiteral("The kiosk token is not accepted"));
+    }
+    if (head.contentLength.value_or(0) > maxBodyBytes)
+        return StubReply::message(413, QStringLiteral("A request body may be at most 1 MB"));
+    return std::nullopt;
+}
+
+ControlStubServer::Fate ControlStubServer::drawFate(const QString &endpoint)
 {
     // Three draws for every request, whatever the switches say, so that a
     // seed gives the same fates to the same sequence of requests.
@@ -155,7 +173,8 @@ ControlStubServer::Fate ControlStubServer::drawFate()
     const double error = m_random.generateDouble();
     const double notJson = m_random.generateDouble();
     Fate fate;
-    fate.latencyMs = m_faults.latencyMs;
+    fate.endpoint = endpoint;
+    fate.latencyMs = m_faults.latencyMs + m_faults.delayMsBy.value(endpoint, 0);
     fate.drop = drop < m_faults.dropShare;
     fate.error = !fate.drop && error < m_faults.errorShare;
     fate.notJson = notJson < m_faults.notJsonShare;
@@ -182,7 +201,23 @@ void ControlStubServer::deliver(const Exchange &exchange, StubReply reply, const
 {
     if (fate.notJson && reply.status == 200 && reply.contentType.startsWith("application/json"))
         reply.body = cutShort(reply.body);
-    later(fate.latencyMs, [exchange, reply = std::move(reply)] { exchange->send(reply); });
+    // Taken now, when Control has acted, so that a second request to the
+    // same endpoint meanwhile cannot take this one's loss.
+    const std::optional<QString> loss = takeLoss(fate.endpoint);
+    later(fate.latencyMs, [exchange, reply = std::move(reply), loss] {
+        if (loss)
+            exchange->lose(reply, *loss);
+        else
+            exchange->send(reply);
+    });
+}
+
+std::optional<QString> ControlStubServer::takeLoss(const QString &endpoint)
+{
+    if (endpoint.isEmpty() || !m_faults.loseReply.removeOne(endpoint))
+        return std::nullopt;
+    persist();
+    return m_faults.loseReplyAs;
 }
 
 bool ControlStubServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -200,18 +235,20 @@ bool ControlStubServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
         return true;
     }
 
-    const Fate fate = drawFate();
+    // The listener turned away requests without the token before reading
+    // their bodies; this holds the same line for any that reach here.
+    const bool asset = req.path.startsWith(QLatin1String("/assets/"));
+    if (!authorized(req, asset)) {
+        exchange->send(StubReply::message(401, QStringLiteral("The kiosk token is not accepted")));
+        return true;
+    }
+    const Fate fate = drawFate(KioskRoutes::endpoint(req.path));
     if (fate.drop) {
         later(fate.latencyMs, [exchange] { exchange->drop(); });
         return true;
     }
     if (fate.error) {
         later(fate.latencyMs, [exchange] { exchange->send(StubReply::htmlError()); });
-        return true;
-    }
-    const bool asset = req.path.startsWith(QLatin1String("/assets/"));
-    if (!authorized(req, asset)) {
-        deliver(exchange, StubReply::message(401, QStringLiteral("The kiosk token is not accepted")), fate);
         return true;
     }
     if (asset) {
@@ -250,14 +287,16 @@ QCoro::Task<void> ControlStubServer::serveKiosk(Exchange exchange, StubRequest r
         m_stats.orderCreated(*answer.created);
     if (answer.seen)
         m_stats.orderSeen(*answer.seen);
+    if (answer.paymentStarted)
+        m_stats.paymentStarted(answer.seen->id);
     persist();
     deliver(exchange, std::move(answer.reply), fate);
 }
 
 StubReply ControlStubServer::orderNow(const QString &orderId) const
 {
-    const std::optional<Order> current = m_demo->snapshot().order;
-    if (!current || current->id != orderId)
+    const std::optional<Order> current = m_demo->knownOrder(orderId);
+    if (!current)
         return StubReply::message(404, QStringLiteral("Unknown order"));
     return StubReply::json(200, current->toJson());
 }
@@ -283,8 +322,10 @@ void ControlStubServer::serveOrder(const Exchange &exchange, const StubRequest &
     }
     waitSeconds = std::clamp<qint64>(waitSeconds, 0, maxLongPollSeconds);
 
-    const std::optional<Order> current = m_demo->snapshot().order;
-    if (!current || current->id != orderId || !version || *version != current->version || waitSeconds == 0) {
+    // A version other than the order's, such as -1 from a kiosk that wants
+    // to know where an order stands right now, is answered at once.
+    const std::optional<Order> current = m_demo->knownOrder(orderId);
+    if (!current || !version || *version != current->version || waitSeconds == 0) {
         deliver(exchange, orderNow(orderId), fate);
         return;
     }

@@ -5,6 +5,7 @@
 #include "order_waiters.h"
 #include "stub_exchange.h"
 #include "stub_faults.h"
+#include "stub_listener.h"
 #include "stub_request.h"
 #include "stub_state.h"
 #include "stub_stats.h"
@@ -53,6 +54,10 @@ public:
     // Long polls held open right now.
     qsizetype waitingPolls() const { return m_waiters.size(); }
 
+    // The largest request body read; a larger one is refused with 413
+    // before any of it is read.
+    static constexpr qint64 maxBodyBytes = 1024 * 1024;
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -62,6 +67,7 @@ private:
 
     // The fate a fault switch gave one kiosk request.
     struct Fate {
+        QString endpoint; // as the switches name it; empty for none
         qint64 latencyMs = 0;
         bool drop = false;
         bool error = false;
@@ -69,9 +75,14 @@ private:
     };
 
     bool authorized(const StubRequest &request, bool tokenInQuery) const;
-    Fate drawFate();
+    // Why a request is refused before its body is read, if it is.
+    std::optional<StubReply> refusal(const RequestHead &head) const;
+    Fate drawFate(const QString &endpoint);
     void later(qint64 ms, std::function<void()> fn);
+    // Sends the reply as the fate says, or loses it when the endpoint's
+    // next reply is to be lost: call it once the request was acted on.
     void deliver(const Exchange &exchange, StubReply reply, const Fate &fate);
+    std::optional<QString> takeLoss(const QString &endpoint);
 
     void serveAdmin(const Exchange &exchange, const StubRequest &request);
     QCoro::Task<void> serveKiosk(Exchange exchange, StubRequest request, Fate fate);

@@ -127,13 +127,18 @@ QCoro::Task<Answer> route(std::shared_ptr<DemoControlClient> demo, StubRequest r
     if (const std::optional<PayPath> pay = payPath(path)) {
         if (pay->cancel) {
             co_await demo->cancelPayment(pay->orderId);
-            const std::optional<Order> after = demo->snapshot().order;
+            const std::optional<Order> after = demo->knownOrder(pay->orderId);
             Answer answer = replied(after ? StubReply::json(200, after->toJson()) : StubReply::json(200, Json::object()));
             answer.seen = after;
             co_return answer;
         }
+        const std::optional<Order> before = demo->knownOrder(pay->orderId);
         const Order paying = co_await demo->pay(pay->orderId);
-        co_return orderReply(paying);
+        Answer answer = orderReply(paying);
+        // The demo answers a payment under way as it stands: only a changed
+        // order means the terminal was set going.
+        answer.paymentStarted = before && paying.version != before->version;
+        co_return answer;
     }
     co_return replied(StubReply::message(404, QStringLiteral("Not found")));
 }
@@ -150,6 +155,18 @@ bool KioskRoutes::handles(const QString &path)
         QStringLiteral("/orders/current"),
     };
     return fixed.contains(path) || payPath(path).has_value();
+}
+
+QString KioskRoutes::endpoint(const QString &path)
+{
+    if (const std::optional<PayPath> pay = payPath(path))
+        return pay->cancel ? QStringLiteral("pay/cancel") : QStringLiteral("pay");
+    if (handles(path))
+        return path.mid(1);
+    // "/orders/ID": the order's long poll.
+    if (path.startsWith(QLatin1String("/orders/")) && path.count(QLatin1Char('/')) == 2)
+        return QStringLiteral("poll");
+    return {};
 }
 
 ControlHealth KioskRoutes::healthOf(ControlHealth demo, const StubFaults &faults)

@@ -20,10 +20,15 @@ struct Answer {
     StubReply reply;
     std::optional<Order> created; // an order this request created
     std::optional<Order> seen;    // an order as this request left it
+    bool paymentStarted = false;  // a `pay` that set the terminal going
 };
 
 // Whether this module answers the request at all (any method).
 bool handles(const QString &path);
+
+// The endpoint name the fault switches use for a request path (one of
+// StubFaults::endpoints()), or empty for a path that is none of them.
+QString endpoint(const QString &path);
 
 // The demo is shared so that a request under way keeps it alive while it
 // waits, even when the server goes away meanwhile.

@@ -29,8 +29,9 @@ Admin paths (the same bearer token; never affected by the switches):
   POST /_admin/faults        set any of the switches from a JSON object
   POST /_admin/present-card  the card is held to the terminal now (409 when no
                              payment waits for one)
-  GET  /_admin/stats         {"orders_created", "pay_calls", "orders": [{"id",
-                             "state", "version", "pay_calls", "cancel_calls"}]}
+  GET  /_admin/stats         {"orders_created", "pay_calls", "payments_started",
+                             "orders": [{"id", "state", "version", "pay_calls",
+                             "payments_started", "cancel_calls"}]}
 
 Switches (for --faults and /_admin/faults):
   latency_ms         milliseconds added to every reply (0)
@@ -46,13 +47,40 @@ Switches (for --faults and /_admin/faults):
                      unknown, fiscal_failed (approved; holds for one payment)
   card_wait_ms       how long the terminal waits before the card is presented
                      (3000; null for that default)
+  lose_reply         endpoints whose next reply is lost after Control has acted
+                     on the request (the order created, the payment started,
+                     ...), one entry per reply, e.g. ["orders","pay","pay"];
+                     /_admin/faults shows the entries not yet used ([])
+  lose_reply_as      how a reply is lost (reset):
+                       reset     the connection closes without a reply
+                       502       a proxy's 502 with an HTML page
+                       cut       the full Content-Length, part of the body,
+                                 then the connection closes
+                       not_json  200 with a body that is not JSON
+                       late      no reply at all; the client's time limit ends it
+  delay_ms_by        milliseconds added to one endpoint's replies, after it
+                     acted, e.g. {"pay":8000,"poll":2000} ({}); latency_ms
+                     comes on top
+Endpoint names: health, config, catalog, members/find, members/profile,
+members/profile/verify, codes/check, orders (create), pay, pay/cancel, poll
+(GET orders/ID) and orders/current.
 The terminal, kiosk_enabled and printer switches change only what health
 reports; a payment goes on as next_outcome says.
+
+Like a real Control: orders are independent, each with its own payment; pay
+on a COMPLETED, FAILED or PAYMENT_UNKNOWN order is refused with 409, pay on
+PAYMENT_DECLINED tries again, and pay on an order whose payment is under way
+answers the order as it stands without a second payment. The long poll
+answers at once when the version asked with differs from the order's (-1
+asks where it stands now). A request without the token gets 401 before its
+body is read; a body over 1 MB is refused with 413 from its Content-Length.
 
 Example:
   korvane-control-stub --token s3cret --assets ~/backdrops --state /tmp/control.json
   curl -X POST -H 'Authorization: Bearer s3cret' \
        http://127.0.0.1:7420/_admin/faults -d '{"terminal":"offline"}'
+  curl -X POST -H 'Authorization: Bearer s3cret' \
+       http://127.0.0.1:7420/_admin/faults -d '{"lose_reply":["pay"],"lose_reply_as":"502"}'
 
 When it listens it prints one line to standard output:
   korvane-control-stub: listening on http://127.0.0.1:PORT/

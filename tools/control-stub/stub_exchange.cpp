@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 StubReply StubReply::json(int status, const Json &body)
 {
     StubReply reply;
@@ -35,6 +37,26 @@ StubReply StubReply::htmlError()
     return reply;
 }
 
+StubReply StubReply::badGateway()
+{
+    StubReply reply;
+    reply.status = 502;
+    reply.contentType = "text/html";
+    reply.body = "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
+                 "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
+    return reply;
+}
+
+StubReply StubReply::notJson()
+{
+    StubReply reply;
+    reply.status = 200;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = "<!DOCTYPE html>\n<html><head><title>Please wait</title></head>"
+                 "<body><p>The service is busy. Please try again.</p></body></html>\n";
+    return reply;
+}
+
 StubExchange::StubExchange(QHttpServerResponder &&responder, QTcpSocket *socket, QByteArray method,
                            QString loggablePath, Log log)
     : m_responder(std::move(responder)), m_socket(socket), m_method(std::move(method)),
@@ -58,15 +80,20 @@ void StubExchange::send(const StubReply &reply)
         logLine(QStringLiteral("gone"));
         return;
     }
+    const bool bodiless = reply.status == 204 || reply.status == 304;
+    writeHead(reply.status, headersOf(reply));
+    m_responder.writeBody(bodiless ? QByteArray() : reply.body);
+    finished(reply.status);
+}
+
+QList<QPair<QByteArray, QByteArray>> StubExchange::headersOf(const StubReply &reply) const
+{
     QList<QPair<QByteArray, QByteArray>> headers = reply.headers;
     if (!reply.contentType.isEmpty())
         headers.prepend({"Content-Type", reply.contentType});
-    const bool bodiless = reply.status == 204 || reply.status == 304;
-    if (!bodiless)
+    if (reply.status != 204 && reply.status != 304)
         headers.append({"Content-Length", QByteArray::number(reply.body.size())});
-    writeHead(reply.status, headers);
-    m_responder.writeBody(bodiless ? QByteArray() : reply.body);
-    finished(reply.status);
+    return headers;
 }
 
 void StubExchange::drop()
@@ -75,12 +102,65 @@ void StubExchange::drop()
         return;
     m_done = true;
     logLine(QStringLiteral("dropped"));
+    closeSoon(true);
+}
+
+void StubExchange::lose(const StubReply &reply, const QString &how)
+{
+    if (how == QLatin1String("502"))
+        send(StubReply::badGateway());
+    else if (how == QLatin1String("not_json"))
+        send(StubReply::notJson());
+    else if (how == QLatin1String("cut"))
+        sendCut(reply);
+    else if (how == QLatin1String("late"))
+        hold();
+    else
+        drop();
+}
+
+void StubExchange::sendCut(const StubReply &reply)
+{
+    if (m_done)
+        return;
+    if (!isOpen()) {
+        m_done = true;
+        logLine(QStringLiteral("gone"));
+        return;
+    }
+    writeHead(reply.status, headersOf(reply));
+    if (reply.body.isEmpty()) {
+        // Nothing to cut in a reply without a body: the head stops before
+        // its blank line instead.
+    } else {
+        m_responder.writeBody(reply.body.left(std::max<qsizetype>(1, reply.body.size() / 2)));
+    }
+    m_done = true;
+    logLine(QStringLiteral("cut"));
+    // What was written goes out before the connection closes.
+    closeSoon(false);
+}
+
+void StubExchange::hold()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    logLine(QStringLiteral("held"));
+}
+
+void StubExchange::closeSoon(bool abort)
+{
     // Closed from the event loop: QtHttpServer is still inside its read
     // handler for this socket while the request is being handled.
     if (m_socket) {
-        QTimer::singleShot(0, m_socket, [socket = m_socket] {
-            if (socket)
+        QTimer::singleShot(0, m_socket, [socket = m_socket, abort] {
+            if (!socket)
+                return;
+            if (abort)
                 socket->abort();
+            else
+                socket->disconnectFromHost();
         });
     }
 }

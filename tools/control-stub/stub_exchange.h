@@ -28,6 +28,11 @@ struct StubReply {
     static StubReply noContent();
     // What a web server in front of a broken Control sends: an HTML page.
     static StubReply htmlError();
+    // What a proxy sends when Control's reply never reached it.
+    static StubReply badGateway();
+    // A 200 whose body is a page, not JSON: a captive portal or a filter
+    // answering in Control's place.
+    static StubReply notJson();
 };
 
 // One request on its way to a reply, perhaps much later (a long poll, an
@@ -46,6 +51,9 @@ public:
     void send(const StubReply &reply);
     // Closes the connection without a word, as a crashed Control would.
     void drop();
+    // Loses the reply the way a StubFaults loss mode names: "reset",
+    // "502", "cut", "not_json" or "late".
+    void lose(const StubReply &reply, const QString &how);
 
     // For replies that stream their body: the head is written here, the
     // body by the caller through responder(); `finished` logs it.
@@ -55,6 +63,13 @@ public:
     QTcpSocket *socket() const { return m_socket; }
 
 private:
+    // The head with the reply's full length, part of its body, and then the
+    // connection closes.
+    void sendCut(const StubReply &reply);
+    // Never answers; the client's own time limit ends the wait.
+    void hold();
+    void closeSoon(bool abort);
+    QList<QPair<QByteArray, QByteArray>> headersOf(const StubReply &reply) const;
     void logLine(const QString &status);
 
     QHttpServerResponder m_responder;

@@ -39,7 +39,35 @@ QString word(const Json &value, const char *key)
     return JsonRead::toQString(value.get<std::string>());
 }
 
+QString endpoint(const Json &value, const char *key)
+{
+    const QString name = value.is_string() ? JsonRead::toQString(value.get<std::string>()) : QString();
+    if (!StubFaults::endpoints().contains(name))
+        refuse(key, QStringLiteral("endpoint names, each one of %1").arg(StubFaults::endpoints().join(QLatin1String(", "))));
+    return name;
+}
+
 } // namespace
+
+const QStringList &StubFaults::endpoints()
+{
+    static const QStringList names{
+        QStringLiteral("health"),          QStringLiteral("config"),
+        QStringLiteral("catalog"),         QStringLiteral("members/find"),
+        QStringLiteral("members/profile"), QStringLiteral("members/profile/verify"),
+        QStringLiteral("codes/check"),     QStringLiteral("orders"),
+        QStringLiteral("pay"),             QStringLiteral("pay/cancel"),
+        QStringLiteral("poll"),            QStringLiteral("orders/current"),
+    };
+    return names;
+}
+
+const QStringList &StubFaults::lossModes()
+{
+    static const QStringList modes{QStringLiteral("reset"), QStringLiteral("502"), QStringLiteral("cut"),
+                                   QStringLiteral("not_json"), QStringLiteral("late")};
+    return modes;
+}
 
 StubFaults StubFaults::merged(const Json &changes) const
 {
@@ -75,6 +103,27 @@ StubFaults StubFaults::merged(const Json &changes) const
                 next.cardWaitMs.reset();
             else
                 next.cardWaitMs = delay(value, "card_wait_ms");
+        } else if (key == "lose_reply") {
+            if (!value.is_null() && !value.is_array())
+                refuse("lose_reply", QStringLiteral("an array of endpoint names"));
+            next.loseReply.clear();
+            if (value.is_array()) {
+                for (const Json &name : value)
+                    next.loseReply.append(endpoint(name, "lose_reply"));
+            }
+        } else if (key == "lose_reply_as") {
+            const QString mode = value.is_string() ? JsonRead::toQString(value.get<std::string>()) : QString();
+            if (!lossModes().contains(mode))
+                refuse("lose_reply_as", QStringLiteral("one of %1").arg(lossModes().join(QLatin1String(", "))));
+            next.loseReplyAs = mode;
+        } else if (key == "delay_ms_by") {
+            if (!value.is_null() && !value.is_object())
+                refuse("delay_ms_by", QStringLiteral("an object from endpoint name to milliseconds"));
+            next.delayMsBy.clear();
+            if (value.is_object()) {
+                for (const auto &[name, ms] : value.items())
+                    next.delayMsBy.insert(endpoint(Json(name), "delay_ms_by"), delay(ms, "delay_ms_by"));
+            }
         } else {
             throw FaultsError(QStringLiteral("unknown switch \"%1\"").arg(JsonRead::toQString(key)));
         }
@@ -95,5 +144,14 @@ Json StubFaults::toJson() const
     out["terminal_provider"] = JsonRead::toStd(terminalProvider);
     out["next_outcome"] = JsonRead::toStd(nextOutcome);
     out["card_wait_ms"] = cardWaitMs.value_or(demoCardWaitMs);
+    Json lose = Json::array();
+    for (const QString &name : loseReply)
+        lose.push_back(JsonRead::toStd(name));
+    out["lose_reply"] = std::move(lose);
+    out["lose_reply_as"] = JsonRead::toStd(loseReplyAs);
+    Json delays = Json::object();
+    for (auto it = delayMsBy.cbegin(); it != delayMsBy.cend(); ++it)
+        delays[JsonRead::toStd(it.key())] = it.value();
+    out["delay_ms_by"] = std::move(delays);
     return out;
 }

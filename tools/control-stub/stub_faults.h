@@ -2,7 +2,9 @@
 
 #include "api/json_read.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -25,6 +27,24 @@ struct StubFaults {
     QString nextOutcome = QStringLiteral("approved");
     // Absent: the simulated terminal's own wait before the card comes.
     std::optional<qint64> cardWaitMs;
+    // Endpoints whose next reply is lost after Control has acted on the
+    // request, one entry for each reply; used up as replies are lost.
+    QStringList loseReply;
+    // How a reply is lost: one of lossModes().
+    QString loseReplyAs = QStringLiteral("reset");
+    // Milliseconds added to the replies of one endpoint, after it acted.
+    QMap<QString, qint64> delayMsBy;
+
+    // The names the endpoint switches take: "health", "config", "catalog",
+    // "members/find", "members/profile", "members/profile/verify",
+    // "codes/check", "orders" (create), "pay", "pay/cancel", "poll" (the
+    // order's long poll) and "orders/current".
+    static const QStringList &endpoints();
+    // "reset": the connection closes without a reply; "502": a proxy's 502
+    // page; "cut": the full Content-Length, part of the body, then the
+    // connection closes; "not_json": 200 with a body that is not JSON;
+    // "late": no reply at all on that connection.
+    static const QStringList &lossModes();
 
     // A copy with the switches named in `changes` (a JSON object of any
     // subset) set. Nothing changes unless every named switch is valid:

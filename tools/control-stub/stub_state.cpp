@@ -30,11 +30,17 @@ DemoControlClient::RunningPayment runningFromJson(const Json &obj)
 
 Json StubState::toJson() const
 {
+    Json orders = Json::array();
+    for (const DemoControlClient::KeptOrder &kept : demo.orders) {
+        Json o = Json::object();
+        o["order"] = kept.order.toJson();
+        o["payment"] = kept.payment ? runningToJson(*kept.payment) : Json();
+        orders.push_back(std::move(o));
+    }
     Json d = Json::object();
-    d["order"] = demo.order ? demo.order->toJson() : Json();
+    d["orders"] = std::move(orders);
     d["order_counter"] = demo.orderCounter;
     d["next_outcome"] = JsonRead::toStd(demo.nextOutcome);
-    d["payment"] = demo.payment ? runningToJson(*demo.payment) : Json();
 
     Json out = Json::object();
     out["demo"] = std::move(d);
@@ -48,12 +54,29 @@ StubState StubState::fromJson(const Json &obj)
     JsonRead::requireObject(obj, "state");
     StubState state;
     if (const Json *d = JsonRead::object(obj, "demo")) {
-        if (const Json *order = JsonRead::object(*d, "order"))
-            state.demo.order = Order::fromJson(*order);
+        if (const Json *orders = JsonRead::find(*d, "orders")) {
+            if (!orders->is_array())
+                throw JsonTypeError("demo: \"orders\" must be an array");
+            for (const Json &o : *orders) {
+                JsonRead::requireObject(o, "kept order");
+                const Json *order = JsonRead::object(o, "order");
+                if (!order)
+                    throw JsonTypeError("kept order: \"order\" is missing");
+                DemoControlClient::KeptOrder kept{Order::fromJson(*order), std::nullopt};
+                if (const Json *payment = JsonRead::object(o, "payment"))
+                    kept.payment = runningFromJson(*payment);
+                state.demo.orders.append(kept);
+            }
+        } else if (const Json *order = JsonRead::object(*d, "order")) {
+            // Written before orders were kept side by side: one order, its
+            // payment beside it.
+            DemoControlClient::KeptOrder kept{Order::fromJson(*order), std::nullopt};
+            if (const Json *payment = JsonRead::object(*d, "payment"))
+                kept.payment = runningFromJson(*payment);
+            state.demo.orders.append(kept);
+        }
         state.demo.orderCounter = int(JsonRead::integer(*d, "order_counter", state.demo.orderCounter));
         state.demo.nextOutcome = JsonRead::string(*d, "next_outcome", state.demo.nextOutcome);
-        if (const Json *payment = JsonRead::object(*d, "payment"))
-            state.demo.payment = runningFromJson(*payment);
     }
     if (const Json *stats = JsonRead::object(obj, "stats"))
         state.stats = StubStats::fromJson(*stats);

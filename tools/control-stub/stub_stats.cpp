@@ -13,7 +13,7 @@ void StubStats::orderCreated(const Order &order)
 {
     ++m_ordersCreated;
     if (!find(order.id))
-        m_orders.append({order.id, wireWord(order.state), order.version, 0, 0});
+        m_orders.append({order.id, wireWord(order.state), order.version, 0, 0, 0});
     orderSeen(order);
 }
 
@@ -34,6 +34,13 @@ void StubStats::payCalled(const QString &orderId)
         ++entry->payCalls;
 }
 
+void StubStats::paymentStarted(const QString &orderId)
+{
+    ++m_paymentsStarted;
+    if (OrderEntry *entry = find(orderId))
+        ++entry->paymentsStarted;
+}
+
 void StubStats::cancelCalled(const QString &orderId)
 {
     if (OrderEntry *entry = find(orderId))
@@ -49,12 +56,14 @@ Json StubStats::toJson() const
         o["state"] = JsonRead::toStd(entry.state);
         o["version"] = entry.version;
         o["pay_calls"] = entry.payCalls;
+        o["payments_started"] = entry.paymentsStarted;
         o["cancel_calls"] = entry.cancelCalls;
         orders.push_back(std::move(o));
     }
     Json out = Json::object();
     out["orders_created"] = m_ordersCreated;
     out["pay_calls"] = m_payCalls;
+    out["payments_started"] = m_paymentsStarted;
     out["orders"] = std::move(orders);
     return out;
 }
@@ -65,6 +74,7 @@ StubStats StubStats::fromJson(const Json &obj)
     StubStats stats;
     stats.m_ordersCreated = int(JsonRead::integer(obj, "orders_created"));
     stats.m_payCalls = int(JsonRead::integer(obj, "pay_calls"));
+    stats.m_paymentsStarted = int(JsonRead::integer(obj, "payments_started"));
     if (const Json *orders = JsonRead::find(obj, "orders")) {
         if (!orders->is_array())
             throw JsonTypeError("stats: \"orders\" must be an array");
@@ -72,7 +82,8 @@ StubStats StubStats::fromJson(const Json &obj)
             JsonRead::requireObject(o, "stats order");
             stats.m_orders.append({JsonRead::requireString(o, "id"), JsonRead::string(o, "state"),
                                    JsonRead::integer(o, "version"), int(JsonRead::integer(o, "pay_calls")),
-                                   int(JsonRead::integer(o, "cancel_calls"))});
+                                   int(JsonRead::integer(o, "cancel_calls")),
+                                   int(JsonRead::integer(o, "payments_started"))});
         }
     }
     return stats;

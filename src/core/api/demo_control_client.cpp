@@ -170,6 +170,7 @@ QCoro::Task<Order> DemoControlClient::createOrder(QList<CartItem> items, std::op
     // Control knows who buys; the simulation has no use for it.
     Q_UNUSED(member)
     const int number = ++m_orderCounter;
+    const std::optional<AccountSetup> account = m_pendingAccount;
 
     qint64 subtotal = 0;
     for (const CartItem &item : items)
@@ -218,10 +219,13 @@ QCoro::Task<Order> DemoControlClient::createOrder(QList<CartItem> items, std::op
         order.codeKind = accepted->kind;
     }
 
-    // A payment still simulated for the order being replaced must not move
-    // the new one, which nobody has paid yet.
-    stopChain();
-    m_order = order;
+    // An order created earlier keeps its own payment going: Control never
+    // lets one sale stop another's.
+    auto kept = std::make_unique<Kept>();
+    kept->order = order;
+    kept->account = account;
+    m_orders.push_back(std::move(kept));
+    forgetOldOrders();
     co_return order;
 }
 
@@ -230,28 +234,70 @@ QCoro::Task<Order> DemoControlClient::order(QString orderId, qint64 version, int
     // Every change is published as it happens, so there is nothing to wait for.
     Q_UNUSED(version)
     Q_UNUSED(waitSeconds)
-    co_return currentWithId(orderId);
+    const Order current = known(orderId).order;
+    co_return current;
 }
 
 QCoro::Task<std::optional<Order>> DemoControlClient::currentOrder()
 {
     std::optional<Order> unfinished;
-    if (m_order && !isFinal(m_order->state))
-        unfinished = m_order;
+    for (auto it = m_orders.crbegin(); it != m_orders.crend(); ++it) {
+        if (!isFinal((*it)->order.state)) {
+            unfinished = (*it)->order;
+            break;
+        }
+    }
     co_return unfinished;
 }
 
 void DemoControlClient::dispose()
 {
     m_disposed = true;
-    stopChain();
+    for (const auto &kept : m_orders)
+        stopChain(*kept);
 }
 
-Order DemoControlClient::currentWithId(const QString &orderId) const
+std::optional<Order> DemoControlClient::knownOrder(const QString &orderId) const
 {
-    if (!m_order || m_order->id != orderId)
+    if (const Kept *kept = find(orderId))
+        return kept->order;
+    return std::nullopt;
+}
+
+DemoControlClient::Kept *DemoControlClient::find(const QString &orderId) const
+{
+    for (const auto &kept : m_orders) {
+        if (kept->order.id == orderId)
+            return kept.get();
+    }
+    return nullptr;
+}
+
+DemoControlClient::Kept &DemoControlClient::known(const QString &orderId) const
+{
+    Kept *kept = find(orderId);
+    if (!kept)
         throw ControlException(QStringLiteral("Unknown order"), 404);
-    return *m_order;
+    return *kept;
+}
+
+void DemoControlClient::forgetOldOrders()
+{
+    // Only from createOrder, never from a step: a step's own order must
+    // still be there when the step has published its change.
+    qsizetype finals = 0;
+    qsizetype unpaid = 0;
+    for (auto it = m_orders.end(); it != m_orders.begin();) {
+        --it;
+        const Order &order = (*it)->order;
+        const bool final = isFinal(order.state);
+        // An order nobody started to pay is one the kiosk gave up on once
+        // many newer ones exist.
+        const bool neverPaid = order.state == OrderState::created && order.payment == PaymentState::none;
+        const bool forget = (final && ++finals > keptFinalOrders) || (neverPaid && ++unpaid > keptFinalOrders);
+        if (forget)
+            it = m_orders.erase(it);
+    }
 }
 
 void DemoControlClient::publish(const Order &order)

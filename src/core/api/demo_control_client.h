@@ -8,7 +8,9 @@
 
 #include <QRandomGenerator>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 // The built-in stand-in for Control, its card terminal and its printer: a
 // fixed catalogue and members, and orders whose payment runs through timed
@@ -16,9 +18,12 @@
 // Staff choose how the next payment ends (`nextOutcome`), so that declines,
 // time-outs and printer failures can be shown without real hardware.
 //
-// One order exists at a time; each `createOrder` replaces it. Answers are
-// delayed a little, as a real Control's would be, so screens show their
-// busy states. Every delay runs on the given Scheduler.
+// Orders are kept the way Control keeps them: each by its id, each with a
+// payment of its own, so a new order never touches an older one. Final
+// orders, and orders nobody started to pay, are forgotten once many newer
+// ones exist, so that a kiosk selling all day keeps a bounded memory. Answers are delayed a little, as a real
+// Control's would be, so screens show their busy states. Every delay runs on
+// the given Scheduler.
 class DemoControlClient : public ControlClient {
     Q_OBJECT
 
@@ -40,13 +45,23 @@ public:
     QCoro::Task<Order> createOrder(QList<CartItem> items, std::optional<MemberInput> member,
                                    std::optional<QString> code,
                                    std::optional<QString> emailInvoiceTo) override;
+    // Starts the card payment of an order that has none yet, or again after
+    // a decline. An order whose payment is under way is answered as it
+    // stands, so a repeated `pay` never charges twice; one that is otherwise
+    // final is refused with 409.
     QCoro::Task<Order> pay(QString orderId) override;
     QCoro::Task<void> cancelPayment(QString orderId) override;
     // Answers at once: the order as it is now, whatever version the caller holds.
     QCoro::Task<Order> order(QString orderId, qint64 version, int waitSeconds = 25) override;
+    // The newest order that is not final.
     QCoro::Task<std::optional<Order>> currentOrder() override;
-    // Stops the payment simulation; nothing is published afterwards.
+    // Stops every payment simulation; nothing is published afterwards.
     void dispose() override;
+
+    // The order as it stands, without a coroutine; none when it is not kept.
+    std::optional<Order> knownOrder(const QString &orderId) const;
+    // How many orders are kept, final or not.
+    qsizetype keptOrders() const { return qsizetype(m_orders.size()); }
 
     // How the next payment ends: one of DemoOutcome::all(). The choice holds
     // for one payment, then it is "approved" again.
@@ -54,7 +69,8 @@ public:
     void setNextOutcome(QString outcome) { m_nextOutcome = std::move(outcome); }
 
     // Put on the order when its payment completes; the controller sets it
-    // just before it creates an order.
+    // just before it creates an order, and each order keeps the one that was
+    // set when it was created.
     const std::optional<AccountSetup> &pendingAccount() const { return m_pendingAccount; }
     void setPendingAccount(std::optional<AccountSetup> account) { m_pendingAccount = std::move(account); }
 
@@ -63,15 +79,15 @@ public:
     std::optional<qint64> cardWaitMs() const { return m_cardWaitMs; }
     void setCardWaitMs(std::optional<qint64> ms) { m_cardWaitMs = ms; }
 
-    // The customer holds the card to the terminal: a payment that waits for
-    // the card, or is still on its way to the terminal, sees it at once
-    // instead of after the card wait. False when no payment can take a card
-    // (none running, or the card was already seen).
+    // The customer holds the card to the terminal: the newest payment that
+    // waits for the card, or is still on its way to the terminal, sees it at
+    // once instead of after the card wait. False when no payment can take a
+    // card (none running, or the card was already seen).
     bool presentCard();
 
     // What a Control that restarts needs to carry on where it stood: the
-    // order, the counter, the chosen outcome, and how far a running payment
-    // had come.
+    // orders, how far each running payment had come, the counter and the
+    // chosen outcome.
     struct RunningPayment {
         QString outcome;
         qsizetype nextStep = 0;
@@ -80,11 +96,16 @@ public:
 
         bool operator==(const RunningPayment &) const = default;
     };
+    struct KeptOrder {
+        Order order;
+        std::optional<RunningPayment> payment;
+
+        bool operator==(const KeptOrder &) const = default;
+    };
     struct Snapshot {
-        std::optional<Order> order;
+        QList<KeptOrder> orders; // oldest first
         int orderCounter = 180;
         QString nextOutcome = DemoOutcome::approved;
-        std::optional<RunningPayment> payment;
 
         bool operator==(const Snapshot &) const = default;
     };
@@ -92,6 +113,10 @@ public:
     // Takes over a snapshot; a payment that was running goes on from its next
     // step, due when it was due (at once when that time has passed).
     void restore(const Snapshot &snapshot);
+
+    // Final orders kept beyond the newest ones are forgotten, and so are
+    // orders nobody started to pay, each beyond this many.
+    static constexpr qsizetype keptFinalOrders = 50;
 
     // The source of authorisation codes, receipt numbers and gift card codes.
     // A seeded generator makes a run repeatable.
@@ -118,19 +143,38 @@ protected:
     QCoro::Task<void> answerAfter(qint64 ms);
 
 private:
-    Order currentWithId(const QString &orderId) const;
+    // One order and the simulated payment that moves it.
+    struct Kept {
+        Order order;
+        // The payment's steps and the next one to run; empty when no payment
+        // runs. A chain is known by its generation, so that a step timed for
+        // a chain that was stopped or replaced does nothing.
+        QList<TimedDemoStep> chain;
+        qsizetype chainIndex = 0;
+        QString outcome;
+        quint64 generation = 0;
+        TimerHandle stepTimer;
+        QDateTime stepDue; // invalid while a step runs and the next is not yet timed
+        bool cardPresented = false;
+        // The account set-up that was pending when the order was created.
+        std::optional<AccountSetup> account;
+    };
+
+    Kept *find(const QString &orderId) const;
+    Kept &known(const QString &orderId) const;
     void publish(const Order &order);
     QDate today() const;
     QString validUntil() const;
     MemberProfile profileOf(const MemberMatch &member) const;
+    void forgetOldOrders();
 
-    void startChain(const QString &outcome);
-    void stopChain();
-    void scheduleNextStep();
-    void scheduleNextStepIn(qint64 ms);
-    qsizetype presentCardIndex() const;
-    void runStep();
-    std::optional<Order::Changes> changesFor(DemoStep step, const Order &current);
+    void startChain(Kept &kept, const QString &outcome);
+    void stopChain(Kept &kept);
+    void scheduleNextStep(Kept &kept);
+    void scheduleNextStepIn(Kept &kept, qint64 ms);
+    static qsizetype presentCardIndex(const Kept &kept);
+    void runStep(const QString &orderId, quint64 generation);
+    std::optional<Order::Changes> changesFor(DemoStep step, const Kept &kept);
 
     Scheduler &m_scheduler;
     DemoRandom m_random;
@@ -139,19 +183,12 @@ private:
     const CodeTable m_giftCardCodes;
     const Catalog m_catalog;
 
-    std::optional<Order> m_order;
+    // Oldest first; a handful at a time, so a search by id is cheap.
+    std::vector<std::unique_ptr<Kept>> m_orders;
     int m_orderCounter = 180;
     QString m_nextOutcome = DemoOutcome::approved;
     std::optional<AccountSetup> m_pendingAccount;
     bool m_disposed = false;
-
-    // The payment simulation: one chain at a time, one pending step.
-    QList<TimedDemoStep> m_chain;
-    qsizetype m_chainIndex = 0;
-    QString m_chainOutcome;
     quint64 m_chainGeneration = 0;
-    TimerHandle m_stepTimer;
-    QDateTime m_stepDue; // invalid while a step runs and the next is not yet timed
-    bool m_cardPresented = false;
     std::optional<qint64> m_cardWaitMs;
 };

@@ -1,5 +1,6 @@
 // The demo's card terminal and fiscal printer: paying, cancelling, and the
-// timed steps that carry an order from the terminal to the receipt.
+// timed steps that carry an order from the terminal to the receipt. Each
+// order has its own chain of steps, so payments never move each other.
 
 #include "api/demo_control_client.h"
 
@@ -9,10 +10,21 @@
 
 QCoro::Task<Order> DemoControlClient::pay(QString orderId)
 {
-    const Order current = currentWithId(orderId);
+    Kept &kept = known(orderId);
+    const Order current = kept.order;
+    // A declined payment may be tried again; any other ending is for good.
+    if (isFinal(current.state) && current.state != OrderState::paymentDeclined)
+        throw ControlException(QStringLiteral("Order %1 is already final (%2)").arg(current.id, wireWord(current.state)),
+                               409);
+    // A second `pay` for a payment under way, as a kiosk sends when the
+    // first answer was lost, must not put a second charge on the card.
+    const bool unpaid = current.state == OrderState::created && current.payment == PaymentState::none;
+    if (!unpaid && !isFinal(current.state))
+        co_return current;
+
     if (current.amount <= 0) {
         // Fully covered by a code: nothing goes to the terminal or the printer.
-        stopChain();
+        stopChain(kept);
         Order::Changes done;
         done.state = OrderState::completed;
         done.payment = PaymentState::approved;
@@ -21,7 +33,7 @@ QCoro::Task<Order> DemoControlClient::pay(QString orderId)
         done.membershipState = QStringLiteral("active");
         done.validUntil = validUntil();
         const Order completed = current.copyWith(done);
-        m_order = completed;
+        kept.order = completed;
         publish(completed);
         co_return completed;
     }
@@ -30,68 +42,71 @@ QCoro::Task<Order> DemoControlClient::pay(QString orderId)
     sent.state = OrderState::paymentPending;
     sent.payment = PaymentState::sentToTerminal;
     const Order pending = current.copyWith(sent);
-    m_order = pending;
+    kept.order = pending;
     const QString outcome = m_nextOutcome;
     m_nextOutcome = DemoOutcome::approved;
-    startChain(outcome);
+    startChain(kept, outcome);
     publish(pending);
     co_return pending;
 }
 
 QCoro::Task<void> DemoControlClient::cancelPayment(QString orderId)
 {
-    const Order current = currentWithId(orderId);
+    Kept &kept = known(orderId);
+    const Order current = kept.order;
     // Once the card is on the reader the terminal no longer lets go.
-    if (!canCancel(current.payment))
+    if (isFinal(current.state) || !canCancel(current.payment))
         co_return;
-    stopChain();
+    stopChain(kept);
     Order::Changes cancelled;
     cancelled.state = OrderState::paymentDeclined;
     cancelled.payment = PaymentState::cancelled;
     const Order declined = current.copyWith(cancelled);
-    m_order = declined;
+    kept.order = declined;
     publish(declined);
 }
 
-void DemoControlClient::startChain(const QString &outcome)
+void DemoControlClient::startChain(Kept &kept, const QString &outcome)
 {
-    stopChain();
-    m_chain = demoPaymentSteps(outcome, m_cardWaitMs.value_or(demoCardWaitMs));
-    m_chainIndex = 0;
-    m_chainOutcome = outcome;
-    scheduleNextStep();
+    stopChain(kept);
+    kept.chain = demoPaymentSteps(outcome, m_cardWaitMs.value_or(demoCardWaitMs));
+    kept.chainIndex = 0;
+    kept.outcome = outcome;
+    scheduleNextStep(kept);
 }
 
-void DemoControlClient::stopChain()
+void DemoControlClient::stopChain(Kept &kept)
 {
-    ++m_chainGeneration;
-    m_chain.clear();
-    m_chainIndex = 0;
-    m_cardPresented = false;
-    m_stepDue = {};
-    m_stepTimer.cancel();
+    kept.generation = ++m_chainGeneration;
+    kept.chain.clear();
+    kept.chainIndex = 0;
+    kept.cardPresented = false;
+    kept.stepDue = {};
+    kept.stepTimer.cancel();
 }
 
-void DemoControlClient::scheduleNextStep()
+void DemoControlClient::scheduleNextStep(Kept &kept)
 {
-    if (m_chainIndex >= m_chain.size()) {
-        m_stepTimer.cancel();
-        m_stepDue = {};
+    if (kept.chainIndex >= kept.chain.size()) {
+        kept.stepTimer.cancel();
+        kept.stepDue = {};
         return;
     }
-    scheduleNextStepIn(m_chain.at(m_chainIndex).delayMs);
+    scheduleNextStepIn(kept, kept.chain.at(kept.chainIndex).delayMs);
 }
 
-void DemoControlClient::scheduleNextStepIn(qint64 ms)
+void DemoControlClient::scheduleNextStepIn(Kept &kept, qint64 ms)
 {
-    m_stepDue = m_scheduler.now().addMSecs(ms);
-    m_stepTimer = m_scheduler.singleShot(ms, [this] { runStep(); });
+    kept.stepDue = m_scheduler.now().addMSecs(ms);
+    // By id, not by pointer: the order may be forgotten before its timer runs.
+    kept.stepTimer = m_scheduler.singleShot(
+        ms, [this, id = kept.order.id, generation = kept.generation] { runStep(id, generation); });
 }
 
-qsizetype DemoControlClient::presentCardIndex() const
+qsizetype DemoControlClient::presentCardIndex(const Kept &kept)
 {
-    for (qsizetype i = 0; i < m_chain.size(); ++i) {
-        if (m_chain.at(i).step == DemoStep::presentCard)
+    for (qsizetype i = 0; i < kept.chain.size(); ++i) {
+        if (kept.chain.at(i).step == DemoStep::presentCard)
             return i;
     }
     return -1;
@@ -99,84 +114,105 @@ qsizetype DemoControlClient::presentCardIndex() const
 
 bool DemoControlClient::presentCard()
 {
-    const qsizetype card = presentCardIndex();
-    // A payment that gives up waiting has no card step at all: that customer
-    // never shows a card.
-    if (!m_order || isFinal(m_order->state) || card < m_chainIndex || card < 0 || m_cardPresented)
-        return false;
-    m_cardPresented = true;
-    m_chain[card].delayMs = 0;
-    if (card == m_chainIndex)
-        scheduleNextStepIn(0);
-    return true;
+    // One terminal: the card goes to the payment that started last.
+    for (auto it = m_orders.rbegin(); it != m_orders.rend(); ++it) {
+        Kept &kept = **it;
+        const qsizetype card = presentCardIndex(kept);
+        // A payment that gives up waiting has no card step at all: that
+        // customer never shows a card.
+        if (isFinal(kept.order.state) || card < 0 || card < kept.chainIndex || kept.cardPresented)
+            continue;
+        kept.cardPresented = true;
+        kept.chain[card].delayMs = 0;
+        if (card == kept.chainIndex)
+            scheduleNextStepIn(kept, 0);
+        return true;
+    }
+    return false;
 }
 
 DemoControlClient::Snapshot DemoControlClient::snapshot() const
 {
     Snapshot s;
-    s.order = m_order;
     s.orderCounter = m_orderCounter;
     s.nextOutcome = m_nextOutcome;
-    if (m_order && !isFinal(m_order->state) && m_chainIndex < m_chain.size()) {
-        // Taken while a step publishes its change, the next step is about to
-        // be timed with its full delay.
-        const QDateTime due = m_stepDue.isValid() ? m_stepDue
-                                                  : m_scheduler.now().addMSecs(m_chain.at(m_chainIndex).delayMs);
-        s.payment = RunningPayment{m_chainOutcome, m_chainIndex, due, m_cardPresented};
+    for (const auto &kept : m_orders) {
+        KeptOrder entry{kept->order, std::nullopt};
+        if (!isFinal(kept->order.state) && kept->chainIndex < kept->chain.size()) {
+            // Taken while a step publishes its change, the next step is about
+            // to be timed with its full delay.
+            const QDateTime due = kept->stepDue.isValid()
+                                      ? kept->stepDue
+                                      : m_scheduler.now().addMSecs(kept->chain.at(kept->chainIndex).delayMs);
+            entry.payment = RunningPayment{kept->outcome, kept->chainIndex, due, kept->cardPresented};
+        }
+        s.orders.append(entry);
     }
     return s;
 }
 
 void DemoControlClient::restore(const Snapshot &snapshot)
 {
-    stopChain();
-    m_order = snapshot.order;
+    for (const auto &kept : m_orders)
+        stopChain(*kept);
+    m_orders.clear();
     m_orderCounter = snapshot.orderCounter;
     m_nextOutcome = snapshot.nextOutcome;
-    if (!snapshot.payment || !m_order || isFinal(m_order->state))
-        return;
-    const RunningPayment &running = *snapshot.payment;
-    m_chain = demoPaymentSteps(running.outcome, m_cardWaitMs.value_or(demoCardWaitMs));
-    m_chainOutcome = running.outcome;
-    m_chainIndex = std::clamp<qsizetype>(running.nextStep, 0, m_chain.size());
-    m_cardPresented = running.cardPresented;
-    if (m_cardPresented && presentCardIndex() >= 0)
-        m_chain[presentCardIndex()].delayMs = 0;
-    if (m_chainIndex >= m_chain.size())
-        return;
-    const qint64 left = running.nextStepDue.isValid() ? m_scheduler.now().msecsTo(running.nextStepDue)
-                                                      : m_chain.at(m_chainIndex).delayMs;
-    scheduleNextStepIn(std::max<qint64>(left, 0));
+    for (const KeptOrder &entry : snapshot.orders) {
+        auto kept = std::make_unique<Kept>();
+        kept->order = entry.order;
+        Kept &k = *kept;
+        m_orders.push_back(std::move(kept));
+        if (!entry.payment || isFinal(k.order.state))
+            continue;
+        const RunningPayment &running = *entry.payment;
+        k.generation = ++m_chainGeneration;
+        k.chain = demoPaymentSteps(running.outcome, m_cardWaitMs.value_or(demoCardWaitMs));
+        k.outcome = running.outcome;
+        k.chainIndex = std::clamp<qsizetype>(running.nextStep, 0, k.chain.size());
+        k.cardPresented = running.cardPresented;
+        if (k.cardPresented && presentCardIndex(k) >= 0)
+            k.chain[presentCardIndex(k)].delayMs = 0;
+        if (k.chainIndex >= k.chain.size())
+            continue;
+        const qint64 left = running.nextStepDue.isValid() ? m_scheduler.now().msecsTo(running.nextStepDue)
+                                                          : k.chain.at(k.chainIndex).delayMs;
+        scheduleNextStepIn(k, std::max<qint64>(left, 0));
+    }
 }
 
-void DemoControlClient::runStep()
+void DemoControlClient::runStep(const QString &orderId, quint64 generation)
 {
-    const quint64 generation = m_chainGeneration;
-    if (!m_order || m_chainIndex >= m_chain.size())
+    Kept *kept = find(orderId);
+    if (!kept || kept->generation != generation || kept->chainIndex >= kept->chain.size())
         return;
     // An order in a final state never changes again, so the rest of its
     // chain has nothing left to do.
-    if (isFinal(m_order->state))
+    if (isFinal(kept->order.state))
         return;
-    const DemoStep step = m_chain.at(m_chainIndex++).step;
-    m_stepDue = {};
-    if (const std::optional<Order::Changes> changes = changesFor(step, *m_order)) {
-        const Order next = m_order->copyWith(*changes);
+    const DemoStep step = kept->chain.at(kept->chainIndex++).step;
+    kept->stepDue = {};
+    if (const std::optional<Order::Changes> changes = changesFor(step, *kept)) {
+        const Order next = kept->order.copyWith(*changes);
         Order unchanged = next;
-        unchanged.version = m_order->version;
-        if (unchanged != *m_order) {
-            m_order = next;
+        unchanged.version = kept->order.version;
+        if (unchanged != kept->order) {
+            kept->order = next;
             publish(next);
         }
     }
-    // A listener may have cancelled or restarted the payment meanwhile.
-    if (generation != m_chainGeneration || !m_order || isFinal(m_order->state))
+    // A listener may have cancelled or restarted the payment meanwhile, or
+    // created orders enough for this one to be forgotten.
+    kept = find(orderId);
+    if (!kept || kept->generation != generation || isFinal(kept->order.state))
         return;
-    scheduleNextStep();
+    scheduleNextStep(*kept);
 }
 
-std::optional<Order::Changes> DemoControlClient::changesFor(DemoStep step, const Order &current)
+std::optional<Order::Changes> DemoControlClient::changesFor(DemoStep step, const Kept &kept)
 {
+    const QString &outcome = kept.outcome;
+    const Order &current = kept.order;
     Order::Changes c;
     switch (step) {
     case DemoStep::waitForCard:
@@ -189,10 +225,10 @@ std::optional<Order::Changes> DemoControlClient::changesFor(DemoStep step, const
         c.payment = PaymentState::processing;
         return c;
     case DemoStep::decide:
-        if (m_chainOutcome == DemoOutcome::declined) {
+        if (outcome == DemoOutcome::declined) {
             c.state = OrderState::paymentDeclined;
             c.payment = PaymentState::declined;
-        } else if (m_chainOutcome == DemoOutcome::unknown) {
+        } else if (outcome == DemoOutcome::unknown) {
             c.state = OrderState::paymentUnknown;
             c.payment = PaymentState::communicationLost;
         } else {
@@ -206,7 +242,7 @@ std::optional<Order::Changes> DemoControlClient::changesFor(DemoStep step, const
         c.fiscalState = QStringLiteral("printing");
         return c;
     case DemoStep::finishFiscal:
-        if (m_chainOutcome == DemoOutcome::fiscalFailed) {
+        if (outcome == DemoOutcome::fiscalFailed) {
             c.state = OrderState::fiscalFailed;
             c.fiscalState = QStringLiteral("failed");
             c.error = QStringLiteral("no paper");
@@ -216,7 +252,7 @@ std::optional<Order::Changes> DemoControlClient::changesFor(DemoStep step, const
             c.receiptNumber = m_random.receiptNumber();
             c.membershipState = QStringLiteral("active");
             c.validUntil = validUntil();
-            c.account = m_pendingAccount;
+            c.account = kept.account;
         }
         return c;
     case DemoStep::reverse:

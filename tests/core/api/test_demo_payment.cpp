@@ -54,6 +54,8 @@ using P = PaymentState;
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Seen>)
+Q_DECLARE_METATYPE(OrderState)
+Q_DECLARE_METATYPE(PaymentState)
 
 class TestDemoPayment : public QObject {
     Q_OBJECT
@@ -260,14 +262,115 @@ private slots:
                 QCOMPARE(e.statusCode(), 404);
             }
         };
-        // Before any order, and for an order that a newer one replaced.
+        // Before any order, and for an id no order was given.
         check(call(QStringLiteral("KIOSK-000181")));
         const Order first = createMonthly(client);
         const Order second = createMonthly(client);
         QCOMPARE(first.id, QStringLiteral("KIOSK-000181"));
         QCOMPARE(second.id, QStringLiteral("KIOSK-000182"));
-        check(call(first.id));
+        check(call(QStringLiteral("KIOSK-000183")));
+        // A newer order does not make Control forget an older one.
+        QVERIFY(!call(first.id));
         QVERIFY(!call(second.id));
+    }
+
+    // Paying an order that has ended is refused, except after a decline,
+    // which may be tried again: a lost reply must never lead to a second
+    // charge for an order that was paid.
+    void payOnAFinalOrder_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<OrderState>("final");
+        QTest::newRow("completed") << "approved" << OrderState::completed;
+        QTest::newRow("failed") << "fiscal_failed" << OrderState::failed;
+        QTest::newRow("payment unknown") << "unknown" << OrderState::paymentUnknown;
+    }
+
+    void payOnAFinalOrder()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(OrderState, final);
+        ManualScheduler clock;
+        DemoControlClient client(clock);
+        const Order created = createMonthly(client);
+        client.setNextOutcome(outcome);
+        runTask(client.pay(created.id));
+        clock.advance(60'000);
+        const Order ended = runTask(client.order(created.id, 0, 25));
+        QCOMPARE(ended.state, final);
+
+        PublishedOrders published(client, clock);
+        const std::exception_ptr failure = taskFailure(client.pay(created.id));
+        QVERIFY(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ControlException &e) {
+            QCOMPARE(e.statusCode(), 409);
+            QVERIFY2(e.message().contains(created.id) && e.message().contains(QLatin1String("final")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(published.size(), 0);
+        QCOMPARE(clock.pendingTimers(), 0);
+        QCOMPARE(runTask(client.order(created.id, 0, 25)), ended);
+    }
+
+    void anOrderCoveredByACodeIsNotCompletedTwice()
+    {
+        ManualScheduler clock;
+        DemoControlClient client(clock);
+        const Order created = runTask(client.createOrder({}, std::nullopt, std::nullopt, std::nullopt));
+        const Order done = runTask(client.pay(created.id));
+        QCOMPARE(done.state, OrderState::completed);
+        const std::exception_ptr again = taskFailure(client.pay(created.id));
+        QVERIFY(again);
+        try {
+            std::rethrow_exception(again);
+        } catch (const ControlException &e) {
+            QCOMPARE(e.statusCode(), 409);
+        }
+        QCOMPARE(runTask(client.order(created.id, 0, 25)).version, done.version);
+    }
+
+    // A kiosk whose `pay` reply was lost asks again; the payment under way
+    // must answer as it stands and go on exactly as it would have.
+    void aRepeatedPayDoesNotStartASecondPayment_data()
+    {
+        QTest::addColumn<qint64>("againAtMs");
+        QTest::addColumn<PaymentState>("payment");
+        QTest::newRow("sent to the terminal") << qint64(0) << PaymentState::sentToTerminal;
+        QTest::newRow("waiting for the card") << qint64(2000) << PaymentState::waitingForCard;
+        QTest::newRow("processing") << qint64(5000) << PaymentState::processing;
+        QTest::newRow("printing the receipt") << qint64(7500) << PaymentState::approved;
+    }
+
+    void aRepeatedPayDoesNotStartASecondPayment()
+    {
+        QFETCH(qint64, againAtMs);
+        QFETCH(PaymentState, payment);
+        ManualScheduler clock;
+        DemoControlClient client(clock);
+        const Order created = createMonthly(client);
+        PublishedOrders published(client, clock);
+        runTask(client.pay(created.id));
+        clock.advance(againAtMs);
+        const qsizetype before = published.size();
+        // A different outcome for "the next payment" shows whether one began.
+        client.setNextOutcome(QStringLiteral("declined"));
+
+        const Order again = runTask(client.pay(created.id));
+        QCOMPARE(again, published.last());
+        QCOMPARE(again.payment, payment);
+        QCOMPARE(published.size(), before);
+        QCOMPARE(client.nextOutcome(), QStringLiteral("declined"));
+
+        clock.advance(60'000);
+        const QList<Seen> seen = seenOf(published);
+        const QList<qint64> expectedTimes{0, 600, 3600, 4500, 6500, 7000, 9000};
+        QList<qint64> times;
+        for (const Seen &s : seen)
+            times.append(s.atMs);
+        QVERIFY2(times == expectedTimes, qPrintable(describe(seen)));
+        QCOMPARE(published.last().state, OrderState::completed);
     }
 
     void orderAnswersAtOnceWithTheCurrentState()
@@ -395,21 +498,24 @@ private slots:
         QCOMPARE(clock.pendingTimers(), 0);
     }
 
-    // Steps left over from one order's payment must not move the next
-    // order, which nobody has paid yet.
+    // Steps of one order's payment must not move the next order, which
+    // nobody has paid yet, and creating that order must not stop them.
     void aNewOrderIsNotMovedByAnEarlierPayment_data()
     {
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<qint64>("newOrderAtMs");
-        QTest::newRow("after a decline, before the printer steps") << "declined" << qint64(6600);
-        QTest::newRow("while the card is awaited") << "approved" << qint64(1000);
-        QTest::newRow("while the receipt prints") << "fiscal_failed" << qint64(8000);
+        QTest::addColumn<OrderState>("firstEnds");
+        QTest::newRow("after a decline, before the printer steps") << "declined" << qint64(6600)
+                                                                   << OrderState::paymentDeclined;
+        QTest::newRow("while the card is awaited") << "approved" << qint64(1000) << OrderState::completed;
+        QTest::newRow("while the receipt prints") << "fiscal_failed" << qint64(8000) << OrderState::failed;
     }
 
     void aNewOrderIsNotMovedByAnEarlierPayment()
     {
         QFETCH(QString, outcome);
         QFETCH(qint64, newOrderAtMs);
+        QFETCH(OrderState, firstEnds);
         ManualScheduler clock;
         DemoControlClient client(clock);
         const Order first = createMonthly(client);
@@ -419,8 +525,115 @@ private slots:
         const Order second = createMonthly(client);
         PublishedOrders published(client, clock);
         clock.advance(60'000);
-        QCOMPARE(published.size(), 0);
+        for (const auto &entry : published.entries())
+            QCOMPARE(entry.order.id, first.id);
         QCOMPARE(runTask(client.order(second.id, 0, 25)), second);
+        QCOMPARE(runTask(client.order(first.id, 0, 25)).state, firstEnds);
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
+    // Two kiosks' sales at once: paying the second order leaves the first
+    // one's payment running to its own end, each step published for its
+    // own order.
+    void ordersArePaidIndependently()
+    {
+        ManualScheduler clock;
+        DemoControlClient client(clock);
+        PublishedOrders published(client, clock);
+        const Order first = createMonthly(client);
+        runTask(client.pay(first.id));
+        clock.advance(2000);
+        const Order second = runTask(client.createOrder({productLine(6000)}, std::nullopt, std::nullopt, std::nullopt));
+        client.setNextOutcome(QStringLiteral("declined"));
+        runTask(client.pay(second.id));
+        // The first payment's card is still awaited; cancelling the second
+        // leaves it alone.
+        runTask(client.cancelPayment(second.id));
+        QCOMPARE(runTask(client.order(first.id, 0, 25)).payment, PaymentState::waitingForCard);
+        QCOMPARE(runTask(client.order(second.id, 0, 25)).payment, PaymentState::cancelled);
+
+        const Order third = createMonthly(client);
+        runTask(client.pay(third.id));
+        clock.advance(60'000);
+
+        QList<Seen> firstSeen;
+        QList<Seen> thirdSeen;
+        for (const auto &entry : published.entries()) {
+            const Seen s{entry.atMs, entry.order.state, entry.order.payment, entry.order.version};
+            if (entry.order.id == first.id)
+                firstSeen.append(s);
+            else if (entry.order.id == third.id)
+                thirdSeen.append({entry.atMs - 2000, entry.order.state, entry.order.payment, entry.order.version});
+        }
+        const QList<Seen> approved{
+            {0, S::paymentPending, P::sentToTerminal, 1}, {600, S::paymentPending, P::waitingForCard, 2},
+            {3600, S::paymentPending, P::cardPresented, 3}, {4500, S::paymentPending, P::processing, 4},
+            {6500, S::paymentApproved, P::approved, 5},    {7000, S::fiscalPending, P::approved, 6},
+            {9000, S::completed, P::approved, 7},
+        };
+        QVERIFY2(firstSeen == approved, qPrintable(describe(firstSeen)));
+        QVERIFY2(thirdSeen == approved, qPrintable(describe(thirdSeen)));
+        QCOMPARE(runTask(client.order(second.id, 0, 25)).payment, PaymentState::cancelled);
+        QCOMPARE(runTask(client.currentOrder()), std::nullopt);
+    }
+
+    void currentOrderIsTheNewestUnfinished()
+    {
+        ManualScheduler clock;
+        DemoControlClient client(clock);
+        const Order first = createMonthly(client);
+        runTask(client.pay(first.id)); // ends at 9 s
+        clock.advance(1000);
+        const Order second = createMonthly(client);
+        QCOMPARE(runTask(client.currentOrder())->id, second.id);
+        client.setNextOutcome(QStringLiteral("declined"));
+        runTask(client.pay(second.id)); // declined at 7.5 s
+        clock.advance(7000);
+        QCOMPARE(runTask(client.currentOrder())->id, first.id);
+        clock.advance(1000);
+        QCOMPARE(runTask(client.currentOrder()), std::nullopt);
+    }
+
+    // Ten thousand sales in one run must not keep ten thousand orders, but a
+    // payment under way is never forgotten, however many orders come after.
+    void oldOrdersAreForgottenButNotRunningPayments()
+    {
+        ManualScheduler clock;
+        DemoControlClient client(clock);
+        client.setCardWaitMs(600'000);
+        const Order running = createMonthly(client);
+        runTask(client.pay(running.id));
+        const auto createPaid = [&] {
+            const Order order = runTask(client.createOrder({}, std::nullopt, std::nullopt, std::nullopt));
+            runTask(client.pay(order.id));
+            return order;
+        };
+        const auto known = [&](const QString &id) { return !taskFailure(client.order(id, 0, 25)); };
+
+        const Order firstFinal = createPaid();
+        QList<Order> finals;
+        for (qsizetype i = 0; i < DemoControlClient::keptFinalOrders; ++i)
+            finals.append(createPaid());
+        QVERIFY(known(firstFinal.id));
+        // The next order makes one final order too many.
+        const Order firstUnpaid = createMonthly(client);
+        QVERIFY(!known(firstFinal.id));
+        QVERIFY(known(finals.first().id));
+
+        for (qsizetype i = 1; i < DemoControlClient::keptFinalOrders; ++i)
+            createMonthly(client);
+        QVERIFY(known(firstUnpaid.id));
+        createMonthly(client);
+        QVERIFY(!known(firstUnpaid.id));
+        QCOMPARE(client.keptOrders(), 1 + 2 * DemoControlClient::keptFinalOrders);
+
+        for (int i = 0; i < 500; ++i)
+            createMonthly(client);
+        QCOMPARE(client.keptOrders(), 1 + 2 * DemoControlClient::keptFinalOrders);
+        QCOMPARE(runTask(client.order(running.id, 0, 25)).payment, PaymentState::sentToTerminal);
+        QVERIFY(client.presentCard());
+        clock.advance(60'000);
+        QCOMPARE(runTask(client.order(running.id, 0, 25)).state, OrderState::completed);
     }
 
     void disposeStopsTheSimulation()
