@@ -59,6 +59,9 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("paymentScreen"));
     const qreal s = Responsive::of(parent).headingScale();
+    // On the smallest screens the gaps close up, so that the buttons stay
+    // in sight under a failure text instead of below the fold.
+    const bool compact = Responsive::of(parent).compact();
 
     auto *column = centredColumn(body(), maxWidth);
     QWidget *content = column->parentWidget();
@@ -87,7 +90,7 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     // which is never cut.
     m_cartLine = new QWidget(content);
     auto *line = new QHBoxLayout(m_cartLine);
-    line->setContentsMargins(0, 28, 0, 0);
+    line->setContentsMargins(0, compact ? 16 : 28, 0, 0);
     line->setSpacing(0);
     m_names = new StyledLabel(StyledLabel::fixed(19, 600, &KioskPalette::muted), m_cartLine);
     m_names->setObjectName(QStringLiteral("paymentItems"));
@@ -100,7 +103,7 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     line->addWidget(m_amount);
     line->addStretch(1);
     column->addWidget(m_cartLine);
-    column->addSpacing(36);
+    column->addSpacing(compact ? 20 : 36);
 
     // Every button takes its taps through the guard: one that has just
     // appeared (a Cancel where Try again was a moment ago) ignores the
@@ -113,7 +116,7 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignHCenter);
     m_error->setMaximumLines(2);
-    m_error->setContentsMargins(0, 0, 0, 16);
+    m_error->setContentsMargins(0, 0, 0, compact ? 10 : 16);
     column->addWidget(m_error);
 
     // One row for every way forward; only those that apply are shown, so
