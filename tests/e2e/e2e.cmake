@@ -19,7 +19,8 @@ if(TARGET korvane-control-stub)
   # X server; the starting display numbers differ so that parallel runs do
   # not race for the same one.
   set(display 140)
-  foreach(run fullSale declinedThenRetried controlRestartMidPayment kioskKilledMidPayment)
+  foreach(run fullSale declinedThenRetried controlRestartMidPayment kioskKilledMidPayment
+      lostPayReplyPaysOnce kioskKilledBetweenCreateAndPay)
     add_test(NAME e2e_${run}
       COMMAND xvfb-run -a -n ${display} -s "-screen 0 1920x1080x24" $<TARGET_FILE:test_e2e_sale> ${run})
     # Qt Test gives up on a run before CTest does, so the program ends its

@@ -138,39 +138,47 @@ private:
     // membership, a member card read, no add-ons, Pay. Returns the order id.
     QString buyUntilTheCardIsAsked()
     {
+        if (!buyUntilPay())
+            return {};
+        const auto waiting = awaitCardAsked();
+        return waiting ? waiting->orderId() : QString();
+    }
+
+    // Attract page to the summary's Pay, tapped.
+    bool buyUntilPay()
+    {
         if (!await([](const Probe &p) {
                 return isSettledOn(p, QStringLiteral("attract")) && p.service() == u"ready"
                        && !p.control(QStringLiteral("attractStart")).isEmpty();
             }, QStringLiteral("the attract page, ready to sell"), e2e::startDeadlineMs)
             || !tap(QStringLiteral("attractStart")))
-            return {};
+            return false;
         if (!await([](const Probe &p) {
                 return isSettledOn(p, QStringLiteral("catalog"))
                        && !p.control(QStringLiteral("durationChip"), true).isEmpty();
             }, QStringLiteral("the catalogue with memberships"))
             || !tap(QStringLiteral("durationChip"), true))
-            return {};
+            return false;
         if (!await([](const Probe &p) { return isSettledOn(p, QStringLiteral("member")); },
                    QStringLiteral("the member page")))
-            return {};
+            return false;
         if (!display().cardRead(memberCard)) {
             m_run->evidence.append(display().lastError());
-            return {};
+            return false;
         }
         const auto next = await([](const Probe &p) {
             return isSettledOn(p, QStringLiteral("addons")) || isSettledOn(p, QStringLiteral("summary"));
         }, QStringLiteral("the member found by the card read"));
         if (!next)
-            return {};
+            return false;
         if (next->page() == u"addons" && !tap(QStringLiteral("addonsNoThanks")))
-            return {};
+            return false;
         if (!await([](const Probe &p) {
                 return isSettledOn(p, QStringLiteral("summary")) && !p.control(QStringLiteral("summaryPay")).isEmpty();
             }, QStringLiteral("the summary with Pay"))
             || !tap(QStringLiteral("summaryPay")))
-            return {};
-        const auto waiting = awaitCardAsked();
-        return waiting ? waiting->orderId() : QString();
+            return false;
+        return true;
     }
 
     std::optional<Probe> awaitCardAsked(const QString &orderId = {})
@@ -310,6 +318,57 @@ private slots:
                  qPrintable(failure()));
         QVERIFY2(onScreen(QStringLiteral("present-card-again"), QStringLiteral("paymentTitle"), QStringLiteral("Present your card")),
                  qPrintable(failure()));
+        QVERIFY2(presentCardAndFinish(orderId), qPrintable(failure()));
+        QVERIFY2(controlSawOneOrder(orderId, 1), qPrintable(failure()));
+    }
+
+    // Control started the payment but its answer to `pay` never reached
+    // the kiosk: the kiosk asks Control instead of calling the payment
+    // failed, shows the terminal waiting for the card, and the customer
+    // pays once, for one order.
+    void lostPayReplyPaysOnce()
+    {
+        QVERIFY2(startStubAndKiosk(), qPrintable(failure()));
+        QVERIFY2(stub().setFaults({{"lose_reply", QJsonArray{"pay"}}, {"lose_reply_as", "reset"}}),
+                 qPrintable(stub().lastError()));
+        const QString orderId = buyUntilTheCardIsAsked();
+        QVERIFY2(!orderId.isEmpty(), qPrintable(failure()));
+        QVERIFY2(onScreen(QStringLiteral("present-card"), QStringLiteral("paymentTitle"), QStringLiteral("Present your card")),
+                 qPrintable(failure()));
+        QVERIFY2(presentCardAndFinish(orderId), qPrintable(failure()));
+        QVERIFY2(controlSawOneOrder(orderId, 1), qPrintable(failure()));
+    }
+
+    // The kiosk dies after Control made the order and before it asked for
+    // the payment: started again, it offers paying on that order (and
+    // Start over), and paying makes no second order.
+    void kioskKilledBetweenCreateAndPay()
+    {
+        QVERIFY2(startStubAndKiosk(), qPrintable(failure()));
+        QVERIFY2(stub().setFaults({{"lose_reply", QJsonArray{"orders"}}, {"lose_reply_as", "late"}}),
+                 qPrintable(stub().lastError()));
+        QVERIFY2(buyUntilPay(), qPrintable(failure()));
+        QVERIFY2(e2e::waitUntil([&] {
+                     const auto stats = stub().stats();
+                     return stats && stats->value(u"orders_created").toInt() == 1;
+                 }, e2e::stepDeadlineMs),
+                 "Control never made the order");
+
+        kiosk().kill();
+        const qsizetype before = kiosk().mark();
+        QVERIFY2(kiosk().start(), "the kiosk did not start again");
+        const auto resumed = kiosk().waitFor([](const Probe &p) {
+            return isSettledOn(p, QStringLiteral("payment")) && p.orderState() == u"CREATED"
+                   && !p.control(QStringLiteral("paymentPayOnOrder")).isEmpty()
+                   && !p.control(QStringLiteral("paymentStartOver")).isEmpty();
+        }, e2e::startDeadlineMs, before);
+        QVERIFY2(resumed, qPrintable(QStringLiteral("the restarted kiosk offered no way to pay; %1").arg(lastSeen())));
+        const QString orderId = resumed->orderId();
+        QVERIFY2(onScreen(QStringLiteral("not-charged"), QStringLiteral("paymentTitle"),
+                          QStringLiteral("Your card has not been charged")),
+                 qPrintable(failure()));
+        QVERIFY2(tap(QStringLiteral("paymentPayOnOrder")), qPrintable(failure()));
+        QVERIFY2(awaitCardAsked(orderId), qPrintable(failure()));
         QVERIFY2(presentCardAndFinish(orderId), qPrintable(failure()));
         QVERIFY2(controlSawOneOrder(orderId, 1), qPrintable(failure()));
     }
