@@ -22,10 +22,17 @@ const QString pinFailures = QStringLiteral("pin_failures");
 const QString pinLockedUntil = QStringLiteral("pin_locked_until");
 } // namespace key
 
-QSettings openStore()
-{
-    return QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
-}
+// The file holds the staff PIN's hash (four digits fall to a search in
+// minutes) and, without a credential store, the token: it is the kiosk
+// account's alone, whatever the umask or an older installation left.
+// QSettings rewrites it through a new file that takes the old one's rights,
+// so a file made owner-only before the first write stays so; a file it
+// creates itself would take the umask's. Where the settings live in the
+// Windows registry there is no file, and the key is the user's already.
+// Whatever writes the settings opens them this way.
+struct OwnerOnlyStore : QSettings {
+    OwnerOnlyStore() : QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk")) { restrictToOwner(*this); }
+};
 
 std::optional<QString> readText(const QSettings &store, const QString &name)
 {
@@ -90,7 +97,9 @@ void writeOptional(QSettings &store, const QString &name, const std::optional<QS
 
 QCoro::Task<void> saveValues(KioskSettings settings, TokenStore *tokens)
 {
-    QSettings store = openStore();
+    // Before the first value: QSettings may write the file on its own from
+    // the event loop while the token store is waited on.
+    OwnerOnlyStore store;
     store.setValue(key::controlUrl, withTrailingSlash(settings.controlUrl));
 
     // A token that could not be read is still in the credential store;
@@ -105,7 +114,6 @@ QCoro::Task<void> saveValues(KioskSettings settings, TokenStore *tokens)
             stored = co_await tokens->write(settings.token);
         tokenInFile = stored.status == TokenStore::Status::unreachable;
         if (tokenInFile) {
-            restrictToOwner(store);
             store.setValue(key::token, settings.token);
             reportTokenInFile(stored.reason);
         } else {
@@ -126,8 +134,9 @@ QCoro::Task<void> saveValues(KioskSettings settings, TokenStore *tokens)
     if (store.status() != QSettings::NoError)
         throw SettingsWriteError(
             QStringLiteral("The settings could not be written to %1.").arg(store.fileName()).toStdString());
-    if (tokenInFile)
-        restrictToOwner(store);
+    // Again after the write: the rights may have been widened by hand while
+    // the token store was waited on.
+    restrictToOwner(store);
 }
 
 } // namespace
@@ -151,7 +160,9 @@ KioskSettings KioskSettings::withStaffPin(const QString &plain) const
 
 QCoro::Task<KioskSettings> KioskSettings::load(TokenStore &tokens)
 {
-    QSettings store = openStore();
+    // A kiosk that is never set up again must not keep a file that an older
+    // installation left readable by everyone.
+    OwnerOnlyStore store;
     KioskSettings settings;
     if (const auto url = readText(store, key::controlUrl))
         settings.controlUrl = *url;
@@ -180,7 +191,6 @@ QCoro::Task<KioskSettings> KioskSettings::load(TokenStore &tokens)
         else
             moved = co_await tokens.write(fileToken);
         if (moved.status == TokenStore::Status::unreachable) {
-            restrictToOwner(store);
             reportTokenInFile(moved.reason);
         } else {
             store.remove(key::token);
@@ -202,7 +212,7 @@ QCoro::Task<KioskSettings> KioskSettings::load(TokenStore &tokens)
 
 void KioskSettings::storePinLockout(int failures, const std::optional<QDateTime> &until)
 {
-    QSettings store = openStore();
+    OwnerOnlyStore store;
     store.setValue(key::pinFailures, failures);
     writeOptional(store, key::pinLockedUntil,
                   until ? std::optional<QString>(until->toUTC().toString(Qt::ISODateWithMs)) : std::nullopt);

@@ -19,7 +19,8 @@ class TokenStore;
 //
 // The token is not kept in the settings file while the operating system's
 // credential store can be reached (see TokenStore); the staff PIN is kept
-// only as a derivation (see StaffPin).
+// only as a derivation (see StaffPin). load() and save() leave the file
+// readable and writable by its owner only.
 struct KioskSettings {
     QString controlUrl = QStringLiteral("http://127.0.0.1:7420/");
     QString token{};

@@ -3,10 +3,15 @@
 #include "config/staff_pin.h"
 
 #include "config/memory_token_store.h"
+#include "demo_harness.h"
 #include "message_log.h"
+#include "state/kiosk_controller.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
+#include "time/manual_scheduler.h"
+#include "time/one_shot.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +21,10 @@
 
 #include <exception>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -67,6 +76,31 @@ QCoro::Task<Failure> failureOf(QCoro::Task<void> task)
     co_return Failure{};
 }
 
+// A credential store that holds every write and removal until the test lets
+// it answer, so that the test can look at the file meanwhile.
+class HeldTokenStore final : public TokenStore {
+public:
+    int waiting = 0;
+
+    void answer() { std::exchange(m_gate, std::make_shared<OneShot<bool>>())->settle(true); }
+
+    QCoro::Task<Result> read() override { co_return Result{Status::notFound, {}, {}}; }
+    QCoro::Task<Result> write(QString) override { return held(); }
+    QCoro::Task<Result> remove() override { return held(); }
+
+private:
+    QCoro::Task<Result> held()
+    {
+        ++waiting;
+        const std::shared_ptr<OneShot<bool>> gate = m_gate;
+        co_await gate->future();
+        --waiting;
+        co_return Result{Status::ok, {}, {}};
+    }
+
+    std::shared_ptr<OneShot<bool>> m_gate = std::make_shared<OneShot<bool>>();
+};
+
 void noEntryContains(const MessageLog &log, const QString &secret)
 {
     for (const auto &entry : log.entries())
@@ -109,6 +143,12 @@ private slots:
         // The real credential store must not be reachable from this process,
         // so the fallback is exercised and no developer keyring is touched.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvane-kiosk-test-bus");
+#ifdef Q_OS_UNIX
+        // The usual umask, under which a file made without care is readable
+        // by every user; the test must not pass only because the machine
+        // running it is strict.
+        umask(022);
+#endif
     }
 
     void init()
@@ -530,6 +570,96 @@ private slots:
         noEntryContains(log, secretToken);
 
         QCOMPARE(runTask(KioskSettings::load()).token, secretToken);
+    }
+
+    // --- Rights of the settings file ------------------------------------------
+
+    // The file holds the PIN's hash even while the token is in the credential
+    // store: it must be the owner's alone after every way the kiosk touches
+    // it, also when an older installation left it readable by everyone.
+    void settingsFileIsOwnerOnly_data()
+    {
+        QTest::addColumn<int>("rightsBefore"); // 0: no file yet
+        QTest::addColumn<QString>("action");
+        const int everyoneReads = 0644;
+        QTest::newRow("first save") << 0 << "save";
+        QTest::newRow("save over a file everyone reads") << everyoneReads << "save";
+        QTest::newRow("save over a file everyone writes") << 0666 << "save";
+        QTest::newRow("start over a file everyone reads") << everyoneReads << "load";
+        QTest::newRow("theme switch, first write") << 0 << "theme switch";
+        QTest::newRow("theme switch over a file everyone reads") << everyoneReads << "theme switch";
+        QTest::newRow("language switch over a file everyone reads") << everyoneReads << "language switch";
+        QTest::newRow("PIN lock-out stored, first write") << 0 << "lock-out";
+        QTest::newRow("PIN lock-out stored over a file everyone reads") << everyoneReads << "lock-out";
+    }
+
+    void settingsFileIsOwnerOnly()
+    {
+        QFETCH(int, rightsBefore);
+        QFETCH(QString, action);
+        if (rightsBefore) {
+            writeFile(QByteArray("[General]\ndemo=true\nsetup_done=true\nstaff_pin=")
+                      + StaffPin::derive(QStringLiteral("4711")).toUtf8() + "\n");
+            QFile::Permissions rights;
+            for (const auto &[bit, flags] : {std::pair{0400, QFile::ReadOwner | QFile::ReadUser},
+                                             std::pair{0200, QFile::WriteOwner | QFile::WriteUser},
+                                             std::pair{0040, QFile::Permissions(QFile::ReadGroup)},
+                                             std::pair{0020, QFile::Permissions(QFile::WriteGroup)},
+                                             std::pair{0004, QFile::Permissions(QFile::ReadOther)},
+                                             std::pair{0002, QFile::Permissions(QFile::WriteOther)}})
+                if (rightsBefore & bit)
+                    rights |= flags;
+            QVERIFY(QFile::setPermissions(m_temp->fileName(), rights));
+            QVERIFY(!ownerOnly(m_temp->fileName()));
+        }
+
+        if (action == u"save") {
+            save(KioskSettings{.token = secretToken}.withStaffPin(QStringLiteral("918273")));
+            QCOMPARE(m_tokens.token, secretToken); // in the credential store, not the file
+        } else if (action == u"load") {
+            QVERIFY(load().pinMatches(QStringLiteral("4711")));
+        } else if (action == u"lock-out") {
+            KioskSettings::storePinLockout(5, QDateTime::currentDateTimeUtc().addSecs(30));
+            QCOMPARE(kioskStore().value(QStringLiteral("pin_failures")).toInt(), 5);
+        } else {
+            // The switches store in the background, through the controller.
+            ManualScheduler clock;
+            KioskController controller(clock, KioskController::Options{.tokenStore = &m_tokens});
+            runTask(controller.boot());
+            QVERIFY(controller.settingsLoaded());
+            const QString key = action == u"theme switch" ? QStringLiteral("theme_mode") : QStringLiteral("language");
+            if (action == u"theme switch")
+                controller.setDark(true);
+            else
+                controller.setLanguage(QStringLiteral("mk"));
+            QVERIFY(processEventsUntil([&] { return kioskStore().contains(key); }));
+            controller.dispose();
+        }
+        QVERIFY(QFile::exists(m_temp->fileName()));
+        QVERIFY2(ownerOnly(m_temp->fileName()),
+                 qPrintable(QStringLiteral("rights %1").arg(int(QFile::permissions(m_temp->fileName())), 0, 16)));
+    }
+
+    // QSettings writes a changed store by itself from the event loop; a save
+    // that waits on the credential store gives it that chance before its
+    // own write. The file must not exist with wider rights even then.
+    void settingsFileIsOwnerOnlyFromItsFirstWrite()
+    {
+        HeldTokenStore held;
+        const KioskSettings settings = KioskSettings{.token = secretToken}.withStaffPin(QStringLiteral("918273"));
+        const auto saving = begin(settings.save(held));
+        QVERIFY(processEventsUntil([&] { return held.waiting == 1; }));
+        // Long enough for the store's own write to have happened.
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(QFile::exists(m_temp->fileName()));
+        QVERIFY(ownerOnly(m_temp->fileName()));
+
+        held.answer();
+        QVERIFY(processEventsUntil([&] { return saving->done; }));
+        QVERIFY(!saving->failure);
+        QVERIFY(ownerOnly(m_temp->fileName()));
+        QVERIFY(kioskStore().contains(QStringLiteral("staff_pin")));
     }
 
     // --- Failures ------------------------------------------------------------
