@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QFile>
 #include <QPainter>
 #include <QVideoFrame>
 
@@ -55,6 +56,33 @@ QCoro::Task<void> ScriptedCamera::dispose()
     if (waiting)
         fail(QStringLiteral("the camera is closed"));
     co_return;
+}
+
+int ScriptedStills::captureToFile(const QString &path)
+{
+    asked << path;
+    return int(asked.size());
+}
+
+void ScriptedStills::write(int id, const QByteArray &bytes, bool report)
+{
+    const QString path = asked.value(id - 1);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qWarning("cannot write %s", qPrintable(path));
+    file.write(bytes);
+    file.close();
+    if (report)
+        Q_EMIT saved(id, path);
+}
+
+void ScriptedStills::fail(int id, const QString &error)
+{
+    QFile file(asked.value(id - 1));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("\xFF\xD8 half a picture");
+    file.close();
+    Q_EMIT failed(id, error);
 }
 
 CameraDesk::CameraDesk()

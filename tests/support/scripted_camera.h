@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/kiosk_camera.h"
+#include "camera/still_files.h"
 #include "time/one_shot.h"
 
 #include <QImage>
@@ -45,6 +46,29 @@ private:
     };
     void settle(const Answer &answer);
     std::shared_ptr<OneShot<Answer>> m_waiting;
+};
+
+// The platform's still pictures as a test drives them: each picture asked
+// for is only noted; the test writes its file, or fails it, when it likes:
+// in time, after the deadline, after the camera was closed or is gone.
+// Ids count from 1 in the order of asking.
+class ScriptedStills : public StillSource {
+    Q_OBJECT
+
+public:
+    bool ready = true;
+    // Every path asked for, in order.
+    QStringList asked;
+
+    bool readyForCapture() const override { return ready; }
+    int captureToFile(const QString &path) override;
+    QString errorString() const override { return QStringLiteral("the camera is not ready"); }
+
+    // Writes the file of picture `id` as the platform does, then reports it
+    // (a platform whose report is lost writes without one).
+    void write(int id, const QByteArray &bytes, bool report = true);
+    // Leaves part of a file behind, then reports the picture failed.
+    void fail(int id, const QString &error);
 };
 
 // Stands in for the platform while it lives: every KioskCamera::open() gets

@@ -32,7 +32,9 @@ public:
     // this kiosk does, so callers take still pictures.
     virtual QCoro::Task<bool> streamLuminance();
 
-    // Stops the camera and releases it. Further captures throw.
+    // Stops the camera and releases it. Further captures throw, and a
+    // capture still waiting throws; a picture file it was waiting for is
+    // deleted unread, also when it is written after this.
     virtual QCoro::Task<void> dispose() = 0;
 
     // Disposes of a camera whose owner is gone or going: the camera lives

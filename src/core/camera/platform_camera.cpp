@@ -1,14 +1,13 @@
 #include "camera/platform_camera.h"
 
+#include "time/system_scheduler.h"
+
 #include <QCamera>
 #include <QCoro/QCoroFuture>
-#include <QDir>
-#include <QFile>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QTimer>
-#include <QUuid>
 
 #include <stdexcept>
 
@@ -21,13 +20,37 @@ namespace {
 // A camera that neither starts nor fails within this time is taken as broken
 // rather than leaving the customer before "Starting the camera…" for good.
 constexpr auto startLimit = 10s;
-// A still that is not written within this time counts as a failed picture.
-constexpr auto captureLimit = 10s;
+
+// The stills' deadlines are the device's too.
+Scheduler &deviceClock()
+{
+    static SystemScheduler clock;
+    return clock;
+}
 
 std::runtime_error failure(const QString &text)
 {
     return std::runtime_error(text.toStdString());
 }
+
+// QImageCapture writes each still on a worker of its own and reports it
+// from there, whether or not anyone still waits.
+class ImageCaptureStills final : public StillSource {
+public:
+    explicit ImageCaptureStills(QImageCapture *capture) : m_capture(capture)
+    {
+        connect(capture, &QImageCapture::imageSaved, this, &StillSource::saved);
+        connect(capture, &QImageCapture::errorOccurred, this,
+                [this](int id, QImageCapture::Error, const QString &text) { Q_EMIT failed(id, text); });
+    }
+
+    bool readyForCapture() const override { return m_capture->isReadyForCapture(); }
+    int captureToFile(const QString &path) override { return m_capture->captureToFile(path); }
+    QString errorString() const override { return m_capture->errorString(); }
+
+private:
+    QImageCapture *m_capture;
+};
 
 } // namespace
 
@@ -128,15 +151,8 @@ QCoro::Task<void> PlatformCamera::start(const QCameraDevice &device, bool scanni
     connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error, const QString &text) {
         m_started->settle(text.isEmpty() ? QStringLiteral("the camera failed") : text);
     });
-    connect(m_imageCapture, &QImageCapture::imageSaved, this, [this](int id, const QString &path) {
-        if (const auto still = m_stills.take(id))
-            still->settle({path, QString()});
-    });
-    connect(m_imageCapture, &QImageCapture::errorOccurred, this,
-            [this](int id, QImageCapture::Error, const QString &text) {
-                if (const auto still = m_stills.take(id))
-                    still->settle({QString(), text.isEmpty() ? QStringLiteral("the picture failed") : text});
-            });
+    m_stillSource = std::make_unique<ImageCaptureStills>(m_imageCapture);
+    m_stills = std::make_unique<StillFiles>(*m_stillSource, deviceClock());
 
     m_camera->start();
     if (m_camera->error() != QCamera::NoError)
@@ -160,35 +176,9 @@ PlatformCamera::~PlatformCamera()
 
 QCoro::Task<QByteArray> PlatformCamera::capture()
 {
-    if (m_disposed)
+    if (m_disposed || !m_stills)
         throw failure(QStringLiteral("the camera is closed"));
-    // A camera between two stills is not ready for the next one; the
-    // capture loop simply tries again after its pause.
-    if (!m_imageCapture->isReadyForCapture())
-        throw failure(QStringLiteral("the camera is not ready for a picture"));
-    // A name of our own in the temporary folder: the platform's default place
-    // is the user's picture folder, where stills must not pile up.
-    const QString path = QDir::temp().filePath(
-        QStringLiteral("korvane-camera-%1.jpg").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    const int id = m_imageCapture->captureToFile(path);
-    if (id < 0)
-        throw failure(m_imageCapture->errorString());
-    const auto still = std::make_shared<OneShot<Still>>();
-    m_stills.insert(id, still);
-    QTimer::singleShot(captureLimit, this, [still] {
-        still->settle({QString(), QStringLiteral("no picture within %1 s").arg(captureLimit.count())});
-    });
-    const Still settled = co_await still->future();
-    if (!settled.error.isEmpty())
-        throw failure(settled.error);
-    const QString written = settled.path.isEmpty() ? path : settled.path;
-    QFile file(written);
-    if (!file.open(QIODevice::ReadOnly))
-        throw failure(QStringLiteral("cannot read the picture: ") + file.errorString());
-    const QByteArray bytes = file.readAll();
-    file.close();
-    // A file that cannot be deleted stays behind; the picture still counts.
-    file.remove();
+    QByteArray bytes = co_await m_stills->take();
     co_return bytes;
 }
 
@@ -199,10 +189,10 @@ QCoro::Task<void> PlatformCamera::dispose()
     m_disposed = true;
     if (m_camera)
         m_camera->stop();
-    const auto stills = std::exchange(m_stills, {});
-    for (const auto &still : stills)
-        still->settle({QString(), QStringLiteral("the camera is closed")});
     if (m_started)
         m_started->settle(QStringLiteral("the camera is closed"));
-    co_return;
+    // The stills on their way still come after the camera stopped; this
+    // camera lives until they are in and deleted, or clearly lost.
+    if (m_stills)
+        co_await m_stills->close();
 }

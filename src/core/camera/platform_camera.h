@@ -1,11 +1,11 @@
 #pragma once
 
 #include "camera/kiosk_camera.h"
+#include "camera/still_files.h"
 #include "time/one_shot.h"
 
 #include <QCameraDevice>
 #include <QList>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -45,12 +45,6 @@ public:
     QCoro::Task<void> dispose() override;
 
 private:
-    // Where a still went, or why there is none.
-    struct Still {
-        QString path;
-        QString error;
-    };
-
     PlatformCamera() = default;
     QCoro::Task<void> start(const QCameraDevice &device, bool scanning);
 
@@ -61,6 +55,7 @@ private:
     bool m_disposed = false;
     // The error of starting (empty: started).
     std::shared_ptr<OneShot<QString>> m_started;
-    // The stills on their way, by capture id.
-    QHash<int, std::shared_ptr<OneShot<Still>>> m_stills;
+    // In this order: the files go before what writes them.
+    std::unique_ptr<StillSource> m_stillSource;
+    std::unique_ptr<StillFiles> m_stills;
 };

@@ -1,15 +1,49 @@
 #include "camera/kiosk_camera.h"
 #include "camera/picture_camera.h"
 #include "camera/platform_camera.h"
+#include "camera/still_files.h"
+#include "demo_harness.h"
 #include "message_log.h"
 #include "scripted_camera.h"
 #include "task_helpers.h"
+#include "time/manual_scheduler.h"
 
+#include <QDir>
 #include <QMediaDevices>
 #include <QVideoFrame>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<QCameraDevice::Position>)
+
+namespace {
+
+const QByteArray face("\xFF\xD8\xFF\xE0 a customer's face");
+
+bool ownerOnly(const QString &path)
+{
+    constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                            | QFile::WriteOther | QFile::ExeOther;
+    return (QFile::permissions(path) & others) == 0;
+}
+
+// The picture files in the stills folder, whoever left them.
+QStringList stillsOnDisk()
+{
+    return QDir(StillFiles::folder()).entryList(QDir::Files | QDir::Hidden);
+}
+
+QString failureText(const std::shared_ptr<Pending<QByteArray>> &pending)
+{
+    try {
+        if (pending->failure)
+            std::rethrow_exception(pending->failure);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+} // namespace
 
 class TestKioskCamera : public QObject {
     Q_OBJECT
@@ -127,6 +161,120 @@ private slots:
         QCOMPARE(frame.size(), QSize(64, 48));
         runTask(camera.dispose());
         QVERIFY_THROWS_EXCEPTION(std::exception, runTask(camera.capture()));
+    }
+
+    // --- Picture files ---------------------------------------------------------
+
+    // A picture is read from its file and the file deleted; the files lie
+    // in a folder nobody else may open.
+    void stillIsReadThenDeleted()
+    {
+        ManualScheduler clock;
+        ScriptedStills stills;
+        StillFiles files(stills, clock);
+        const auto taking = begin(files.take());
+        QCOMPARE(stills.asked.size(), 1);
+        QVERIFY(stills.asked.first().startsWith(StillFiles::folder() + u'/'));
+        QVERIFY(ownerOnly(StillFiles::folder()));
+
+        stills.write(1, face);
+        QVERIFY(processEventsUntil([&] { return taking->done; }));
+        QVERIFY(!taking->failure);
+        QCOMPARE(*taking->value, face);
+        QVERIFY(!QFile::exists(stills.asked.first()));
+        QVERIFY(files.outstanding().isEmpty());
+        QVERIFY(stillsOnDisk().isEmpty());
+    }
+
+    // A still being taken when its caller stops waiting for it (the picture
+    // deadline, the scanner or the photo page closing the camera, the camera
+    // object going away) is written by the platform all the same, later. Its
+    // file must be deleted unread when it comes, whenever that is.
+    void lateStillIsDeletedUnread_data()
+    {
+        QTest::addColumn<QString>("givenUpBy");
+        QTest::addColumn<bool>("reported"); // the platform says it wrote the file
+        QTest::newRow("the picture deadline") << "deadline" << true;
+        QTest::newRow("closing the camera") << "close" << true;
+        QTest::newRow("closing, the file written without a word") << "close" << false;
+        QTest::newRow("the camera gone") << "gone" << true;
+        QTest::newRow("the camera gone, the file written without a word") << "gone" << false;
+    }
+
+    void lateStillIsDeletedUnread()
+    {
+        QFETCH(QString, givenUpBy);
+        QFETCH(bool, reported);
+        ManualScheduler clock;
+        ScriptedStills stills;
+        auto files = std::make_unique<StillFiles>(stills, clock);
+        const auto taking = begin(files->take());
+        QCOMPARE(stills.asked.size(), 1);
+        const QString path = stills.asked.first();
+
+        std::shared_ptr<Pending<void>> closing;
+        if (givenUpBy == u"deadline") {
+            clock.advance(StillFiles::deadlineMs);
+        } else {
+            closing = begin(files->close());
+            if (givenUpBy == u"gone") {
+                // Nothing came while the camera waited for it.
+                clock.advance(StillFiles::closeWaitMs);
+                QVERIFY(processEventsUntil([&] { return closing->done; }));
+                QCOMPARE(files->outstanding(), QStringList{path});
+                files.reset();
+                QCOMPARE(StillFiles::unclaimed(), QStringList{path});
+            }
+        }
+        QVERIFY(processEventsUntil([&] { return taking->done; }));
+        QVERIFY(taking->failure);
+        QVERIFY2(!failureText(taking).isEmpty(), "failed without a reason");
+
+        stills.write(1, face, reported);
+        if (givenUpBy == u"close" && !reported) {
+            // No word from the platform: the file is found when the wait ends.
+            QVERIFY(!closing->done);
+            clock.advance(StillFiles::closeWaitMs);
+        }
+        QVERIFY2(processEventsUntil([&] { return !QFile::exists(path); }), "the late picture stayed on disk");
+        if (closing)
+            QVERIFY(processEventsUntil([&] { return closing->done; }));
+        if (files)
+            QVERIFY(files->outstanding().isEmpty());
+        QVERIFY(StillFiles::unclaimed().isEmpty());
+        QVERIFY(stillsOnDisk().isEmpty());
+    }
+
+    // Closing waits for a still on its way, and ends as soon as it is in.
+    void closeEndsWhenTheLastStillIsIn()
+    {
+        ManualScheduler clock;
+        ScriptedStills stills;
+        StillFiles files(stills, clock);
+        begin(files.take());
+        const auto closing = begin(files.close());
+        QCoreApplication::processEvents();
+        QVERIFY(!closing->done);
+        stills.write(1, face);
+        QVERIFY(processEventsUntil([&] { return closing->done; }));
+        QVERIFY(!QFile::exists(stills.asked.first()));
+        QVERIFY(files.outstanding().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(std::exception, runTask(files.take()));
+        QCOMPARE(stills.asked.size(), 1);
+    }
+
+    // A picture that fails half-written leaves nothing behind either.
+    void failedStillLeavesNoFile()
+    {
+        ManualScheduler clock;
+        ScriptedStills stills;
+        StillFiles files(stills, clock);
+        const auto taking = begin(files.take());
+        stills.fail(1, QStringLiteral("the device went away"));
+        QVERIFY(processEventsUntil([&] { return taking->done; }));
+        QCOMPARE(failureText(taking), QStringLiteral("the device went away"));
+        QVERIFY(!QFile::exists(stills.asked.first()));
+        QVERIFY(files.outstanding().isEmpty());
     }
 
     void pictureCameraFromMissingFileIsNone()
