@@ -19,6 +19,7 @@
 #include "screens/summary_screen.h"
 #include "theme/kiosk_theme.h"
 #include "theming/theme_host.h"
+#include "widgets/hardware_focus.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -226,8 +227,14 @@ void KioskApp::_openSetup()
 
 void KioskApp::closeSetup()
 {
-    if (m_setupPage)
-        m_setupPage->deleteLater();
+    if (m_setupPage) {
+        QWidget *setup = m_setupPage;
+        setup->hide();
+        setup->deleteLater();
+        // Typing goes to the page under it again, not to whatever control
+        // Qt's focus chain finds next.
+        HardwareFocus::giveBack(this, setup);
+    }
     m_setupPage = nullptr;
     m_setupOpen = false;
 }

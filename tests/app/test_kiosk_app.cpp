@@ -1,11 +1,14 @@
 #include "app/kiosk_app.h"
 #include "config/memory_token_store.h"
 #include "screens/attract_screen.h"
+#include "screens/details_screen.h"
 #include "screens/setup_screen.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
 #include "theming/theme_host.h"
+#include "widgets/physical_keyboard.h"
+#include "widgets/text_editing.h"
 
 #include <QLineEdit>
 #include <QAbstractButton>
@@ -107,6 +110,34 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5173"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(setup->unlocked());
+    }
+
+    // Setup closed over a typing page: the page's hardware input has the
+    // focus again, so typing reaches the field and Space is a space, not
+    // the header's theme switch.
+    void closedSetupGivesTheKeyboardBack()
+    {
+        ManualScheduler clock;
+        auto app = demoKiosk(clock);
+        QVERIFY(QTest::qWaitForWindowActive(app.get()));
+        KioskController &c = app->controller();
+        c.start();
+        c.choose(c.catalog().memberships.first());
+        c.chooseNew();
+        QCOMPARE(app->currentPageKey(), QStringLiteral("details"));
+        auto *page = qobject_cast<DetailsScreen *>(app->currentPage());
+        QVERIFY(page);
+        QTRY_COMPARE(QApplication::focusWidget(), page->findChild<PhysicalKeyboardInput *>());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        auto *setup = app->findChild<QWidget *>(QStringLiteral("setupScreen"));
+        QVERIFY(setup && setup->isAncestorOf(QApplication::focusWidget()));
+        QTest::mouseClick(setup->findChild<QAbstractButton *>(QStringLiteral("setupClose")), Qt::LeftButton);
+        QVERIFY(!app->setupOpen());
+        QCOMPARE(QApplication::focusWidget(), page->findChild<PhysicalKeyboardInput *>());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana P"));
+        QCOMPARE(page->field(DetailsScreen::name)->text(), QStringLiteral("Ana P"));
+        QVERIFY(!ThemeHost::of(app.get()).palette.isDark());
     }
 
     void otherKeysReachTheFocusedControl()

@@ -7,6 +7,7 @@
 #include "chrome/scaffold_header.h"
 #include "chrome/scaffold_notice.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -50,6 +51,12 @@ KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, Options
     m_footer = new ScaffoldFooter(
         controller, {.showBack = options.showBack, .showStartOver = options.showStartOver}, this);
     column->addWidget(m_footer);
+    // The frame acts on taps only: Space or Enter typed on the page must
+    // never press Back or Start over, and no frame control takes the focus
+    // from the page's hardware input.
+    for (QWidget *band : {static_cast<QWidget *>(m_header), static_cast<QWidget *>(m_footer)})
+        for (QAbstractButton *control : band->findChildren<QAbstractButton *>())
+            control->setFocusPolicy(Qt::NoFocus);
 }
 
 void KioskScaffold::setDocked(QWidget *widget)

@@ -25,7 +25,9 @@ LanguageSegment::LanguageSegment(const QString &code, const QString &name, bool 
     setAccessibleName(label);
     setAccessibleDescription(name);
     setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
+    // Like the theme switch, only a tap changes the language: the keyboard
+    // focus stays with the page's typing.
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_fade.setDuration(fadeMs);

@@ -19,8 +19,10 @@ ThemeSwitch::ThemeSwitch(KioskController &controller, bool onDark, QWidget *pare
     : QAbstractButton(parent), m_controller(controller), m_onDark(onDark)
 {
     setObjectName(QStringLiteral("themeSwitch"));
-    // A tap must not pull the focus away from a field being typed into.
-    setFocusPolicy(Qt::TabFocus);
+    // Never takes the keyboard focus: a tap must not pull it away from a
+    // field being typed into, and Space or Enter typed on the page must
+    // never switch the theme the customer did not touch.
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &ThemeSwitch::toggle);
     connect(&controller, &KioskController::changed, this, &ThemeSwitch::sync);

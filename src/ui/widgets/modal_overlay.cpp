@@ -1,7 +1,9 @@
 #include "widgets/modal_overlay.h"
 
 #include "theming/kiosk_colors.h"
+#include "widgets/hardware_focus.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -30,7 +32,8 @@ protected:
 
 } // namespace
 
-ModalOverlay::ModalOverlay(QWidget *window) : QWidget(window ? window->window() : nullptr)
+ModalOverlay::ModalOverlay(QWidget *window)
+    : QWidget(window ? window->window() : nullptr), m_returnFocus(QApplication::focusWidget())
 {
     setObjectName(QStringLiteral("modalOverlay"));
     auto *grid = new QGridLayout(this);
@@ -78,4 +81,14 @@ void ModalOverlay::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (!m_card->geometry().contains(event->position().toPoint()))
         Q_EMIT outsidePressed();
+}
+
+void ModalOverlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Only a focus the dialog held goes back; one the page took meanwhile
+    // stays where it is.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || focused == this || isAncestorOf(focused))
+        HardwareFocus::giveBack(window(), this, m_returnFocus);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -7,6 +8,7 @@ class QVBoxLayout;
 // A dialog over the whole window that only its own controls close: a dimmed
 // ground that takes every touch outside the card, and the card in the middle,
 // 24 pixels clear of the window's edges at least, its content 28 pixels in.
+// When it goes, the page's hardware input has the keyboard focus again.
 class ModalOverlay : public QWidget {
     Q_OBJECT
 
@@ -35,8 +37,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // What held the keyboard focus when the dialog opened.
+    QPointer<QWidget> m_returnFocus;
     QWidget *m_card = nullptr;
     QVBoxLayout *m_content = nullptr;
 };

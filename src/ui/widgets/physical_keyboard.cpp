@@ -1,5 +1,6 @@
 #include "physical_keyboard.h"
 
+#include "widgets/hardware_focus.h"
 #include "widgets/text_editing.h"
 
 #include <QChildEvent>
@@ -14,6 +15,7 @@ PhysicalKeyboardInput::PhysicalKeyboardInput(ControllerOf controller, std::funct
     setObjectName(QStringLiteral("physicalKeyboard"));
     setAccessibleName(QStringLiteral("physical keyboard"));
     setFocusPolicy(Qt::StrongFocus);
+    HardwareFocus::mark(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);

@@ -1,5 +1,6 @@
 #include "widgets/reader_input.h"
 
+#include "widgets/hardware_focus.h"
 #include "widgets/text_editing.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ ReaderInput::ReaderInput(QWidget *page, QWidget *parent) : QLineEdit(parent), m_
     setContextMenuPolicy(Qt::NoContextMenu);
     setDragEnabled(false);
     setFocusPolicy(Qt::StrongFocus);
+    HardwareFocus::mark(this);
 
     connect(this, &QLineEdit::selectionChanged, this, [this] {
         if (hasSelectedText())

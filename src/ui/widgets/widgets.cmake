@@ -13,6 +13,7 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_text_field.h ${CMAKE_CURRENT_LIST_DIR}/kiosk_text_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/physical_keyboard.h ${CMAKE_CURRENT_LIST_DIR}/physical_keyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reader_input.h ${CMAKE_CURRENT_LIST_DIR}/reader_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hardware_focus.h ${CMAKE_CURRENT_LIST_DIR}/hardware_focus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/glyph_label.h ${CMAKE_CURRENT_LIST_DIR}/glyph_label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/glyph_disc.h ${CMAKE_CURRENT_LIST_DIR}/glyph_disc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qr_code_box.h ${CMAKE_CURRENT_LIST_DIR}/qr_code_box.cpp

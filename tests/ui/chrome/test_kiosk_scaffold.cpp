@@ -11,7 +11,9 @@
 #include "chrome/scaffold_page.h"
 #include "theme/kiosk_palette.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -345,6 +347,35 @@ private slots:
         QTest::mouseClick(startOver, Qt::LeftButton);
         QCOMPARE(c->step(), KioskStep::attract);
         QVERIFY(!c->cart().mainItem.has_value());
+    }
+
+    // The frame acts on taps only: Tab never brings the keyboard focus to
+    // the header's switches or the footer's buttons, so a Space typed on
+    // the page never switches the theme or starts over.
+    void frameTakesNoKeyboardFocus()
+    {
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        ThemedWindow window(*c);
+        QWidget *body = plainBody();
+        auto *typing = new QLineEdit(body);
+        auto *page = window.hold(new KioskScaffold(*c, body, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        const QList<QAbstractButton *> controls = page->header()->findChildren<QAbstractButton *>()
+                                                  + page->footer()->findChildren<QAbstractButton *>();
+        QVERIFY(controls.size() >= 5); // the theme switch, two languages, Back, Start over
+        for (QAbstractButton *control : controls)
+            QVERIFY2(control->focusPolicy() == Qt::NoFocus, qPrintable(control->objectName()));
+        typing->setFocus();
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!controls.contains(qobject_cast<QAbstractButton *>(QApplication::focusWidget())));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!ThemeHost::of(page).palette.isDark());
+        QCOMPARE(c->step(), KioskStep::member);
     }
 
     void buttonsFollowTheLanguage()

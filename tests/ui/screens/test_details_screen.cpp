@@ -278,6 +278,12 @@ private slots:
         QTRY_VERIFY(!AgreementDialog::current(scene.page));
         QTRY_COMPARE(scene.tick(QStringLiteral("privacy"))->box()->ticked(), ticked);
         QVERIFY(!scene.tick(QStringLiteral("rules"))->box()->ticked());
+        // Hardware typing goes on into the field, a space included: the
+        // focus is back with the page, not on the header's theme switch.
+        QCOMPARE(QApplication::focusWidget(), scene.page->findChild<PhysicalKeyboardInput *>());
+        scene.type(QStringLiteral("Ana P"));
+        QCOMPARE(scene.page->field(DetailsScreen::name)->text(), QStringLiteral("Ana P"));
+        QVERIFY(!ThemeHost::of(scene.page).palette.isDark());
     }
 
     // Reading keeps the kiosk awake; left alone, it times out and the

@@ -7,7 +7,11 @@
 #include "widgets/camera_qr_scanner.h"
 #include "widgets/camera_square.h"
 #include "widgets/glyph_label.h"
+#include "widgets/physical_keyboard.h"
+#include "widgets/text_editing.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -289,6 +293,51 @@ private slots:
         QVERIFY(!result->done);
         QVERIFY(scene.dialog());
         scene.cancel();
+    }
+
+    // However the dialog ends, the page's hardware input has the keyboard
+    // focus again: typing reaches its field, and Space never presses the
+    // control Qt's focus chain would find next.
+    void focusGoesBackToThePage_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("code read") << "code";
+        QTest::newRow("time-out") << "timeout";
+    }
+    void focusGoesBackToThePage()
+    {
+        QFETCH(QString, end);
+        CameraDesk desk;
+        if (end == u"code")
+            desk.camera->pictures.append(qrScene(QStringLiteral("MEMBER-5")));
+        else
+            desk.camera->hold = true;
+        Scene scene;
+        // A control that takes Tab focus comes first, as the header's does.
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *other = new QPushButton(QStringLiteral("Dark mode"), page);
+        other->setFocusPolicy(Qt::TabFocus);
+        QSignalSpy pressed(other, &QAbstractButton::clicked);
+        column->addWidget(other);
+        TextEditingController typed;
+        auto *input = new PhysicalKeyboardInput([&] { return &typed; }, {}, {}, new QWidget);
+        column->addWidget(input);
+        scene.window->hold(page);
+        QTRY_VERIFY(input->hasFocus());
+
+        const Result result = scene.open();
+        QVERIFY(scene.dialog()->hasFocus());
+        if (end == u"cancel")
+            scene.cancel();
+        else if (end == u"timeout")
+            scene.clock.advance(CameraQrScanner::timeoutMs);
+        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(input->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" 7"));
+        QCOMPARE(typed.text(), QStringLiteral(" 7"));
+        QCOMPARE(pressed.count(), 0);
     }
 
     // A dialog destroyed with its window still answers, with none.
