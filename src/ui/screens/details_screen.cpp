@@ -91,6 +91,7 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
 
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _next(); },
                                            [this] { _focus((m_focus + 1) % 3); }, content, body());
+    keys->setOnBacktab([this] { _focus((m_focus + 2) % 3); });
     auto *bodyLayout = new QVBoxLayout(body());
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(keys);

@@ -111,6 +111,7 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
 
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _submit(); },
                                            [this] { _advance(); }, content, body());
+    keys->setOnBacktab([this] { _retreat(); });
     auto *bodyLayout = new QVBoxLayout(body());
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(keys);
@@ -192,6 +193,14 @@ void GiftCardScreen::_advance()
     if (next == amount && !m_custom)
         next = name;
     _focus(next);
+}
+
+void GiftCardScreen::_retreat()
+{
+    int previous = (m_focus + 3) % 4;
+    if (previous == amount && !m_custom)
+        previous = message;
+    _focus(previous);
 }
 
 void GiftCardScreen::_pick(qint64 value)

@@ -42,6 +42,7 @@ private:
     QString rangeText() const;
     void _focus(int index);
     void _advance();
+    void _retreat();
     void _pick(qint64 amount);
     void _startCustom();
     void _submit();

@@ -84,6 +84,17 @@ bool PhysicalKeyboardInput::onKey(QKeyEvent *event)
             m_onEnter();
         return true;
     }
+    // Tab and Shift+Tab never reach Qt's own focus chain: it would move the
+    // focus to a button of the page, which the next Space would press.
+    // Qt sends Shift+Tab as Backtab, some keyboards as Tab with Shift.
+    const bool backtab = key == Qt::Key_Backtab || (key == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+    if (backtab) {
+        if (m_onBacktab)
+            m_onBacktab();
+        else if (m_onTab)
+            m_onTab();
+        return true;
+    }
     if (key == Qt::Key_Tab) {
         if (m_onTab)
             m_onTab();
@@ -95,8 +106,10 @@ bool PhysicalKeyboardInput::onKey(QKeyEvent *event)
             TextEditing::backspace(*controller);
         return true;
     }
-    const QString text = event->text();
-    if (text.isEmpty() || text.at(0).unicode() < 32)
+    // Delete, Escape and the like carry a control character as their text;
+    // nothing of it is typed.
+    const QString text = TextEditing::printable(event->text());
+    if (text.isEmpty())
         return false;
     if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         return false;

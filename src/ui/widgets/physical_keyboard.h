@@ -23,6 +23,10 @@ public:
 
     QWidget *child() const { return m_child; }
 
+    // Shift+Tab (Qt's Backtab): a page with an order of fields goes back
+    // through them. Without it Shift+Tab does what Tab does.
+    void setOnBacktab(std::function<void()> onBacktab) { m_onBacktab = std::move(onBacktab); }
+
     // The key handler: true when the key was used here and goes no further.
     bool onKey(QKeyEvent *event);
 
@@ -37,5 +41,6 @@ private:
     ControllerOf m_controller;
     std::function<void()> m_onEnter;
     std::function<void()> m_onTab;
+    std::function<void()> m_onBacktab;
     QWidget *m_child;
 };

@@ -31,7 +31,12 @@ ReaderInput::ReaderInput(QWidget *page, QWidget *parent) : QLineEdit(parent), m_
         if (cursorPosition() != int(text().size()))
             end(false);
     });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &value) {
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &edited) {
+        // QLineEdit checks only the first character of a key's text; a
+        // control character behind it is not typed either.
+        const QString value = TextEditing::printable(edited);
+        if (value != edited)
+            setText(value);
         if (m_controller)
             m_controller->setValue(value, int(value.size()), int(value.size()));
     });

@@ -22,8 +22,24 @@ void TextEditingController::clear()
 
 namespace TextEditing {
 
-void type(TextEditingController &controller, const QString &text)
+QString printable(const QString &text)
 {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+void type(TextEditingController &controller, const QString &typed)
+{
+    const QString text = printable(typed);
+    if (text.isEmpty() && !typed.isEmpty())
+        return;
     const QString &current = controller.text();
     const int length = int(current.size());
     int from = length;

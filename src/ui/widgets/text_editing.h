@@ -41,8 +41,12 @@ private:
 // the same key on a hardware keyboard give the same result.
 namespace TextEditing {
 
-// Replaces the selection with `text` (appends when there is no selection)
-// and puts the caret after it.
+// `text` without control characters (C0, DEL and C1): keys such as Delete
+// or Escape carry one as their text, and a field never shows them.
+QString printable(const QString &text);
+
+// Replaces the selection with the printable part of `text` (appends when
+// there is no selection) and puts the caret after it.
 void type(TextEditingController &controller, const QString &text);
 
 // Deletes the selected range, or the one code unit before the caret (the

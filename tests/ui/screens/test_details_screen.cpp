@@ -209,6 +209,22 @@ private slots:
         QCOMPARE(scene.page->field(DetailsScreen::name)->text().size(), 1);
     }
 
+    // Shift+Tab goes back through the fields, round from the name to the
+    // phone, and typing follows it.
+    void shiftTabGoesBack()
+    {
+        Scene scene;
+        QList<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            scene.key(Qt::Key_Backtab);
+            seen << scene.page->focus();
+        }
+        QCOMPARE(seen, (QList<int>{DetailsScreen::phone, DetailsScreen::email, DetailsScreen::name}));
+        scene.key(Qt::Key_Backtab);
+        scene.type(QStringLiteral("070 1"));
+        QCOMPARE(scene.page->field(DetailsScreen::phone)->text(), QStringLiteral("070 1"));
+    }
+
     // The done key on the phone field submits.
     void doneKeyOnThePhoneSubmits()
     {

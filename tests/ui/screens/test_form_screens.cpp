@@ -228,6 +228,25 @@ private slots:
         QCOMPARE(scene.page->keyboard()->state().layout, KeyboardLayout::numeric);
     }
 
+    // Shift+Tab goes round the other way, past the hidden amount field.
+    void shiftTabGoesBack()
+    {
+        GiftScene scene(fixedAndCustom);
+        QList<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            seen << scene.page->focus();
+        }
+        QCOMPARE(seen, (QList<int>{3, 2, 1}));
+        scene.click(QStringLiteral("giftCardOther"));
+        seen.clear();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            seen << scene.page->focus();
+        }
+        QCOMPARE(seen, (QList<int>{3, 2, 1, 0}));
+    }
+
     void giftCardKeyboardLayouts()
     {
         GiftScene scene(fixedAndCustom);

@@ -10,9 +10,11 @@
 #include "widgets/kiosk_text_field.h"
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/physical_keyboard.h"
+#include "widgets/reader_input.h"
 #include "widgets/text_editing.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -395,6 +397,94 @@ private slots:
         QVERIFY(!input->onKey(&release));
         QCOMPARE(controller.text(), QStringLiteral("abc"));
         QCOMPARE(controller.selectionStart(), 1);
+    }
+
+    // Shift+Tab arrives as Backtab: it goes back through the page's fields,
+    // or does what Tab does where the page has no order of them, and the
+    // focus never moves on to a button that the next Space would press.
+    void backtabStaysWithThePage_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("withBacktab");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("backtabs");
+        QTest::newRow("Backtab, page goes back") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << true << 0 << 1;
+        QTest::newRow("Backtab, page without an order") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << false
+                                                        << 1 << 0;
+        QTest::newRow("Tab with Shift") << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << true << 0 << 1;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << true << 1 << 0;
+    }
+
+    void backtabStaysWithThePage()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, withBacktab);
+        QFETCH(int, tabs);
+        QFETCH(int, backtabs);
+        TextEditingController controller;
+        Root root;
+        auto *page = new QWidget;
+        auto *button = new QPushButton(QStringLiteral("Start over"), page);
+        button->setFocusPolicy(Qt::TabFocus);
+        QSignalSpy pressed(button, &QAbstractButton::clicked);
+        int tabbed = 0;
+        int backtabbed = 0;
+        auto *input = root.hold(new PhysicalKeyboardInput([&] { return &controller; }, {}, [&] { ++tabbed; }, page));
+        if (withBacktab)
+            input->setOnBacktab([&] { ++backtabbed; });
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(tabbed, tabs);
+        QCOMPARE(backtabbed, backtabs);
+        QVERIFY(input->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(pressed.count(), 0);
+        QCOMPARE(controller.text(), QStringLiteral(" "));
+    }
+
+    // Delete, Escape and the C1 controls carry a control character as their
+    // text: neither the hardware keyboard nor a card reader types it.
+    void controlCharactersAreNeverTyped_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << QStringLiteral("\x7f") << QString();
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << QStringLiteral("\x1b") << QString();
+        QTest::newRow("next line (C1)") << 0 << QString(QChar(0x85)) << QString();
+        QTest::newRow("last C1") << 0 << QString(QChar(0x9F)) << QString();
+        QTest::newRow("a letter with DEL behind it") << int(Qt::Key_A) << QStringLiteral("a\x7f") << "a";
+        QTest::newRow("a letter with a C1 control behind it") << int(Qt::Key_A) << QStringLiteral("a") + QChar(0x90)
+                                                              << "a";
+        QTest::newRow("no-break space is text") << 0 << QString(QChar(0xA0)) << QString(QChar(0xA0));
+    }
+
+    void controlCharactersAreNeverTyped()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        for (const bool reader : {false, true}) {
+            TextEditingController controller;
+            controller.setText(QStringLiteral("ab"));
+            Root root;
+            QWidget *input = nullptr;
+            if (reader) {
+                auto *page = new QWidget;
+                auto *line = new ReaderInput(page, page);
+                line->setController(&controller);
+                root.hold(page);
+                input = line;
+            } else {
+                input = root.hold(new PhysicalKeyboardInput([&] { return &controller; }, {}, {}, new QWidget));
+            }
+            input->setFocus();
+            QTest::sendKeyEvent(QTest::Press, input, Qt::Key(key), text, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, input, Qt::Key(key), text, Qt::NoModifier);
+            QVERIFY2(controller.text() == QStringLiteral("ab") + typed, reader ? "card reader" : "hardware keyboard");
+        }
     }
 
     // A press anywhere on the page brings hardware typing back.
