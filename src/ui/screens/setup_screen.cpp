@@ -459,7 +459,15 @@ void SetupScreen::sync()
     m_testText->setVisible(m_testResult.has_value());
 
     m_formKeyboard->setController(activeController());
-    m_formKeyboard->setKeyboardLayout(m_active == newPin ? KeyboardLayout::numeric : KeyboardLayout::email);
+    // Each field gets the keyboard as new: a shift or a symbols page left
+    // from the address must not reach the token or the PIN.
+    const KeyboardLayout layout = m_active == newPin ? KeyboardLayout::numeric : KeyboardLayout::email;
+    if (m_keyboardField != m_active) {
+        m_keyboardField = m_active;
+        m_formKeyboard->startAfresh(layout);
+    } else {
+        m_formKeyboard->setKeyboardLayout(layout);
+    }
     m_formKeyboard->setDoneLabel(t.get(QStringLiteral("keyboard_done")));
     m_formKeyboard->setSpaceLabel(t.get(QStringLiteral("space")));
 

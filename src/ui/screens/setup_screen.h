@@ -161,6 +161,8 @@ private:
     StyledLabel *m_testText = nullptr;
     KioskTextField *m_newPinField = nullptr;
     OnScreenKeyboard *m_formKeyboard = nullptr;
+    // The field the form's keyboard last typed into.
+    int m_keyboardField = -1;
     QWidget *m_errorBox = nullptr;
     StyledLabel *m_errorText = nullptr;
     BigButton *m_backButton = nullptr;

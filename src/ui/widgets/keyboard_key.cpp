@@ -13,6 +13,11 @@ namespace {
 constexpr qreal keyIconSize = 26;
 constexpr qreal sidePadding = 6;
 
+// A key that takes no taps (the PIN pad during a lockout) must not look as if
+// it did: no primary colour, no toggle, faded as a disabled control.
+constexpr qreal disabledFill = 0.4;
+constexpr qreal disabledInk = 0.38;
+
 QFont labelFont(qreal pixelSize)
 {
     return TextStyle::roboto(pixelSize, 600, QColor()).font();
@@ -34,6 +39,8 @@ KeyboardKey::KeyboardKey(Scheduler &scheduler, const KeySpec &spec, bool hasLong
 QColor KeyboardKey::fillColor() const
 {
     const KioskPalette &p = ThemeHost::of(this).palette;
+    if (!isEnabled())
+        return withAlpha(p.surfaceHigh, disabledFill);
     if (m_spec.primary)
         return p.primary;
     if (m_spec.active)
@@ -46,6 +53,8 @@ QColor KeyboardKey::fillColor() const
 QColor KeyboardKey::contentColor() const
 {
     const KioskPalette &p = ThemeHost::of(this).palette;
+    if (!isEnabled())
+        return withAlpha(p.text, disabledInk);
     return m_spec.primary ? p.onPrimary : p.text;
 }
 

@@ -165,6 +165,13 @@ void OnScreenKeyboard::setKeyboardLayout(KeyboardLayout layout)
     rebuild();
 }
 
+void OnScreenKeyboard::startAfresh(KeyboardLayout layout)
+{
+    m_asked = layout;
+    m_state = KeyboardState{.layout = layout};
+    rebuild();
+}
+
 void OnScreenKeyboard::setDoneLabel(const QString &label)
 {
     if (label == m_doneLabel)

@@ -75,6 +75,11 @@ public:
     // for resets the keyboard to it and leaves the symbols page; the same
     // one keeps a layout chosen with the language key.
     void setKeyboardLayout(KeyboardLayout layout);
+    // As a new keyboard for a new field: `layout`, shift and the symbols
+    // page off. A page whose one keyboard stands for several fields calls it
+    // when the field changes, so that a shift meant for one field never
+    // types into the next.
+    void startAfresh(KeyboardLayout layout);
     void setDoneLabel(const QString &label);
     void setSpaceLabel(const QString &label);
 

@@ -20,6 +20,7 @@
 #include "widgets/text_editing.h"
 #include "widgets/toggle_switch.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -397,8 +398,8 @@ private slots:
         QVERIFY(keys->state().symbols);
         QTest::keyClick(scene.page->findChild<PhysicalKeyboardInput *>(), Qt::Key_Tab);
         QCOMPARE(keys->controller(), scene.page->tokenText());
-        // From one of the other fields to the next: the keyboard keeps its page.
-        QVERIFY(keys->state().symbols);
+        // Each field starts on the letters, whatever page the last one was on.
+        QVERIFY(!keys->state().symbols);
         QTest::mouseClick(scene.find(QStringLiteral("setupNewPin")), Qt::LeftButton);
         QCOMPARE(keys->controller(), scene.page->newPinText());
         QCOMPARE(keys->state().layout, KeyboardLayout::numeric);
@@ -406,6 +407,99 @@ private slots:
         QCOMPARE(keys->controller(), scene.page->addressText());
         QCOMPARE(keys->state().layout, KeyboardLayout::email);
         QVERIFY(!keys->state().symbols);
+    }
+
+    // A shift (or the symbols page) meant for one field never reaches the
+    // next: the keyboard starts afresh whenever the field changes, however
+    // it changes.
+    void keyboardStartsAfreshForEachField_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("move"); // "tap" the field, "tab", or "done" on the keys
+        QTest::newRow("address to token, tapped") << 0 << 1 << "tap";
+        QTest::newRow("address to token, Tab") << 0 << 1 << "tab";
+        QTest::newRow("token to PIN, done key") << 1 << 2 << "done";
+        QTest::newRow("PIN to address, Tab") << 2 << 0 << "tab";
+        QTest::newRow("PIN to token, tapped") << 2 << 1 << "tap";
+        QTest::newRow("address to PIN, tapped") << 0 << 2 << "tap";
+    }
+    void keyboardStartsAfreshForEachField()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, move);
+        const QStringList fields{QStringLiteral("setupAddress"), QStringLiteral("setupToken"),
+                                 QStringLiteral("setupNewPin")};
+        SetupScene scene;
+        scene.unlock();
+        OnScreenKeyboard *keys = scene.page->keyboard();
+        if (from != SetupScreen::address)
+            QTest::mouseClick(scene.find(fields[from]), Qt::LeftButton);
+        QCOMPARE(scene.page->activeField(), from);
+        // Shift on, and the symbols page where the field has one.
+        keys->press(KeySpec{.action = KeySpec::Action::shift});
+        if (from != SetupScreen::newPin)
+            keys->press(KeySpec{.action = KeySpec::Action::mode});
+        QVERIFY(keys->state().shift);
+
+        if (move == u"tap")
+            QTest::mouseClick(scene.find(fields[to]), Qt::LeftButton);
+        else if (move == u"tab")
+            QTest::keyClick(scene.page->findChild<PhysicalKeyboardInput *>(), Qt::Key_Tab);
+        else
+            keys->press(KeySpec{.action = KeySpec::Action::done});
+        QCOMPARE(scene.page->activeField(), to);
+        QCOMPARE(scene.page->keyboard(), keys);
+        QVERIFY2(!keys->state().shift, "shift stayed on for the next field");
+        QVERIFY(!keys->state().symbols);
+        QCOMPARE(keys->state().layout, to == SetupScreen::newPin ? KeyboardLayout::numeric : KeyboardLayout::email);
+
+        // The next letter typed into the new field is a small one.
+        if (to != SetupScreen::newPin) {
+            TextEditingController *typed = to == SetupScreen::address ? scene.page->addressText()
+                                                                      : scene.page->tokenText();
+            const QString before = typed->text();
+            QTest::mouseClick(keys->keyLabelled(QStringLiteral("q")), Qt::LeftButton);
+            QCOMPARE(typed->text(), before + u'q');
+        }
+    }
+
+    // While the PIN is refused the keypad looks and reads as what it is: a
+    // keypad that takes no taps. It comes back as it was when the wait ends.
+    void lockedOutKeypadIsDrawnDisabled()
+    {
+        SetupScene scene;
+        OnScreenKeyboard *keys = scene.page->keyboard();
+        QCoreApplication::processEvents();
+        const QImage live = keys->grab().toImage();
+        KeyboardKey *done = keys->keyLabelled(QStringLiteral("Continue"));
+        QVERIFY(done);
+        const QColor liveDoneFill = done->fillColor();
+
+        for (int i = 0; i < PinLockout::freeTries; ++i)
+            scene.tryPinOnScreen(QStringLiteral("0000"));
+        QVERIFY(scene.controller->pinLockout().lockedOut());
+        QCOMPARE(scene.page->keyboard(), keys);
+        QCoreApplication::processEvents();
+        const QList<KeyboardKey *> all = keys->keys();
+        QVERIFY(!all.isEmpty());
+        for (KeyboardKey *key : all) {
+            QVERIFY(!key->isEnabled());
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(key);
+            QVERIFY(reader);
+            QVERIFY2(reader->state().disabled, qPrintable(key->text()));
+            QVERIFY2(key->contentColor().alphaF() < 0.5, qPrintable(key->text()));
+        }
+        // The done key gives up the primary colour that invites a tap.
+        QVERIFY(keys->keyLabelled(QStringLiteral("Continue"))->fillColor() != liveDoneFill);
+        QVERIFY2(keys->grab().toImage() != live, "the refused keypad is drawn as a live one");
+
+        scene.clock.advance(PinLockout::firstLockMs);
+        QVERIFY(!scene.controller->pinLockout().lockedOut());
+        QCoreApplication::processEvents();
+        QVERIFY(keys->keyLabelled(QStringLiteral("5"))->isEnabled());
+        QCOMPARE(keys->grab().toImage(), live);
     }
 
     void connectionTest_data()
