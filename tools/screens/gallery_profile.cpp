@@ -1,5 +1,6 @@
 #include "gallery_profile.h"
 
+#include "gallery_profile_data.h"
 #include "scripted_control.h"
 #include "screens/profile_code_screen.h"
 #include "screens/profile_find_screen.h"
@@ -77,31 +78,6 @@ QByteArray facePicture()
     return png;
 }
 
-QByteArray visits(int count)
-{
-    QByteArray out;
-    for (int i = 0; i < count; ++i) {
-        const QDateTime at = QDateTime::currentDateTime().addDays(-(1 + i * 2)).addSecs(-3600 * (i % 5));
-        out += (i ? "," : "") + ("\"" + at.toString(Qt::ISODate).toUtf8() + "\"");
-    }
-    return "[" + out + "]";
-}
-
-QByteArray profile(const QByteArray &memberships, int visitCount = 5, const QByteArray &name = "Petra Trajkovska",
-                   const QByteArray &extra = "")
-{
-    return j("{'member':{'id':4821,'name':'") + name + j("','first_name':'") + name.left(name.indexOf(' '))
-           + j("','member_code':'KV004821','memberships':") + memberships + j(",'visits':") + visits(visitCount)
-           + extra + "}}";
-}
-
-QByteArray membership(const QByteArray &status, int days, const QByteArray &more = "")
-{
-    const QByteArray end = QDate::currentDate().addDays(days).toString(Qt::ISODate).toUtf8();
-    return j("[{'name':'Monthly unlimited','status':'") + status + j("','end_date':'") + end + j("','days_left':")
-           + QByteArray::number(days) + more + "}]";
-}
-
 const QByteArray shopCatalog =
     j("{'memberships':[{'id':1,'name':'Monthly','amount':150000}],")
     + j("'products':[{'id':11,'name':'Water 0.5 l','amount':6000},{'id':12,'name':'Protein shake','amount':18000}],")
@@ -176,26 +152,31 @@ void renderProfilePages(const PageGallery &gallery, ManualScheduler &clock, Scri
     }
 
     control.addAsset(QStringLiteral("petra.png"), facePicture());
+    // Dated by the gallery's clock, as the pages' texts are.
+    using GalleryProfile::answer;
+    using GalleryProfile::membership;
     const QList<std::tuple<QString, QByteArray, QByteArray>> profiles{
-        {QStringLiteral("profile-active"), profile(membership("active", 23, j(",'visits_left':8,'visits_total':12"))),
-         shopCatalog},
-        {QStringLiteral("profile-frozen"), profile(membership("frozen", 40)), shopCatalog},
-        {QStringLiteral("profile-pending"), profile(membership("pending", 31)), shopCatalog},
-        {QStringLiteral("profile-unknown-status"), profile(membership("paused", 12)), shopCatalog},
-        {QStringLiteral("profile-days-5"), profile(membership("active", 5, j(",'visits_left':0,'visits_total':0"))),
-         shopCatalog},
-        {QStringLiteral("profile-last-day"), profile(membership("active", 0)), fullShopCatalog},
-        {QStringLiteral("profile-no-membership"), profile("[]", 0), j("{'memberships':[{'id':1,'name':'Monthly','amount':150000}]}")},
-        {QStringLiteral("profile-photo"), profile(membership("active", 23), 3, "Petra Trajkovska", j(",'photo':'petra.png'")),
+        {QStringLiteral("profile-active"),
+         answer(clock, membership(clock, "active", 23, j(",'visits_left':8,'visits_total':12"))), shopCatalog},
+        {QStringLiteral("profile-frozen"), answer(clock, membership(clock, "frozen", 40)), shopCatalog},
+        {QStringLiteral("profile-pending"), answer(clock, membership(clock, "pending", 31)), shopCatalog},
+        {QStringLiteral("profile-unknown-status"), answer(clock, membership(clock, "paused", 12)), shopCatalog},
+        {QStringLiteral("profile-days-5"),
+         answer(clock, membership(clock, "active", 5, j(",'visits_left':0,'visits_total':0"))), shopCatalog},
+        {QStringLiteral("profile-last-day"), answer(clock, membership(clock, "active", 0)), fullShopCatalog},
+        {QStringLiteral("profile-no-membership"), answer(clock, "[]", 0),
+         j("{'memberships':[{'id':1,'name':'Monthly','amount':150000}]}")},
+        {QStringLiteral("profile-photo"),
+         answer(clock, membership(clock, "active", 23), 3, "Petra Trajkovska", j(",'photo':'petra.png'")),
          fullShopCatalog},
         {QStringLiteral("profile-stress"),
-         profile(membership("active", 23, j(",'visits_left':499,'visits_total':500")), 500,
-                 "Petra " + QByteArray("Trajkovska-Stojanovska-Petrovska-Nikolovska ").repeated(7).left(294)),
+         answer(clock, membership(clock, "active", 23, j(",'visits_left':499,'visits_total':500")), 500,
+                "Petra " + QByteArray("Trajkovska-Stojanovska-Petrovska-Nikolovska ").repeated(7).left(294)),
          j("{'memberships':[{'id':1,'name':'Monthly','amount':150000}],'products':[{'id':11,'name':'")
              + QByteArray("Protein shake with extra everything ").repeated(4) + j("','amount':18000}]}")},
     };
-    for (const auto &[name, answer, catalogJson] : profiles) {
-        control.setProfile(answer);
+    for (const auto &[name, profile, catalogJson] : profiles) {
+        control.setProfile(profile);
         auto c = gallery.live("{}", catalogJson);
         c->openProfile();
         c->profileScan(QStringLiteral("1000001207"));

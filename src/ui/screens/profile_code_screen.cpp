@@ -10,10 +10,20 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace {
+
+// A short landscape screen has no room for the page and the keys one above
+// the other: the keys dock at the bottom, the page scrolls above them.
+// Everywhere else they sit under the field, in a page that scrolls.
+FormArrangement codeArrangement(const QWidget *parent)
+{
+    return formArrangement(parent) == FormArrangement::docked ? FormArrangement::docked : FormArrangement::under;
+}
+
+} // namespace
+
 ProfileCodeScreen::ProfileCodeScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller,
-                   {.showBack = true, .showStartOver = true, .scroll = formPageScrolls(formArrangement(parent))},
-                   parent)
+    : ScaffoldPage(controller, {.showBack = true, .showStartOver = true, .scroll = true}, parent)
 {
     setObjectName(QStringLiteral("profileCodeScreen"));
     auto *content = new QWidget(body());
@@ -34,29 +44,51 @@ ProfileCodeScreen::ProfileCodeScreen(KioskController &controller, QWidget *paren
     m_hint->setObjectName(QStringLiteral("profileCodeHint"));
     m_hint->setWordWrap(true);
 
-    auto *form = new QWidget(content);
-    auto *formColumn = new QVBoxLayout(form);
-    formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(16);
-    m_field = new KioskTextField(controller.scheduler(), &m_code, QString(), form);
+    m_field = new KioskTextField(controller.scheduler(), &m_code, QString(), content);
     m_field->setObjectName(QStringLiteral("profileCodeField"));
     m_field->setIcon(QStringLiteral("pin"));
     m_field->setFocused(true);
     connect(m_field, &KioskTextField::tapped, this, [this] { this->controller().touch(); });
-    formColumn->addWidget(m_field);
-    m_resend = new BigButton(QString(), form);
-    m_resend->setObjectName(QStringLiteral("profileResend"));
-    m_resend->setIconName(QStringLiteral("refresh"));
-    m_resend->setOutlined(true);
-    connect(m_resend, &QPushButton::clicked, this, [this] { this->controller().resendProfileCode(); });
-    formColumn->addWidget(m_resend, 0, Qt::AlignLeft);
-    formColumn->addStretch(1);
-
     m_keyboard = new OnScreenKeyboard(controller.scheduler(), &m_code, KeyboardLayout::numeric, [this] { _verify(); },
                                       QString(), QString(), false, content);
     m_keyboard->setObjectName(QStringLiteral("profileCodeKeyboard"));
     m_keyboard->setAccessibleName(QStringLiteral("keyboard"));
-    layOutFormPage(content, {m_title, m_sub, m_hint}, form, m_keyboard, formArrangement(parent), scaffold());
+    m_resend = new BigButton(QString(), content);
+    m_resend->setObjectName(QStringLiteral("profileResend"));
+    m_resend->setIconName(QStringLiteral("refresh"));
+    m_resend->setOutlined(true);
+    connect(m_resend, &QPushButton::clicked, this, [this] { this->controller().resendProfileCode(); });
+
+    if (codeArrangement(parent) == FormArrangement::docked) {
+        auto *form = new QWidget(content);
+        auto *formColumn = new QVBoxLayout(form);
+        formColumn->setContentsMargins(0, 0, 0, 0);
+        formColumn->setSpacing(16);
+        m_field->setParent(form);
+        formColumn->addWidget(m_field);
+        m_resend->setParent(form);
+        formColumn->addWidget(m_resend, 0, Qt::AlignLeft);
+        layOutFormPage(content, {m_title, m_sub, m_hint}, form, m_keyboard, FormArrangement::docked, scaffold());
+    } else {
+        // The code, then the keys under it, then the way to a new code.
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 28, 0, 20);
+        column->setSpacing(0);
+        column->addWidget(m_title);
+        column->addSpacing(6);
+        column->addWidget(m_sub);
+        m_hintGap = new QWidget(content);
+        m_hintGap->setFixedHeight(10);
+        column->addWidget(m_hintGap);
+        column->addWidget(m_hint);
+        column->addSpacing(22);
+        column->addWidget(m_field);
+        column->addSpacing(16);
+        column->addWidget(m_keyboard);
+        column->addSpacing(16);
+        column->addWidget(m_resend, 0, Qt::AlignLeft);
+        column->addStretch(1);
+    }
 
     auto *bodyLayout = new QVBoxLayout(body());
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -76,6 +108,8 @@ void ProfileCodeScreen::sync()
     // what to type; Control never does.
     const bool hinted = start && start->code;
     m_hint->setVisible(hinted);
+    if (m_hintGap)
+        m_hintGap->setVisible(hinted);
     if (hinted)
         m_hint->setText(t.call(controller().settings().preview ? QStringLiteral("profile_code_preview")
                                                                : QStringLiteral("profile_code_demo"),

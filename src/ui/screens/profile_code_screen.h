@@ -12,7 +12,7 @@ class StyledLabel;
 
 // The six digits from the e-mail that open a member's profile. The sixth
 // digit checks the code by itself; a wrong one empties the field for the
-// next try. Typed on the on-screen keys only.
+// next try. Typed on the on-screen keys only, which sit under the field.
 class ProfileCodeScreen : public ScaffoldPage {
     Q_OBJECT
 
@@ -35,6 +35,7 @@ private:
     StyledLabel *m_title = nullptr;
     StyledLabel *m_sub = nullptr;
     StyledLabel *m_hint = nullptr;
+    QWidget *m_hintGap = nullptr;
     KioskTextField *m_field = nullptr;
     OnScreenKeyboard *m_keyboard = nullptr;
     BigButton *m_resend = nullptr;

@@ -1,4 +1,5 @@
 #include "../chrome/chrome_fixture.h"
+#include "gallery_profile_data.h"
 #include "layout_faults.h"
 #include "live_control_fixture.h"
 #include "qr_pictures.h"
@@ -432,6 +433,48 @@ private slots:
                  KioskColors::of(scene->page).palette.primary);
     }
 
+    // The keys sit under the code, the way to a new code under the keys,
+    // each across the page's width rather than beside another; a short
+    // landscape screen docks the keys at the foot of the page instead.
+    void codeKeysSitUnderTheField_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("docked");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << false;
+        QTest::newRow("1280x800") << QSize(1280, 800) << false;
+        QTest::newRow("1080x1920") << QSize(1080, 1920) << false;
+        QTest::newRow("800x600") << QSize(800, 600) << true;
+    }
+    void codeKeysSitUnderTheField()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, docked);
+        Scene scene(size);
+        scene.controller->openProfile();
+        auto asked = begin(scene.controller->profileByEmail(QStringLiteral("ana@example.com")));
+        scene.clock.advance(demoProfileMs);
+        QCOMPARE(scene.controller->step(), KioskStep::profileCode);
+        auto *page = scene.open<ProfileCodeScreen>();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const auto place = [&](const QString &name) {
+            QWidget *w = scene.find(name);
+            return w ? QRect(w->mapTo(scene.window.get(), QPoint()), w->size()) : QRect();
+        };
+        const QRect sub = place(QStringLiteral("profileCodeSub"));
+        const QRect field = place(QStringLiteral("profileCodeField"));
+        const QRect keys = place(QStringLiteral("profileCodeKeyboard"));
+        const QRect resend = place(QStringLiteral("profileResend"));
+        QVERIFY(field.top() >= sub.bottom());
+        QVERIFY2(keys.top() > field.bottom(), "the keys are not under the code");
+        // Under, not beside: the keys span the field's side of the page.
+        QVERIFY(keys.left() <= field.left() && keys.right() >= field.right());
+        // Docked keys stay put under the page, which scrolls the button by.
+        if (!docked)
+            QVERIFY2(resend.top() > keys.bottom(), "the new code button is not under the keys");
+        QCOMPARE(layoutFaults(page->body()), QStringList{});
+    }
+
     // A wrong code: the reason under the field, the field empty for the next
     // try, the same page.
     // The field empties and says why, where the customer can read it: on a
@@ -643,6 +686,26 @@ private slots:
         QCOMPARE(scene.find<BigButton>(QStringLiteral("profileRenew"))->label(), QStringLiteral("Choose a membership"));
         scene.click(QStringLiteral("profileRenew"));
         QCOMPARE(scene.controller->step(), KioskStep::catalog);
+    }
+
+    // The design gallery's member, dated by the clock the gallery renders
+    // with: her last visit reads "Yesterday, 18:05" on whatever day the
+    // pictures are made.
+    void galleryMemberIsDatedByTheGalleryClock()
+    {
+        Scene scene(FakeReply::json(404, "{}"));
+        scene.clock.setNow(QDateTime(QDate(2024, 11, 20), QTime(9, 30)));
+        scene.control->server.route(
+            "POST", "/members/profile",
+            FakeReply::json(200, GalleryProfile::answer(
+                                     scene.clock, GalleryProfile::membership(scene.clock, "active", 23), 3)));
+        scene.openProfile();
+        const QList<StyledLabel *> visits = scene.page->findChildren<StyledLabel *>(QStringLiteral("profileVisit"));
+        QCOMPARE(visits.size(), 3);
+        QCOMPARE(visits.first()->text(), QStringLiteral("Yesterday, 18:05"));
+        QCOMPARE(visits.at(1)->text(), QStringLiteral("Sunday, 17:05"));
+        QCOMPARE(scene.text(QStringLiteral("profileDaysLeft")), QStringLiteral("23 days left"));
+        QCOMPARE(scene.text(QStringLiteral("profileValidUntil")), QStringLiteral("Valid until 13 December 2024"));
     }
 
     // Five hundred visits and a name of three hundred characters: the name

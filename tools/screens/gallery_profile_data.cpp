@@ -1,0 +1,46 @@
+#include "gallery_profile_data.h"
+
+#include "time/scheduler.h"
+
+#include <QDateTime>
+
+namespace {
+
+// JSON written with single quotes, which read more easily than escaped
+// double ones.
+QByteArray j(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+} // namespace
+
+namespace GalleryProfile {
+
+QByteArray visits(const Scheduler &clock, int count)
+{
+    const QDate today = clock.now().date();
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        const QDateTime at = QDateTime(today.addDays(-(1 + i * 2)), QTime(18, 5)).addSecs(-3600 * (i % 5));
+        out += (i ? "," : "") + ("\"" + at.toString(Qt::ISODate).toUtf8() + "\"");
+    }
+    return "[" + out + "]";
+}
+
+QByteArray membership(const Scheduler &clock, const QByteArray &status, int days, const QByteArray &more)
+{
+    const QByteArray end = clock.now().date().addDays(days).toString(Qt::ISODate).toUtf8();
+    return j("[{'name':'Monthly unlimited','status':'") + status + j("','end_date':'") + end + j("','days_left':")
+           + QByteArray::number(days) + more + "}]";
+}
+
+QByteArray answer(const Scheduler &clock, const QByteArray &memberships, int visitCount, const QByteArray &name,
+                  const QByteArray &extra)
+{
+    return j("{'member':{'id':4821,'name':'") + name + j("','first_name':'") + name.left(name.indexOf(' '))
+           + j("','member_code':'KV004821','memberships':") + memberships + j(",'visits':")
+           + visits(clock, visitCount) + extra + "}}";
+}
+
+} // namespace GalleryProfile
