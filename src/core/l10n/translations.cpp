@@ -111,6 +111,7 @@ const Row rows[] = {
     {u"gift_card_sub", u"Choose an amount. The code is printed on the receipt, and emailed if you add an address.", u"Изберете износ. Кодот се печати на сметката, а ако внесете е-пошта го праќаме и таму."},
     {u"gift_card_other", u"Another amount", u"Друг износ"},
     {u"gift_card_range", u"Between :min and :max", u"Помеѓу :min и :max"},
+    {u"gift_card_amount_needed", u"Choose an amount.", u"Изберете износ."},
     {u"gift_card_for_whom", u"Who is it for? (optional)", u"За кого е? (по избор)"},
     {u"gift_card_recipient_name", u"Their name", u"Нејзино/негово име"},
     {u"gift_card_recipient_email", u"Their email", u"Нејзина/негова е-пошта"},

@@ -56,6 +56,14 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
         m_fields[i]->setObjectName(QString::fromLatin1(fieldNames[i]));
         m_fields[i]->setIcon(QString::fromLatin1(icons[i]));
         connect(m_fields[i], &KioskTextField::tapped, this, [this, i] { _focus(i); });
+        // A message goes as soon as what it asked for is there; a new one
+        // only comes with the next Continue.
+        connect(m_values[i], &TextEditingController::changed, this, [this, i] {
+            if (m_errors.contains(i) && !_messageFor(i)) {
+                m_errors.remove(i);
+                sync();
+            }
+        });
         formColumn->addWidget(m_fields[i]);
         if (i == email) {
             m_invoiceNote = new StyledLabel(StyledLabel::fixed(14, 400, &KioskPalette::muted), form);
@@ -159,19 +167,32 @@ bool DetailsScreen::_allAgreed() const
     return true;
 }
 
+std::optional<QString> DetailsScreen::_messageFor(int index) const
+{
+    const QString text = m_values[index]->text();
+    const char *key = nullptr;
+    switch (index) {
+    case name:
+        key = FormRules::nameValid(text) ? nullptr : "required";
+        break;
+    case email:
+        key = text.trimmed().isEmpty() ? "required" : FormRules::emailValid(text) ? nullptr : "invalid_email";
+        break;
+    case phone:
+        key = FormRules::digits(text).size() < 8 ? "invalid_phone" : nullptr;
+        break;
+    }
+    if (!key)
+        return std::nullopt;
+    return controller().t().get(QString::fromLatin1(key));
+}
+
 bool DetailsScreen::_validate()
 {
-    const Strings t = controller().t();
     m_errors.clear();
-    if (!FormRules::nameValid(m_values[name]->text()))
-        m_errors.insert(name, t.get(QStringLiteral("required")));
-    const QString mail = m_values[email]->text().trimmed();
-    if (mail.isEmpty())
-        m_errors.insert(email, t.get(QStringLiteral("required")));
-    else if (!FormRules::emailValid(mail))
-        m_errors.insert(email, t.get(QStringLiteral("invalid_email")));
-    if (FormRules::digits(m_values[phone]->text()).size() < 8)
-        m_errors.insert(phone, t.get(QStringLiteral("invalid_phone")));
+    for (int i = 0; i < 3; ++i)
+        if (const std::optional<QString> message = _messageFor(i))
+            m_errors.insert(i, *message);
     if (!m_errors.isEmpty())
         m_focus = m_errors.firstKey();
     m_showAgreementErrors = !_allAgreed();

@@ -41,6 +41,8 @@ protected:
 private:
     void _focus(int index);
     void _next();
+    // The message field `index` shows after Continue; none when it passes.
+    std::optional<QString> _messageFor(int index) const;
     bool _validate();
     void _submit();
     void _toggle(const Agreement &agreement, std::optional<bool> value = std::nullopt);

@@ -24,6 +24,13 @@ EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
     setObjectName(QStringLiteral("emailScreen"));
     m_value = new TextEditingController(this);
     m_value->setText(controller.member().email);
+    // The message goes as soon as the address looks right.
+    connect(m_value, &TextEditingController::changed, this, [this] {
+        if (m_error && FormRules::emailValid(m_value->text())) {
+            m_error.reset();
+            sync();
+        }
+    });
 
     auto *content = new QWidget(body());
     auto *form = new QWidget(content);

@@ -49,6 +49,8 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
 
     for (int i = 0; i < 4; ++i) {
         m_values[i] = new TextEditingController(this);
+        if (i == amount)
+            connect(m_values[i], &TextEditingController::changed, this, &GiftCardScreen::_dropPassedMessage);
         m_fields[i] = new KioskTextField(controller.scheduler(), m_values[i], QString(), form);
         m_fields[i]->setObjectName(QString::fromLatin1(fieldNames[i]));
         m_fields[i]->setIcon(QString::fromLatin1(icons[i]));
@@ -218,20 +220,50 @@ void GiftCardScreen::_startCustom()
     m_custom = true;
     m_selected.reset();
     m_focus = amount;
+    _dropPassedMessage();
     sync();
     controller().touch();
 }
 
+std::optional<qint64> GiftCardScreen::_chosen() const
+{
+    return m_custom ? FormRules::unitsToMinor(m_values[amount]->text()) : m_selected;
+}
+
+std::optional<QString> GiftCardScreen::_amountMessage() const
+{
+    const std::optional<qint64> chosen = _chosen();
+    // Digits beyond what the kiosk counts in are an amount all the same,
+    // one out of range.
+    const bool typedSome = m_custom && !FormRules::digits(m_values[amount]->text()).isEmpty();
+    if (!chosen && !typedSome)
+        return controller().t().get(QStringLiteral("gift_card_amount_needed"));
+    if (!chosen)
+        return rangeText();
+    if (!controller().catalog().giftCards.allows(*chosen))
+        return rangeText();
+    return std::nullopt;
+}
+
+void GiftCardScreen::_dropPassedMessage()
+{
+    // The message goes as soon as the amount is one the gym sells; a new
+    // one only comes with the next Continue.
+    if (m_error && !_amountMessage()) {
+        m_error.reset();
+        sync();
+    }
+}
+
 void GiftCardScreen::_submit()
 {
-    const GiftCardOptions &gift = controller().catalog().giftCards;
-    const std::optional<qint64> chosen = m_custom ? FormRules::unitsToMinor(m_values[amount]->text()) : m_selected;
-    if (chosen && gift.allows(*chosen)) {
+    const std::optional<qint64> chosen = _chosen();
+    m_error = _amountMessage();
+    if (!m_error) {
         GiftCardRecipient recipient{m_values[name]->text().trimmed(), m_values[email]->text().trimmed(),
                                     m_values[message]->text().trimmed()};
         controller().chooseGiftCard(*chosen, recipient.isNotEmpty() ? std::optional(recipient) : std::nullopt);
         return;
     }
-    m_error = rangeText();
     sync();
 }

@@ -45,6 +45,12 @@ private:
     void _retreat();
     void _pick(qint64 amount);
     void _startCustom();
+    // The amount Continue would buy: the one picked, or the one typed.
+    std::optional<qint64> _chosen() const;
+    // What the message under the form says about that amount after
+    // Continue; none when the gym sells it.
+    std::optional<QString> _amountMessage() const;
+    void _dropPassedMessage();
     void _submit();
 
     std::array<TextEditingController *, 4> m_values{};

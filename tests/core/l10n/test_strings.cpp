@@ -51,8 +51,8 @@ private slots:
         const auto *en = Translations::table("en");
         const auto *mk = Translations::table("mk");
         QVERIFY(en && mk);
-        QCOMPARE(en->size(), 216);
-        QCOMPARE(mk->size(), 215);
+        QCOMPARE(en->size(), 217);
+        QCOMPARE(mk->size(), 216);
 
         QStringList onlyEnglish;
         for (auto it = en->cbegin(); it != en->cend(); ++it) {
@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("mk product name") << "mk" << "no_control" << u"Нема врска со Korvane Control на овој компјутер."_qs;
         QTest::newRow("mk same as en") << "mk" << "shift" << "Shift";
         QTest::newRow("en ends with percent") << "en" << "save_pct" << "Save :percent%";
+        QTest::newRow("en gift card without an amount") << "en" << "gift_card_amount_needed" << "Choose an amount.";
+        QTest::newRow("mk gift card without an amount") << "mk" << "gift_card_amount_needed" << u"Изберете износ."_qs;
 
         QTest::newRow("en host inside")
             << "en" << "setup_preview_hint"

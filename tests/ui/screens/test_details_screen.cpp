@@ -17,6 +17,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -246,6 +247,39 @@ private slots:
         QCOMPARE(scene.page->errors().size(), 3);
         QTest::mouseClick(scene.page->fieldWidget(DetailsScreen::phone), Qt::LeftButton);
         QCOMPARE(scene.page->errors().keys(), (QList<int>{0, 1}));
+    }
+
+    // After Continue, a field's message stays while what is typed still
+    // fails its rule and goes as soon as it passes; the other fields get
+    // none on the way.
+    void messageGoesOnceTheFieldPasses_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("stillWrong"); // typed on, still failing
+        QTest::addColumn<QString>("fixing");     // typed on, passing
+        QTest::newRow("name") << int(DetailsScreen::name) << "" << "A" << "n";
+        QTest::newRow("e-mail") << int(DetailsScreen::email) << "ana@example" << ".m" << "k";
+        QTest::newRow("phone") << int(DetailsScreen::phone) << "070" << "1234" << "5";
+    }
+    void messageGoesOnceTheFieldPasses()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, start);
+        QFETCH(QString, stillWrong);
+        QFETCH(QString, fixing);
+        Scene scene;
+        scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
+        scene.page->field(field)->setText(start);
+        scene.pressContinue();
+        QCOMPARE(scene.page->errors().keys(), QList<int>{field});
+        QCOMPARE(scene.page->focus(), field);
+        scene.type(stillWrong);
+        QCOMPARE(scene.page->errors().keys(), QList<int>{field});
+        QVERIFY(scene.page->fieldWidget(field)->findChild<QLabel *>(QStringLiteral("fieldError"))->isVisible());
+        scene.type(fixing);
+        QVERIFY(scene.page->errors().isEmpty());
+        QVERIFY(!scene.page->fieldWidget(field)->findChild<QLabel *>(QStringLiteral("fieldError"))->isVisible());
     }
 
     // Coming back from a later step shows what was entered.

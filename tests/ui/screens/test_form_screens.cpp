@@ -13,6 +13,7 @@
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/text_editing.h"
 
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -118,17 +119,22 @@ private slots:
         QTest::addColumn<QString>("pick");   // a chip's objectName; empty for none
         QTest::addColumn<QString>("typed");  // the amount of one's own
         QTest::addColumn<qint64>("bought");  // -1: refused
-        QTest::newRow("fixed amount") << fixedAndCustom << "giftCardAmount-200000" << "" << qint64(200000);
-        QTest::newRow("nothing picked") << fixedAndCustom << "" << "" << qint64(-1);
-        QTest::newRow("own 1500") << fixedAndCustom << "giftCardOther" << "1500" << qint64(150000);
-        QTest::newRow("own 100: below") << fixedAndCustom << "giftCardOther" << "100" << qint64(-1);
-        QTest::newRow("own 25000: above") << fixedAndCustom << "giftCardOther" << "25000" << qint64(-1);
-        QTest::newRow("own, no digits") << fixedAndCustom << "giftCardOther" << "abc" << qint64(-1);
-        QTest::newRow("own, beyond 64 bits") << fixedAndCustom << "giftCardOther" << "99999999999999999999" << qint64(-1);
+        QTest::addColumn<QString>("message"); // what a refusal says
+        const QString range = QStringLiteral("Between 500 ден. and 20.000 ден.");
+        const QString noAmount = QStringLiteral("Choose an amount.");
+        QTest::newRow("fixed amount") << fixedAndCustom << "giftCardAmount-200000" << "" << qint64(200000) << "";
+        QTest::newRow("nothing picked") << fixedAndCustom << "" << "" << qint64(-1) << noAmount;
+        QTest::newRow("own 1500") << fixedAndCustom << "giftCardOther" << "1500" << qint64(150000) << "";
+        QTest::newRow("own 100: below") << fixedAndCustom << "giftCardOther" << "100" << qint64(-1) << range;
+        QTest::newRow("own 25000: above") << fixedAndCustom << "giftCardOther" << "25000" << qint64(-1) << range;
+        QTest::newRow("own, nothing typed") << fixedAndCustom << "giftCardOther" << "" << qint64(-1) << noAmount;
+        QTest::newRow("own, no digits") << fixedAndCustom << "giftCardOther" << "abc" << qint64(-1) << noAmount;
+        QTest::newRow("own, beyond 64 bits") << fixedAndCustom << "giftCardOther" << "99999999999999999999"
+                                             << qint64(-1) << range;
         QTest::newRow("own equal to a fixed one below min")
             << QByteArray(R"({"enabled":true,"amounts":[20000],"custom":true,"min":50000,"max":2000000})")
-            << "giftCardOther" << "200" << qint64(20000);
-        QTest::newRow("fixed only, nothing picked") << fixedOnly << "" << "" << qint64(-1);
+            << "giftCardOther" << "200" << qint64(20000) << "";
+        QTest::newRow("fixed only, nothing picked") << fixedOnly << "" << "" << qint64(-1) << noAmount;
     }
     void giftCardAmounts()
     {
@@ -136,6 +142,7 @@ private slots:
         QFETCH(QString, pick);
         QFETCH(QString, typed);
         QFETCH(qint64, bought);
+        QFETCH(QString, message);
         GiftScene scene(options);
         if (!pick.isEmpty())
             scene.click(pick);
@@ -147,12 +154,61 @@ private slots:
         scene.submit();
         if (bought < 0) {
             QCOMPARE(scene.controller->step(), KioskStep::giftcard);
-            QVERIFY(scene.error().startsWith(QStringLiteral("Between ")));
+            QCOMPARE(scene.error(), message);
             QVERIFY(scene.page->findChild<StyledLabel *>(QStringLiteral("giftCardError"))->isVisible());
         } else {
             QVERIFY(scene.controller->step() != KioskStep::giftcard);
             QCOMPARE(scene.controller->cart().mainItem->amount, bought);
         }
+    }
+
+    // The message under the amount stays while the amount typed is still
+    // refused and goes as soon as it is one the gym sells.
+    void giftCardMessageGoesOnceTheAmountPasses()
+    {
+        GiftScene scene(fixedAndCustom);
+        scene.click(QStringLiteral("giftCardOther"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+        QVERIFY(scene.error().isEmpty()); // only Continue brings one
+        scene.submit();
+        QCOMPARE(scene.error(), QStringLiteral("Between 500 ден. and 20.000 ден."));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QVERIFY(!scene.error().isEmpty());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("150"));
+        QVERIFY(!scene.error().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+        QVERIFY(scene.error().isEmpty());
+        QVERIFY(!scene.page->findChild<StyledLabel *>(QStringLiteral("giftCardError"))->isVisible());
+        // Typing a refused amount again brings nothing back before Continue.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+        QVERIFY(scene.error().isEmpty());
+    }
+
+    // The e-mail page's message goes as soon as the address looks right.
+    void emailMessageGoesOnceTheAddressLooksRight()
+    {
+        ManualScheduler clock;
+        MemoryTokenStore tokens;
+        auto c = bootDemoKiosk(clock, tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        c->chooseNew();
+        MemberInput member;
+        member.name = QStringLiteral("Ana");
+        c->submitDetails(member);
+        ThemedWindow window(*c);
+        auto *page = window.hold(new EmailScreen(*c, &window));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana@example"));
+        QCOMPARE(page->error(), std::nullopt);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(page->error(), std::optional<QString>(QStringLiteral("That email does not look right.")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(".m"));
+        QVERIFY(page->error());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+        QCOMPARE(page->error(), std::nullopt);
+        QVERIFY(!page->findChild<KioskTextField *>(QStringLiteral("emailField"))->findChild<QLabel *>(QStringLiteral("fieldError"))->isVisible());
     }
 
     void fixedOnlyOffersNoOtherAmount()
