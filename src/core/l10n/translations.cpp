@@ -122,6 +122,7 @@ const Row rows[] = {
     // Add-ons
     {u"addons_title", u"Anything else?", u"Нешто друго?"},
     {u"addons_sub", u"Tap to add, tap again to remove.", u"Допрете за да додадете, допрете повторно за да тргнете."},
+    {u"addons_gone", u"No longer available, taken out of your cart: :names", u"Веќе не е достапно и е извадено од кошничката: :names"},
     {u"no_thanks", u"No thanks", u"Не, фала"},
     // Invoice e-mail
     {u"email_title", u"Your email", u"Вашата е-пошта"},

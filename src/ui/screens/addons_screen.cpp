@@ -8,6 +8,7 @@
 #include "widgets/tile_grid.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QScrollArea>
 
 namespace {
@@ -52,36 +53,30 @@ AddonsScreen::AddonsScreen(KioskController &controller, QWidget *parent)
     m_sub->setObjectName(QStringLiteral("addonsSub"));
     m_sub->setWordWrap(true);
     column->addWidget(m_sub);
+    m_gone = new StyledLabel(StyledLabel::fixed(16, 500, &KioskPalette::warning), body());
+    m_gone->setObjectName(QStringLiteral("addonsGone"));
+    m_gone->setWordWrap(true);
+    m_gone->setContentsMargins(0, 10, 0, 0);
+    m_gone->hide();
+    column->addWidget(m_gone);
     column->addSpacing(26);
 
     // A tile per product, one per row on a portrait screen; a grid that fills
     // the page's height otherwise (the page does not scroll then, the grid
     // does when there are many).
-    const QList<Product> products = offered();
-    m_grid = new TileGrid(portrait ? 12 : gap, body());
-    m_grid->setObjectName(QStringLiteral("addonsGrid"));
-    m_grid->setTileHeight(tileHeight);
-    m_grid->setColumns(portrait ? 1 : Responsive::of(parent).gridColumns(int(products.size())));
-    for (const Product &product : products) {
-        auto *tile = new AddonTile(product, m_grid);
-        connect(tile, &QAbstractButton::clicked, this, [this, product] { this->controller().toggleAddon(product); });
-        m_grid->addTile(tile);
-        m_tiles.append(tile);
+    m_column = column;
+    m_portrait = portrait;
+    if (!portrait) {
+        m_gridScroll = new QScrollArea(body());
+        m_gridScroll->setObjectName(QStringLiteral("addonsGridScroll"));
+        m_gridScroll->setFrameShape(QFrame::NoFrame);
+        m_gridScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_gridScroll->setWidgetResizable(true);
+        m_gridScroll->viewport()->setAutoFillBackground(false);
+        m_gridScroll->setAutoFillBackground(false);
+        column->addWidget(m_gridScroll, 1);
     }
-    if (portrait) {
-        column->addWidget(m_grid);
-    } else {
-        auto *scroll = new QScrollArea(body());
-        scroll->setObjectName(QStringLiteral("addonsGridScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(m_grid);
-        m_grid->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setAutoFillBackground(false);
-        column->addWidget(scroll, 1);
-    }
+    _showTiles(parent);
 
     column->addSpacing(gap);
     auto *buttons = new QHBoxLayout;
@@ -117,10 +112,60 @@ QList<Product> AddonsScreen::offered() const
     return products;
 }
 
+void AddonsScreen::_showTiles(QWidget *screen)
+{
+    const QList<Product> products = offered();
+    m_shown = products;
+    auto *grid = new TileGrid(m_portrait ? 12 : gap, body());
+    grid->setObjectName(QStringLiteral("addonsGrid"));
+    grid->setTileHeight(tileHeight);
+    grid->setColumns(m_portrait ? 1 : Responsive::of(screen).gridColumns(int(products.size())));
+    m_tiles.clear();
+    for (const Product &product : products) {
+        auto *tile = new AddonTile(product, grid);
+        connect(tile, &QAbstractButton::clicked, this, [this, product] { this->controller().toggleAddon(product); });
+        grid->addTile(tile);
+        m_tiles.append(tile);
+    }
+    QWidget *old = m_grid;
+    m_grid = grid;
+    if (m_gridScroll) {
+        // The scroll area deletes the grid it held.
+        m_gridScroll->setWidget(grid);
+        grid->setAutoFillBackground(false);
+    } else if (old) {
+        delete m_column->replaceWidget(old, grid);
+        old->hide();
+        old->deleteLater();
+    } else {
+        m_column->insertWidget(m_column->indexOf(m_gone) + 2, grid);
+    }
+    grid->show();
+}
+
 void AddonsScreen::sync()
 {
     KioskController &c = controller();
     const Strings t = c.t();
+    // The catalogue is read again every few seconds: the tiles follow it
+    // only when what is offered changed. A chosen add-on no longer offered
+    // (out of stock, taken off) leaves the cart, and the page names it.
+    QList<CartItem> gone;
+    if (offered() != m_shown) {
+        _showTiles(this);
+        for (const CartItem &addon : c.cart().addons) {
+            const bool still = std::any_of(m_shown.cbegin(), m_shown.cend(),
+                                           [&](const Product &p) { return addon.id == p.id; });
+            if (!still)
+                gone.append(addon);
+        }
+        for (const CartItem &addon : std::as_const(gone))
+            if (!m_goneNames.contains(addon.name))
+                m_goneNames.append(addon.name);
+    }
+    m_gone->setVisible(!m_goneNames.isEmpty());
+    m_gone->setText(t.call(QStringLiteral("addons_gone"),
+                           {{QStringLiteral("names"), m_goneNames.join(QStringLiteral(", "))}}));
     const QString first = c.firstName();
     m_hello->setVisible(!first.isEmpty());
     m_hello->setText(t.call(QStringLiteral("hello_name"), {{QStringLiteral("name"), first}}));
@@ -133,4 +178,11 @@ void AddonsScreen::sync()
     m_continue->setLabel(c.cart().addons.isEmpty() ? next : next + QStringLiteral("  ·  ") + c.cart().totalText());
     for (BigButton *b : {m_noThanks, m_continue})
         b->setAccessibleName(b->label());
+    // Last, as each removal notifies and shows the page again.
+    for (const CartItem &addon : std::as_const(gone)) {
+        Product product;
+        product.id = addon.id.value_or(0);
+        if (c.hasAddon(product))
+            c.toggleAddon(product);
+    }
 }

@@ -5,6 +5,8 @@
 
 class AddonTile;
 class BigButton;
+class QScrollArea;
+class QVBoxLayout;
 class StyledLabel;
 class TileGrid;
 
@@ -27,10 +29,20 @@ protected:
 
 private:
     QList<Product> offered() const;
+    // The tiles for what is offered now; `screen` gives the grid's columns.
+    void _showTiles(QWidget *screen);
 
     StyledLabel *m_hello = nullptr;
     StyledLabel *m_title = nullptr;
     StyledLabel *m_sub = nullptr;
+    // The add-ons taken out of the cart because the gym stopped offering them.
+    StyledLabel *m_gone = nullptr;
+    QStringList m_goneNames;
+    // What the tiles were made for.
+    QList<Product> m_shown;
+    bool m_portrait = false;
+    QVBoxLayout *m_column = nullptr;
+    QScrollArea *m_gridScroll = nullptr;
     TileGrid *m_grid = nullptr;
     QList<AddonTile *> m_tiles;
     BigButton *m_noThanks = nullptr;

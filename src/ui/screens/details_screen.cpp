@@ -72,13 +72,13 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
             formColumn->addWidget(m_invoiceNote);
         }
     }
-    for (const Agreement &agreement : controller.catalog().agreements) {
-        auto *tick = new AgreementTick(agreement, form);
-        connect(tick, &AgreementTick::toggled, this, [this, agreement] { _toggle(agreement); });
-        connect(tick, &AgreementTick::readRequested, this, [this, agreement] { _read(agreement); });
-        m_ticks.append(tick);
-        formColumn->addWidget(tick);
-    }
+    m_agreementsBox = new QWidget(form);
+    m_agreementsBox->setObjectName(QStringLiteral("detailsAgreements"));
+    auto *agreementsColumn = new QVBoxLayout(m_agreementsBox);
+    agreementsColumn->setContentsMargins(0, 0, 0, 0);
+    agreementsColumn->setSpacing(formColumn->spacing());
+    formColumn->addWidget(m_agreementsBox);
+    _showAgreements();
     formColumn->addSpacing(6);
     m_continue = new BigButton(QString(), form);
     m_continue->setObjectName(QStringLiteral("detailsContinue"));
@@ -118,10 +118,50 @@ KeyboardLayout DetailsScreen::layoutFor(int index) const
     }
 }
 
+void DetailsScreen::_showAgreements()
+{
+    const QList<Agreement> &agreements = controller().catalog().agreements;
+    QSet<QString> ids;
+    for (const Agreement &agreement : agreements)
+        ids.insert(agreement.id);
+    QSet<QString> before;
+    for (const Agreement &agreement : m_shownAgreements)
+        before.insert(agreement.id);
+    // Ticks of agreements the gym took back go; one it added must be
+    // ticked too, and says so at once: Continue would stop at it.
+    m_agreed.intersect(ids);
+    m_markedNew.intersect(ids);
+    if (m_agreementsShown) {
+        for (const QString &id : ids)
+            if (!before.contains(id) && !m_agreed.contains(id))
+                m_markedNew.insert(id);
+    }
+    m_shownAgreements = agreements;
+    m_agreementsShown = true;
+
+    for (AgreementTick *tick : std::as_const(m_ticks)) {
+        tick->hide();
+        tick->deleteLater();
+    }
+    m_ticks.clear();
+    for (const Agreement &agreement : agreements) {
+        auto *tick = new AgreementTick(agreement, m_agreementsBox);
+        connect(tick, &AgreementTick::toggled, this, [this, agreement] { _toggle(agreement); });
+        connect(tick, &AgreementTick::readRequested, this, [this, agreement] { _read(agreement); });
+        m_ticks.append(tick);
+        m_agreementsBox->layout()->addWidget(tick);
+    }
+    m_agreementsBox->setVisible(!agreements.isEmpty());
+}
+
 void DetailsScreen::sync()
 {
     KioskController &c = controller();
     const Strings t = c.t();
+    // The catalogue is read again every few seconds; the ticks follow it
+    // only when its agreements changed.
+    if (c.catalog().agreements != m_shownAgreements)
+        _showAgreements();
     m_title->setText(t.get(QStringLiteral("your_details")));
     for (int i = 0; i < 3; ++i) {
         m_fields[i]->setLabel(t.get(QString::fromLatin1(labelKeys[i])));
@@ -130,10 +170,11 @@ void DetailsScreen::sync()
     }
     m_invoiceNote->setText(t.get(QStringLiteral("email_needed_invoice")));
     m_invoiceNote->setVisible(c.needsInvoiceEmail());
-    for (AgreementTick *tick : m_ticks) {
+    for (AgreementTick *tick : std::as_const(m_ticks)) {
         const bool ticked = m_agreed.contains(tick->agreement().id);
         tick->setTexts(t.get(QStringLiteral("agree_to")), t.get(QStringLiteral("agreement_required")));
-        tick->setState(ticked, m_showAgreementErrors && !ticked);
+        const QString &id = tick->agreement().id;
+        tick->setState(ticked, (m_showAgreementErrors || m_markedNew.contains(id)) && !ticked);
     }
     m_continue->setLabel(t.get(QStringLiteral("continue")));
     m_continue->setAccessibleName(m_continue->label());

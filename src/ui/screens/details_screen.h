@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/catalog.h"
 #include "chrome/scaffold_page.h"
 #include "widgets/on_screen_keyboard.h"
 
@@ -14,7 +15,6 @@ class BigButton;
 class KioskTextField;
 class StyledLabel;
 class TextEditingController;
-struct Agreement;
 
 // A new member's name, e-mail and phone, typed on the page's keyboard (or a
 // hardware one), and every agreement of the gym ticked, before the sale goes
@@ -48,6 +48,8 @@ private:
     void _toggle(const Agreement &agreement, std::optional<bool> value = std::nullopt);
     QCoro::Task<void> _read(Agreement agreement);
     bool _allAgreed() const;
+    // The ticks for the catalogue's agreements as they are now.
+    void _showAgreements();
 
     std::array<TextEditingController *, 3> m_values{};
     std::array<KioskTextField *, 3> m_fields{};
@@ -58,6 +60,13 @@ private:
 
     StyledLabel *m_title = nullptr;
     StyledLabel *m_invoiceNote = nullptr;
+    // The agreements the ticks were made for.
+    QList<Agreement> m_shownAgreements;
+    bool m_agreementsShown = false;
+    // Agreements a catalogue refresh added while the page was open: marked
+    // until ticked, as after a Continue.
+    QSet<QString> m_markedNew;
+    QWidget *m_agreementsBox = nullptr;
     QList<AgreementTick *> m_ticks;
     BigButton *m_continue = nullptr;
     OnScreenKeyboard *m_keyboard = nullptr;

@@ -40,7 +40,6 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
                    parent)
 {
     setObjectName(QStringLiteral("giftCardScreen"));
-    const GiftCardOptions &gift = controller.catalog().giftCards;
     auto *content = new QWidget(body());
     auto *form = new QWidget(content);
     auto *formColumn = new QVBoxLayout(form);
@@ -70,23 +69,13 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     m_continue->setExpand(true);
     connect(m_continue, &QPushButton::clicked, this, &GiftCardScreen::_submit);
 
-    m_amounts = new WrappingRow(12, 12, form);
-    m_amounts->setObjectName(QStringLiteral("giftCardAmounts"));
-    for (const qint64 value : gift.amounts) {
-        ChoiceChip *chip = amountChip(formatMoney(value, currency()), m_amounts);
-        chip->setObjectName(QStringLiteral("giftCardAmount-%1").arg(value));
-        connect(chip, &QAbstractButton::clicked, this, [this, value] { _pick(value); });
-        m_amounts->addControl(chip);
-        m_chips.append(chip);
-    }
-    if (gift.custom) {
-        m_other = amountChip(QString(), m_amounts);
-        m_other->setObjectName(QStringLiteral("giftCardOther"));
-        connect(m_other, &QAbstractButton::clicked, this, &GiftCardScreen::_startCustom);
-        m_amounts->addControl(m_other);
-    }
+    m_amountsBox = new QWidget(form);
+    m_amountsBox->setObjectName(QStringLiteral("giftCardAmountsBox"));
+    auto *amountsColumn = new QVBoxLayout(m_amountsBox);
+    amountsColumn->setContentsMargins(0, 0, 0, 0);
+    _showAmounts();
 
-    formColumn->addWidget(m_amounts);
+    formColumn->addWidget(m_amountsBox);
     formColumn->addSpacing(8);
     formColumn->addWidget(m_fields[amount]);
     formColumn->addWidget(m_range);
@@ -148,12 +137,64 @@ KeyboardLayout GiftCardScreen::layoutFor(int index) const
     }
 }
 
+void GiftCardScreen::_showAmounts()
+{
+    const GiftCardOptions &gift = controller().catalog().giftCards;
+    // What the customer chose stays where the gym still sells it; where it
+    // does not, the page asks for an amount again rather than sell another.
+    bool lost = false;
+    if (m_selected && !gift.amounts.contains(*m_selected)) {
+        m_selected.reset();
+        lost = true;
+    }
+    if (m_custom && !gift.custom) {
+        m_custom = false;
+        if (m_focus == amount)
+            m_focus = name;
+        lost = true;
+    }
+    m_shownGift = gift;
+
+    if (m_amounts) {
+        m_amounts->hide();
+        m_amounts->deleteLater();
+    }
+    m_chips.clear();
+    m_amounts = new WrappingRow(12, 12, m_amountsBox);
+    m_amounts->setObjectName(QStringLiteral("giftCardAmounts"));
+    for (const qint64 value : gift.amounts) {
+        ChoiceChip *chip = amountChip(formatMoney(value, currency()), m_amounts);
+        chip->setObjectName(QStringLiteral("giftCardAmount-%1").arg(value));
+        connect(chip, &QAbstractButton::clicked, this, [this, value] { _pick(value); });
+        m_amounts->addControl(chip);
+        m_chips.append(chip);
+    }
+    m_other = nullptr;
+    if (gift.custom) {
+        m_other = amountChip(QString(), m_amounts);
+        m_other->setObjectName(QStringLiteral("giftCardOther"));
+        connect(m_other, &QAbstractButton::clicked, this, &GiftCardScreen::_startCustom);
+        m_amounts->addControl(m_other);
+    }
+    m_amountsBox->layout()->addWidget(m_amounts);
+    m_amounts->show();
+
+    if (lost)
+        m_error = controller().t().get(QStringLiteral("gift_card_amount_needed"));
+    else if (m_error)
+        m_error = _amountMessage(); // a range with new ends says them; an amount now sold clears it
+}
+
 void GiftCardScreen::sync()
 {
     const Strings t = controller().t();
+    // The catalogue is read again every few seconds; the chips follow it
+    // only when its gift card options changed.
+    if (controller().catalog().giftCards != m_shownGift)
+        _showAmounts();
     m_title->setText(t.get(QStringLiteral("gift_card_title")));
     m_sub->setText(t.get(QStringLiteral("gift_card_sub")));
-    const QList<qint64> &amounts = controller().catalog().giftCards.amounts;
+    const QList<qint64> &amounts = m_shownGift.amounts;
     for (qsizetype i = 0; i < m_chips.size() && i < amounts.size(); ++i) {
         m_chips[i]->setChosen(!m_custom && m_selected == amounts[i]);
         m_chips[i]->setAccessibleName(m_chips[i]->label());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/catalog.h"
 #include "chrome/scaffold_page.h"
 
 #include <array>
@@ -39,6 +40,8 @@ protected:
 
 private:
     QString currency() const;
+    // The chips for the catalogue's gift card options as they are now.
+    void _showAmounts();
     QString rangeText() const;
     void _focus(int index);
     void _advance();
@@ -62,6 +65,9 @@ private:
 
     StyledLabel *m_title = nullptr;
     StyledLabel *m_sub = nullptr;
+    // The options the chips were made for.
+    GiftCardOptions m_shownGift;
+    QWidget *m_amountsBox = nullptr;
     WrappingRow *m_amounts = nullptr;
     QList<ChoiceChip *> m_chips;
     ChoiceChip *m_other = nullptr;

@@ -51,8 +51,8 @@ private slots:
         const auto *en = Translations::table("en");
         const auto *mk = Translations::table("mk");
         QVERIFY(en && mk);
-        QCOMPARE(en->size(), 217);
-        QCOMPARE(mk->size(), 216);
+        QCOMPARE(en->size(), 218);
+        QCOMPARE(mk->size(), 217);
 
         QStringList onlyEnglish;
         for (auto it = en->cbegin(); it != en->cend(); ++it) {
@@ -86,6 +86,10 @@ private slots:
         QTest::newRow("en ends with percent") << "en" << "save_pct" << "Save :percent%";
         QTest::newRow("en gift card without an amount") << "en" << "gift_card_amount_needed" << "Choose an amount.";
         QTest::newRow("mk gift card without an amount") << "mk" << "gift_card_amount_needed" << u"Изберете износ."_qs;
+        QTest::newRow("en add-ons taken out") << "en" << "addons_gone"
+                                              << "No longer available, taken out of your cart: :names";
+        QTest::newRow("mk add-ons taken out") << "mk" << "addons_gone"
+                                              << u"Веќе не е достапно и е извадено од кошничката: :names"_qs;
 
         QTest::newRow("en host inside")
             << "en" << "setup_preview_hint"

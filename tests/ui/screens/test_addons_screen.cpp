@@ -77,6 +77,48 @@ private slots:
         QCOMPARE(ids(page->tiles()), (QList<qint64>{110, 111}));
     }
 
+    // Control changes the add-ons while the page is open: a chosen add-on
+    // that went out of stock leaves the tiles and the cart, and the page
+    // names it; a new one is offered; what is still there stays chosen.
+    void tilesFollowTheCatalogue()
+    {
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, catalog));
+        ManualScheduler clock;
+        auto c = control.boot(clock, m_tokens);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        ThemedWindow window(*c);
+        AddonsScreen *page = showFor(*c, window);
+        QTest::mouseClick(page->tiles().at(0), Qt::LeftButton);
+        QTest::mouseClick(page->tiles().at(1), Qt::LeftButton);
+        QCOMPARE(c->cart().addons.size(), 2);
+
+        control.setCatalog(FakeReply::json(
+            200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],)"
+                 R"("addons":[{"id":110,"name":"Water 0.5 l","amount":6000},)"
+                 R"({"id":111,"name":"Protein shake","amount":15000,"in_stock":false},)"
+                 R"({"id":113,"name":"Towel","amount":20000}]})"));
+        runTask(c->refresh());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(ids(page->tiles()), (QList<qint64>{110, 113}));
+        QList<qint64> inCart;
+        for (const CartItem &addon : c->cart().addons)
+            inCart << addon.id.value_or(0);
+        QCOMPARE(inCart, QList<qint64>{110});
+        QVERIFY(page->tiles().at(0)->selected());
+        QVERIFY(!page->tiles().at(1)->selected());
+        auto *gone = page->findChild<StyledLabel *>(QStringLiteral("addonsGone"));
+        QVERIFY(gone && gone->isVisible());
+        QCOMPARE(gone->text(), QStringLiteral("No longer available, taken out of your cart: Protein shake"));
+        auto *next = page->findChild<BigButton *>(QStringLiteral("addonsContinue"));
+        QCOMPARE(next->label(), QStringLiteral("Continue  ·  ") + c->cart().totalText());
+        // The new one is offered like the others.
+        QTest::mouseClick(page->tiles().at(1), Qt::LeftButton);
+        QVERIFY(c->hasAddon(page->tiles().at(1)->product()));
+    }
+
     // A tap adds, a second tap removes; the continue button shows the total
     // while something is chosen.
     void tilesToggleTheCart()

@@ -178,6 +178,72 @@ private slots:
         QVERIFY(scene.controller->step() != KioskStep::details);
     }
 
+    // Control changes the agreements while the form is open: the ticks
+    // follow, those still there keep their tick, a new one is marked at
+    // once with its message, and Continue submits the agreements Control
+    // has now.
+    void agreementsFollowTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("now"); // the agreements' JSON after the change
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<QStringList>("submitted");
+        const QString rules = QStringLiteral(R"({"id":"rules","title":"House rules","body":"<p>Be kind.</p>"})");
+        const QString waiver = QStringLiteral(R"({"id":"waiver","title":"Waiver","body":"<p>At your own risk.</p>"})");
+        QTest::newRow("one added") << "[" + rules + "," + waiver + "]" << QStringList{"waiver"}
+                                   << QStringList{"rules", "waiver"};
+        QTest::newRow("one taken back") << "[" + waiver + "]" << QStringList{"waiver"} << QStringList{"waiver"};
+        QTest::newRow("all taken back") << "[]" << QStringList{} << QStringList{};
+    }
+    void agreementsFollowTheCatalogue()
+    {
+        QFETCH(QString, now);
+        QFETCH(QStringList, marked);
+        QFETCH(QStringList, submitted);
+        const auto catalogue = [](const QString &agreements) {
+            return FakeReply::json(200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"agreements":)"
+                                            + agreements.toUtf8() + "}");
+        };
+        LiveControlFixture control;
+        control.setCatalog(catalogue(QStringLiteral(
+            R"([{"id":"rules","title":"House rules","body":"<p>Be kind.</p>"},{"id":"privacy","title":"Privacy","body":"<p>x</p>"}])")));
+        ManualScheduler clock;
+        MemoryTokenStore tokens;
+        Scene scene(QSize(1920, 1080), control.boot(clock, tokens));
+        scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
+        scene.toggle(QStringLiteral("rules"));
+        scene.toggle(QStringLiteral("privacy"));
+
+        control.setCatalog(catalogue(now));
+        runTask(scene.controller->refresh());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList shown;
+        QStringList shownMarked;
+        for (AgreementTick *tick : scene.page->findChildren<AgreementTick *>()) {
+            shown << tick->agreement().id;
+            if (tick->errorShown())
+                shownMarked << tick->agreement().id;
+        }
+        QStringList expected;
+        for (const Agreement &agreement : scene.controller->catalog().agreements)
+            expected << agreement.id;
+        QCOMPARE(shown, expected);
+        QCOMPARE(shownMarked, marked);
+        for (const QString &id : marked)
+            QVERIFY(scene.page->findChild<StyledLabel *>(QStringLiteral("agreementRequired-") + id)->isVisible());
+        if (shown.contains(QStringLiteral("rules")))
+            QVERIFY(scene.tick(QStringLiteral("rules"))->box()->ticked());
+
+        for (const QString &id : marked) {
+            scene.pressContinue();
+            QCOMPARE(scene.controller->step(), KioskStep::details);
+            scene.toggle(id);
+        }
+        scene.pressContinue();
+        QVERIFY(scene.controller->step() != KioskStep::details);
+        QCOMPARE(scene.controller->member().agreements, submitted);
+    }
+
     // The keyboard follows the active field: its layout, its done key, and
     // Tab from the phone field back to the name.
     void keyboardFollowsTheField_data()

@@ -211,6 +211,73 @@ private slots:
         QVERIFY(!page->findChild<KioskTextField *>(QStringLiteral("emailField"))->findChild<QLabel *>(QStringLiteral("fieldError"))->isVisible());
     }
 
+    // Control changes the gift card options while the page is open: the
+    // chips follow, the amount picked stays chosen where it is still sold
+    // (and is what Continue buys), and where it is gone the page asks for
+    // an amount again instead of selling another.
+    void amountsFollowTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<QStringList>("chips");
+        QTest::addColumn<QString>("chosen"); // empty: none
+        QTest::addColumn<qint64>("bought");  // -1: refused, asking for an amount
+        QTest::newRow("reordered, picked amount kept")
+            << "giftCardAmount-500000" << ""
+            << QByteArray(R"({"enabled":true,"amounts":[500000,200000],"custom":true,"min":50000,"max":2000000})")
+            << QStringList{"giftCardAmount-500000", "giftCardAmount-200000", "giftCardOther"}
+            << "giftCardAmount-500000" << qint64(500000);
+        QTest::newRow("picked amount gone")
+            << "giftCardAmount-500000" << ""
+            << QByteArray(R"({"enabled":true,"amounts":[200000,1000000],"custom":true,"min":50000,"max":2000000})")
+            << QStringList{"giftCardAmount-200000", "giftCardAmount-1000000", "giftCardOther"} << "" << qint64(-1);
+        QTest::newRow("own amounts no longer sold")
+            << "giftCardOther" << "1500" << fixedOnly
+            << QStringList{"giftCardAmount-100000", "giftCardAmount-200000"} << "" << qint64(-1);
+    }
+    void amountsFollowTheCatalogue()
+    {
+        QFETCH(QString, pick);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, now);
+        QFETCH(QStringList, chips);
+        QFETCH(QString, chosen);
+        QFETCH(qint64, bought);
+        GiftScene scene(fixedAndCustom);
+        scene.click(pick);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        scene.control.setCatalog(FakeReply::json(
+            200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"gift_cards":)" + now + "}"));
+        runTask(scene.controller->refresh());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        auto *row = scene.page->findChild<QWidget *>(QStringLiteral("giftCardAmounts"));
+        QList<ChoiceChip *> shown = row->findChildren<ChoiceChip *>();
+        std::sort(shown.begin(), shown.end(), [](auto *a, auto *b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
+        QStringList names;
+        QStringList chosenNames;
+        for (ChoiceChip *chip : shown) {
+            names << chip->objectName();
+            if (chip->isChosen())
+                chosenNames << chip->objectName();
+        }
+        QCOMPARE(names, chips);
+        QCOMPARE(chosenNames, chosen.isEmpty() ? QStringList{} : QStringList{chosen});
+        if (bought < 0) {
+            QCOMPARE(scene.error(), QStringLiteral("Choose an amount."));
+            QVERIFY(!scene.page->fieldWidget(GiftCardScreen::amount)->isVisible());
+        }
+        scene.submit();
+        if (bought < 0) {
+            QCOMPARE(scene.controller->step(), KioskStep::giftcard);
+            QCOMPARE(scene.error(), QStringLiteral("Choose an amount."));
+        } else {
+            QCOMPARE(scene.controller->cart().mainItem->amount, bought);
+        }
+    }
+
     void fixedOnlyOffersNoOtherAmount()
     {
         GiftScene scene(fixedOnly);
