@@ -69,7 +69,7 @@ qreal KeyboardKey::labelPixelSize() const
     return qMax(1.0, wanted * room / natural);
 }
 
-void KeyboardKey::mousePressEvent(QMouseEvent *event)
+void KeyboardKey::startHold()
 {
     m_heldLong = false;
     if (m_hasLongPress) {
@@ -78,7 +78,32 @@ void KeyboardKey::mousePressEvent(QMouseEvent *event)
             Q_EMIT longPressed();
         });
     }
+}
+
+void KeyboardKey::mousePressEvent(QMouseEvent *event)
+{
+    startHold();
     QAbstractButton::mousePressEvent(event);
+}
+
+void KeyboardKey::touchPress()
+{
+    if (!isEnabled())
+        return;
+    startHold();
+    setDown(true);
+}
+
+void KeyboardKey::touchRelease(bool inside)
+{
+    if (!isDown())
+        return;
+    m_hold.cancel();
+    setDown(false);
+    const bool tap = inside && !m_heldLong;
+    m_heldLong = false;
+    if (tap && isEnabled())
+        Q_EMIT clicked();
 }
 
 void KeyboardKey::mouseReleaseEvent(QMouseEvent *event)

@@ -23,6 +23,13 @@ public:
     // The label's pixel size after shrinking it to fit the key.
     qreal labelPixelSize() const;
 
+    // A finger on the key and off it again, each finger on its own: the
+    // keyboard hands every touch point to the key under it, so that a key
+    // pressed before the last finger lifted is not lost. Lifted inside the
+    // key it is a tap (unless held long enough for a long press).
+    void touchPress();
+    void touchRelease(bool inside);
+
 Q_SIGNALS:
     void longPressed();
 
@@ -32,6 +39,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void startHold();
+
     Scheduler &m_scheduler;
     KeySpec m_spec;
     bool m_hasLongPress;

@@ -7,8 +7,10 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTouchEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -143,6 +145,10 @@ OnScreenKeyboard::OnScreenKeyboard(Scheduler &scheduler, TextEditingController *
 {
     setObjectName(QStringLiteral("onScreenKeyboard"));
     setFocusPolicy(Qt::NoFocus);
+    // Touches come here, every finger in its own point, rather than as the
+    // one mouse Qt makes of the first finger: typing fast, the next key is
+    // pressed before the last finger lifts.
+    setAttribute(Qt::WA_AcceptTouchEvents);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -357,6 +363,61 @@ void OnScreenKeyboard::resizeEvent(QResizeEvent *event)
     placeKeys();
     if (height() != heightForWidth(width()))
         updateGeometry();
+}
+
+bool OnScreenKeyboard::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        for (const QEventPoint &point : touch->points()) {
+            const QPoint at = point.position().toPoint();
+            if (point.state() == QEventPoint::Pressed) {
+                // A finger coming down ends the taps of the fingers still
+                // down, in the order they came: fast typing rolls from one
+                // key to the next, and the letters keep the order of the
+                // presses. (A shift ended so reaches the new key.)
+                for (Touch &held : m_touches) {
+                    if (const QPointer<KeyboardKey> key = std::exchange(held.key, nullptr))
+                        key->touchRelease(true);
+                }
+                KeyboardKey *pressed = nullptr;
+                for (KeyboardKey *key : std::as_const(m_keys)) {
+                    if (key->isVisible() && key->geometry().contains(at)) {
+                        pressed = key;
+                        break;
+                    }
+                }
+                m_touches.append({point.id(), pressed});
+                if (pressed)
+                    pressed->touchPress();
+            } else if (point.state() == QEventPoint::Released) {
+                for (qsizetype i = 0; i < m_touches.size(); ++i) {
+                    if (m_touches[i].id != point.id())
+                        continue;
+                    // The key may be gone: a key that acted meanwhile (shift)
+                    // laid the keyboard out anew.
+                    const QPointer<KeyboardKey> key = m_touches.takeAt(i).key;
+                    if (key)
+                        key->touchRelease(key->geometry().contains(at));
+                    break;
+                }
+            }
+        }
+        event->accept();
+        return true;
+    }
+    case QEvent::TouchCancel:
+        for (const Touch &held : std::exchange(m_touches, {}))
+            if (held.key)
+                held.key->touchRelease(false);
+        event->accept();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
 }
 
 void OnScreenKeyboard::changeEvent(QEvent *event)

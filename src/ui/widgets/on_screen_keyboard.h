@@ -106,6 +106,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -127,4 +128,11 @@ private:
     bool m_languageSwitch;
     QList<KeyboardKey *> m_keys;
     QList<int> m_rowSizes;
+    // The fingers on the keyboard in the order they went down, each with
+    // the key it went down on (none once that key has acted).
+    struct Touch {
+        int id;
+        QPointer<KeyboardKey> key;
+    };
+    QList<Touch> m_touches;
 };

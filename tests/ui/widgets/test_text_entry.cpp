@@ -254,6 +254,69 @@ private slots:
         QVERIFY(labels(keyboard->rows().last()).contains(QStringLiteral(".com")));
     }
 
+    // Fingers on the keyboard each press the key under them: typing fast,
+    // a key pressed before the last finger lifted is not lost, and the
+    // letters keep the order of the presses. Script: "+k" puts a new finger
+    // on key k, "-k" lifts the finger that went down on k, "-k!" lifts it
+    // beside the keyboard (slid off).
+    void overlappingTouchesEachPressTheirKey_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("one finger") << "+a -a" << "a";
+        QTest::newRow("the next finger down before the first lifts") << "+a +s -a -s" << "as";
+        QTest::newRow("lifted the other way round") << "+a +s -s -a" << "as";
+        QTest::newRow("three fingers rolling") << "+q +w +e -q -e -w" << "qwe";
+        QTest::newRow("slid off the key") << "+a -a!" << "";
+        QTest::newRow("shift held for the next letter") << "+arrow_upward +q -q -arrow_upward" << "Q";
+        QTest::newRow("backspace while a letter is held") << "+d +backspace -backspace -d" << "";
+    }
+
+    void overlappingTouchesEachPressTheirKey()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, typed);
+        static QPointingDevice *screen = QTest::createTouchDevice();
+        TextEditingController controller;
+        Root root;
+        auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::latin, {},
+                                                        QStringLiteral("Done"), QStringLiteral("Space"), true));
+        QTest::QTouchEventWidgetSequence touches = QTest::touchEvent(&root, screen, false);
+        QMap<QString, int> fingers; // key label: touch point id
+        QMap<int, QPoint> at;       // touch point id: where it is, in the root
+        int next = 0;
+        for (const QString &step : script.split(QLatin1Char(' '))) {
+            const bool down = step.startsWith(QLatin1Char('+'));
+            const bool off = step.endsWith(QLatin1Char('!'));
+            const QString label = step.mid(1, step.size() - 1 - int(off));
+            if (down) {
+                QCoreApplication::processEvents(); // a shift's new keys are placed
+                KeyboardKey *key = keyboard->keyLabelled(label);
+                if (!key)
+                    key = keyboard->keyLabelled(label.toUpper());
+                QVERIFY2(key, qPrintable(label));
+                const int id = next++;
+                fingers.insert(label, id);
+                at.insert(id, key->mapTo(&root, key->rect().center()));
+                for (auto it = at.cbegin(); it != at.cend(); ++it)
+                    if (it.key() != id)
+                        touches.stationary(it.key());
+                touches.press(id, at.value(id), &root);
+            } else {
+                const int id = fingers.take(label);
+                for (auto it = at.cbegin(); it != at.cend(); ++it)
+                    if (it.key() != id)
+                        touches.stationary(it.key());
+                touches.release(id, off ? QPoint(root.width() - 2, 2) : at.value(id), &root);
+                at.remove(id);
+            }
+            touches.commit();
+        }
+        QCOMPARE(controller.text(), typed);
+        for (KeyboardKey *key : keyboard->keys())
+            QVERIFY(!key->isDown());
+    }
+
     void longPressOnBackspaceClears()
     {
         TextEditingController controller;
