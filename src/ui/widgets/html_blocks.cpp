@@ -2,6 +2,8 @@
 
 #include <gumbo.h>
 
+#include <QHash>
+
 #include <cstdlib>
 #include <cstddef>
 
@@ -334,18 +336,65 @@ bool isVoidTag(const QByteArray &name)
     return names.contains(name.toLower());
 }
 
+// Elements whose start closes an open element of their own kind, as HTML
+// does: a new item ends the item before it, a new paragraph (or a block)
+// the paragraph before it. `scope` stops the search: a list item inside a
+// nested list does not end the item of the list around it.
+struct ImpliedEnd {
+    QList<QByteArray> closes;
+    QList<QByteArray> scope;
+};
+
+const ImpliedEnd *impliedEnd(const QByteArray &name)
+{
+    static const QList<QByteArray> paragraphScope{"button", "table", "td", "th", "caption", "object", "template"};
+    static const ImpliedEnd item{{"li"}, {"ul", "ol", "menu", "table", "td", "th", "template"}};
+    static const ImpliedEnd term{{"dt", "dd"}, {"dl", "table", "td", "th", "template"}};
+    static const ImpliedEnd paragraph{{"p"}, paragraphScope};
+    static const ImpliedEnd option{{"option"}, {"select", "datalist", "optgroup", "table", "template"}};
+    static const ImpliedEnd group{{"optgroup", "option"}, {"select", "table", "template"}};
+    static const ImpliedEnd row{{"tr", "td", "th"}, {"table", "thead", "tbody", "tfoot", "template"}};
+    static const ImpliedEnd cell{{"td", "th"}, {"tr", "table", "template"}};
+    static const ImpliedEnd section{{"thead", "tbody", "tfoot", "tr", "td", "th"}, {"table", "template"}};
+    // Blocks that end an open paragraph.
+    static const QList<QByteArray> blocks{"address", "article", "aside", "blockquote", "details", "div", "dl",
+                                          "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2",
+                                          "h3", "h4", "h5", "h6", "header", "hr", "main", "menu", "nav", "ol",
+                                          "pre", "section", "table", "ul"};
+    if (name == "li")
+        return &item;
+    if (name == "dt" || name == "dd")
+        return &term;
+    if (name == "p" || blocks.contains(name))
+        return &paragraph;
+    if (name == "option")
+        return &option;
+    if (name == "optgroup")
+        return &group;
+    if (name == "tr")
+        return &row;
+    if (name == "td" || name == "th")
+        return &cell;
+    if (name == "thead" || name == "tbody" || name == "tfoot")
+        return &section;
+    return nullptr;
+}
+
 // The document with every start tag (and its end tag) that would open more
 // than `maxDepth` elements inside each other taken out; their text stays.
 // gumbo's work per tag grows with the depth of the open elements, so a
 // document nested 100,000 deep would hold the screen for minutes; no real
-// agreement comes anywhere near the limit. The scan is a rough tokenizer:
-// where it misreads (inside a script, say) it only drops tags, never text.
+// agreement comes anywhere near the limit. Only real nesting counts: list
+// items and paragraphs left without their end tags close one another as
+// HTML closes them, so a long list written that way keeps its formatting.
+// The scan is a rough tokenizer: where it misreads (inside a script, say)
+// it only drops tags, never text.
 QByteArray capNesting(const QByteArray &html, int maxDepth)
 {
     QByteArray out;
     out.reserve(html.size());
-    int depth = 0;
-    int dropped = 0;
+    QList<QByteArray> open;          // the elements kept, outermost first
+    QHash<QByteArray, int> dropped;  // start tags taken out, by name, still open
     qsizetype i = 0;
     const qsizetype n = html.size();
     while (i < n) {
@@ -373,25 +422,39 @@ QByteArray capNesting(const QByteArray &html, int maxDepth)
         qsizetype nameEnd = nameStart;
         while (nameEnd < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[nameEnd]))))
             ++nameEnd;
-        const QByteArray name = tag.mid(nameStart, nameEnd - nameStart);
+        const QByteArray name = tag.mid(nameStart, nameEnd - nameStart).toLower();
+        i = close + 1;
         if (name.isEmpty()) {
             out.append(tag);
         } else if (endTag) {
-            if (dropped > 0 && depth >= maxDepth)
-                --dropped; // the end of a start tag taken out
-            else {
-                depth = qMax(0, depth - 1);
-                out.append(tag);
+            if (dropped.value(name) > 0) {
+                --dropped[name]; // the end of a start tag taken out
+                continue;
             }
+            const qsizetype at = open.lastIndexOf(name);
+            if (at >= 0)
+                open.resize(at);
+            out.append(tag);
         } else if (isVoidTag(name) || tag.endsWith("/>")) {
             out.append(tag);
-        } else if (depth >= maxDepth) {
-            ++dropped;
         } else {
-            ++depth;
+            if (const ImpliedEnd *implied = impliedEnd(name)) {
+                for (qsizetype k = open.size() - 1; k >= 0; --k) {
+                    if (implied->scope.contains(open[k]))
+                        break;
+                    if (implied->closes.contains(open[k])) {
+                        open.resize(k);
+                        break;
+                    }
+                }
+            }
+            if (open.size() >= maxDepth) {
+                ++dropped[name];
+                continue;
+            }
+            open.append(name);
             out.append(tag);
         }
-        i = close + 1;
     }
     return out;
 }

@@ -164,6 +164,32 @@ QList<Band> inkBands(const QImage &image)
     return bands;
 }
 
+// Characters in bold, italic, underlined or struck-through runs.
+int styledRuns(const HtmlRuns &runs)
+{
+    int count = 0;
+    for (const HtmlSpan &r : runs)
+        if (r.bold || r.italic || r.underline || r.strike)
+            count += int(r.text.trimmed().size());
+    return count;
+}
+
+int styledRuns(const std::vector<HtmlBlock> &blocks)
+{
+    int count = 0;
+    for (const HtmlBlock &block : blocks) {
+        if (const auto *p = std::get_if<HtmlParagraph>(&block.part)) {
+            count += styledRuns(p->runs);
+        } else if (const auto *list = std::get_if<HtmlList>(&block.part)) {
+            for (const HtmlRuns &item : list->items)
+                count += styledRuns(item);
+        } else if (const auto *quote = std::get_if<HtmlQuote>(&block.part)) {
+            count += styledRuns(quote->blocks);
+        }
+    }
+    return count;
+}
+
 QString nested(const QString &open, int depth, const QString &inner)
 {
     return open.repeated(depth) + inner;
@@ -317,6 +343,44 @@ private slots:
         const QString text = allText(htmlBlocks(html, 17));
         QCOMPARE(text.count(QLatin1Char('x')), 1000);
         QVERIFY(text.contains(QLatin1String("after")));
+    }
+
+    // Items and paragraphs left without their end tags close one another,
+    // as HTML closes them: they never count as nesting, so a long text
+    // written that way keeps its formatting to the end.
+    void unclosedItemsAreNotNesting_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("styled"); // characters in bold, italic, underlined or struck through
+        QTest::addColumn<QString>("last");  // the last block as dump() writes it
+        QTest::newRow("300 list items")
+            << QStringLiteral("<ul>") + QStringLiteral("<li><b>rule</b>").repeated(300) + QStringLiteral("<li><b>last</b></ul>")
+            << 1204 << QStringLiteral("gap(8)");
+        QTest::newRow("300 paragraphs")
+            << QStringLiteral("<p><i>rule</i>").repeated(300) + QStringLiteral("<p><i>last</i>") << 1204
+            << QStringLiteral("p\"{i:last}\"");
+        QTest::newRow("300 numbered items holding paragraphs")
+            << QStringLiteral("<ol>") + QStringLiteral("<li><p><u>rule</u>").repeated(300)
+                   + QStringLiteral("<li><p><u>last</u></ol><p><b>after</b>")
+            << 1209 << QStringLiteral("p\"{b:after}\"");
+        QTest::newRow("300 terms and definitions")
+            << QStringLiteral("<dl>") + QStringLiteral("<dt><b>term</b><dd><i>meaning</i>").repeated(300)
+                   + QStringLiteral("</dl><p><s>after</s>")
+            << 3305 << QStringLiteral("p\"{s:after}\"");
+        QTest::newRow("items of a list inside an item")
+            << QStringLiteral("<ul><li>a<ul>") + QStringLiteral("<li><s>b</s>").repeated(200)
+                   + QStringLiteral("</ul><li><b>last</b></ul>")
+            << 204 << QStringLiteral("gap(8)");
+    }
+
+    void unclosedItemsAreNotNesting()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, styled);
+        QFETCH(QString, last);
+        const auto blocks = htmlBlocks(html, 17);
+        QCOMPARE(styledRuns(blocks), styled);
+        QCOMPARE(dump({blocks.back()}), last);
     }
 
     void deepQuotesStopNestingAtTheCap()
