@@ -15,7 +15,9 @@ bool KioskController::needsInvoiceEmail() const
 
 QString KioskController::firstName() const
 {
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    // Any of Unicode's spaces parts the words (a no-break space typed on a
+    // hardware keyboard, an em space pasted by a reader), not only ASCII's.
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     const QStringList parts = m_sale.member.name.trimmed().split(whitespace, Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return {};

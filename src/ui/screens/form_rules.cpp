@@ -11,7 +11,10 @@ bool nameValid(const QString &text)
 
 bool emailValid(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]{2,}$"));
+    // Unicode's white space, not only ASCII's: a no-break or an em space
+    // inside an address is no more an address than a plain space.
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]{2,}$"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
     return pattern.match(text.trimmed()).hasMatch();
 }
 

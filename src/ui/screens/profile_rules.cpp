@@ -9,13 +9,15 @@ namespace ProfileRules {
 
 bool emailLooksRight(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    // Unicode's white space, as everywhere the kiosk reads an address.
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
     return pattern.match(text.trimmed()).hasMatch();
 }
 
 QString initials(const QString &name)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     const QStringList words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
     QString out;
     for (const QString &word : words.mid(0, 2)) {

@@ -183,6 +183,10 @@ private slots:
         QTest::addColumn<QString>("hello");
         QTest::addColumn<QString>("title");
         QTest::newRow("new member") << "  ana petrova" << "Hello, Ana!" << "Would you like anything else?";
+        QTest::newRow("no-break space between the names") << u"ana\u00A0petrova"_qs << "Hello, Ana!"
+                                                          << "Would you like anything else?";
+        QTest::newRow("em space between the names") << u"\u2003ana\u2003petrova"_qs << "Hello, Ana!"
+                                                    << "Would you like anything else?";
         QTest::newRow("no name") << "" << "" << "Anything else?";
     }
     void greeting()

@@ -91,6 +91,12 @@ private slots:
         QTest::newRow("one letter after the dot") << "Ana" << "ana@example.m" << "070123456" << QStringList{"", badMail, ""} << 1;
         QTest::newRow("space inside") << "Ana" << "ana p@example.mk" << "070123456" << QStringList{"", badMail, ""} << 1;
         QTest::newRow("two @") << "Ana" << "a@b@example.mk" << "070123456" << QStringList{"", badMail, ""} << 1;
+        QTest::newRow("no-break space inside") << "Ana" << u"ana\u00A0p@example.mk"_qs << "070123456"
+                                               << QStringList{"", badMail, ""} << 1;
+        QTest::newRow("em space inside") << "Ana" << u"ana@example.m\u2003k"_qs << "070123456"
+                                         << QStringList{"", badMail, ""} << 1;
+        QTest::newRow("no-break spaces around the name") << u"\u00A0A\u2003"_qs << "ana@ex.mk" << "070123456"
+                                                         << QStringList{required, "", ""} << 0;
         QTest::newRow("spaces around the mail") << "Ana" << "  ana@ex.mk  " << "070123456" << QStringList{"", "", ""} << 0;
         QTest::newRow("seven digits among signs") << "Ana" << "ana@ex.mk" << "+389 70-12" << QStringList{"", "", badPhone} << 2;
         QTest::newRow("empty phone") << "Ana" << "ana@ex.mk" << "" << QStringList{"", "", badPhone} << 2;

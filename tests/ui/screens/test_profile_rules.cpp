@@ -43,6 +43,8 @@ private slots:
         QTest::newRow("dot only before the @") << "ana.m@example" << false;
         QTest::newRow("two @") << "ana@ex@ample.com" << false;
         QTest::newRow("space inside") << "ana m@example.com" << false;
+        QTest::newRow("no-break space inside") << u"ana\u00A0m@example.com"_qs << false;
+        QTest::newRow("em space inside") << u"ana@exam\u2003ple.com"_qs << false;
         QTest::newRow("nothing before the @") << "@example.com" << false;
         QTest::newRow("ends with the dot") << "ana@example." << false;
         QTest::newRow("empty") << "" << false;
@@ -61,6 +63,7 @@ private slots:
         QTest::newRow("two words") << "ana stojanova" << "AS";
         QTest::newRow("three words take the first two") << "Ana Marija Stojanova" << "AM";
         QTest::newRow("runs of blanks") << "  marko \t  petrov " << "MP";
+        QTest::newRow("no-break and em spaces") << u"marko\u00A0petrov\u2003ilievski"_qs << "MP";
         QTest::newRow("one word") << "Petra" << "P";
         QTest::newRow("cyrillic") << "јована илиева" << "ЈИ";
         QTest::newRow("blank") << "   " << "";
