@@ -33,6 +33,11 @@ bool PageCycles::fail(const QString &what)
 
 bool PageCycles::cycle(int n)
 {
+    // Both palettes and both languages meet every way a sale ends: n % 4
+    // picks the pair and n % 3 the ending, so any twelve cycles in a row
+    // cover them all, the done page that closes by itself among them.
+    m_kiosk.controller().setDark(n % 2 == 1);
+    m_kiosk.controller().setLanguage(n % 4 >= 2 ? QStringLiteral("mk") : QStringLiteral("en"));
     const bool sold = sale(n);
     const bool visited = visit(n);
     // Pages the shell let go with deleteLater() from a virtual timer were

@@ -15,7 +15,8 @@ class PageCycles {
 public:
     explicit PageCycles(WalkingKiosk &kiosk) : m_kiosk(kiosk) {}
 
-    // Cycle number `n`: one sale and one profile visit, each varied by `n`.
+    // Cycle number `n`: one sale and one profile visit, each varied by `n`,
+    // in the palette and language `n` picks.
     // False, with the reason in failures(), when a page did not come.
     bool cycle(int n);
 
