@@ -38,6 +38,41 @@ QrPictures::PictureOptions holding(const QString &text)
 
 const QRegularExpression timeColumn(QStringLiteral("^\\d+\\.\\d ms$"));
 
+QrPictures::PictureOptions pngHolding(const QString &text)
+{
+    QrPictures::PictureOptions options = holding(text);
+    options.format = "PNG";
+    return options;
+}
+
+// A PNG file that says it is `width` x `height` pixels, with no picture data
+// in it: an image reader looks at no more before it makes room for the
+// picture.
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    const auto crc32 = [](const QByteArray &bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto be32 = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&](const QByteArray &type, const QByteArray &data) {
+        const QByteArray body = type + data;
+        return be32(quint32(data.size())) + body + be32(crc32(body));
+    };
+    const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    // An empty zlib stream: the picture data is missing, not malformed.
+    const QByteArray data("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
+}
+
 } // namespace
 
 class TestQrDecodeTool : public QObject {
@@ -78,7 +113,6 @@ private slots:
         QrPictures::PictureOptions scene;
         scene.withCode = false;
         QTest::newRow("no code") << "empty counter.jpg" << QrPictures::pictureFile(scene) << QStringList{"-"};
-        QTest::newRow("not a picture") << "notes.txt" << QByteArray("no picture here\n") << QStringList{"-"};
 
         QTest::newRow("tabs and line breaks stay on the line")
             << "two lines.jpg" << QrPictures::pictureFile(holding(QStringLiteral("Ана\tKM-7\r\nC:\\cards\\7")))
@@ -99,6 +133,43 @@ private slots:
         QVERIFY2(timeColumn.match(got.last()).hasMatch(), qPrintable(run.lines[0]));
         got.removeLast();
         QCOMPARE(got, QStringList{path} + columns);
+    }
+
+    // A picture the kiosk cannot read, or reads only in part, is not "no
+    // code": the run says why on standard error and fails, and the line
+    // still follows the arguments.
+    void unreadablePictureSaysWhyAndFails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("fileBytes");
+        QTest::addColumn<QString>("why");
+
+        const QByteArray png = QrPictures::pictureFile(pngHolding(QStringLiteral("KM-204811")));
+        const QByteArray jpeg = QrPictures::pictureFile(holding(QStringLiteral("KM-204811")));
+        QTest::newRow("empty") << "empty.jpg" << QByteArray() << "the file is empty";
+        QTest::newRow("not a picture") << "notes.txt" << QByteArray("no picture here\n")
+                                       << "not a picture the image reader knows";
+        QTest::newRow("too large for the image reader")
+            << "huge.png" << pngHeader(40000, 30000) << "too large for the image reader: 40000 x 30000 pixels";
+        QTest::newRow("PNG cut short") << "cut.png" << png.left(png.size() / 5) << "the picture cannot be read";
+        QTest::newRow("JPEG cut short") << "cut.jpg" << jpeg.left(jpeg.size() / 5) << "the picture is damaged";
+    }
+
+    void unreadablePictureSaysWhyAndFails()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, fileBytes);
+        QFETCH(QString, why);
+        const QString good = write(QStringLiteral("good.jpg"), QrPictures::pictureFile(holding(QStringLiteral("KM-9"))));
+        const QString path = write(name, fileBytes);
+
+        const ToolRun run = decodeTool({path, good});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.lines.size(), 2);
+        QVERIFY2(run.lines[0].startsWith(path + QStringLiteral("\t-")), qPrintable(run.lines[0]));
+        QVERIFY(run.lines[1].startsWith(good + QStringLiteral("\tKM-9\t")));
+        QVERIFY2(run.err.contains(path + QStringLiteral(": ") + why), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(good), qPrintable(run.err));
     }
 
     // A file that cannot be opened keeps its line, so that the lines still
