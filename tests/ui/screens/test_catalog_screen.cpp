@@ -572,6 +572,40 @@ private slots:
         QCOMPARE(scene->controller->cart().mainItem->id, std::optional<qint64>(membership.id));
     }
 
+    // The plan's name is never cut to make room for its saving: where both
+    // do not fit on one line, the pill goes under the name.
+    void savingNeverCutsTheName_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("under");
+        QTest::newRow("English, beside") << QByteArray("en") << "3 months" << false;
+        QTest::newRow("Macedonian, under") << QByteArray("mk") << u"3 месеци"_qs << true;
+        QTest::newRow("a longer name, under") << QByteArray("en") << "3 months + 2 weeks" << true;
+    }
+    void savingNeverCutsTheName()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, label);
+        QFETCH(bool, under);
+        auto scene = Scene::live(catalog({group({}, {plan(3, 400000, 90, label, 133333, 15)})}), QSize(1920, 1080),
+                                 R"({"gym_name":"Iron Temple","language":")" + language + R"("})");
+        auto *chip = scene->find<PriceChip>(QStringLiteral("durationChip3"));
+        QVERIFY(chip);
+        QCOMPARE(chip->width(), 210);
+        QCOMPARE(chip->labelWidget()->shownText(), label);
+        QVERIFY(chip->pill()->isVisible());
+        QCOMPARE(chip->pillUnderLabel(), under);
+        const QRect name = chip->labelWidget()->geometry();
+        const QRect pill = chip->pill()->geometry();
+        if (under)
+            QVERIFY(pill.top() > name.bottom());
+        else
+            QVERIFY(pill.left() > name.right());
+        QVERIFY(chip->rect().contains(pill));
+        QVERIFY(overlaps(chip).isEmpty());
+    }
+
     // A price too wide for its place gets smaller, never cut: the whole
     // amount shows, inside the tile.
     void priceShrinksToFit_data()
