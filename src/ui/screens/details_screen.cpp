@@ -16,12 +16,17 @@
 
 namespace {
 
+// Every layout the page's keyboard may show: the name's letters (either
+// alphabet), the e-mail keys and the phone's digits.
+const QList<KeyboardLayout> typedLayouts{KeyboardLayout::latin, KeyboardLayout::cyrillic, KeyboardLayout::email,
+                                         KeyboardLayout::numeric};
+
 KioskScaffold::Options frameFor(const KioskController &controller, QWidget *parent)
 {
     return {.stepIndex = controller.stepIndexOf(KioskStep::details),
             .showBack = true,
             .showStartOver = true,
-            .scroll = formPageScrolls(formArrangement(parent))};
+            .scroll = formPageScrolls(formArrangement(parent, typedLayouts))};
 }
 
 const char *const labelKeys[] = {"full_name", "email", "phone"};
@@ -95,7 +100,8 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
     m_title = new StyledLabel(StyledLabel::role(&KioskTheme::displaySmall), content);
     m_title->setObjectName(QStringLiteral("detailsTitle"));
     m_title->setWordWrap(true);
-    layOutFormPage(content, {m_title}, form, m_keyboard, formArrangement(parent), scaffold());
+    layOutFormPage(content, {m_title}, form, m_keyboard, formArrangement(parent, typedLayouts), scaffold(),
+                   typedLayouts);
 
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _next(); },
                                            [this] { _focus((m_focus + 1) % 3); }, content, body());

@@ -13,12 +13,20 @@
 
 #include <QVBoxLayout>
 
+namespace {
+
+// The e-mail keys, and the letters of either alphabet the language key
+// brings.
+const QList<KeyboardLayout> typedLayouts{KeyboardLayout::email, KeyboardLayout::cyrillic};
+
+} // namespace
+
 EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller,
                    {.stepIndex = controller.stepIndexOf(KioskStep::email),
                     .showBack = true,
                     .showStartOver = true,
-                    .scroll = formPageScrolls(formArrangement(parent))},
+                    .scroll = formPageScrolls(formArrangement(parent, typedLayouts))},
                    parent)
 {
     setObjectName(QStringLiteral("emailScreen"));
@@ -60,7 +68,8 @@ EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
     m_sub = new StyledLabel(StyledLabel::fixed(18, 400, &KioskPalette::muted), content);
     m_sub->setObjectName(QStringLiteral("emailSub"));
     m_sub->setWordWrap(true);
-    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, formArrangement(parent), scaffold());
+    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, formArrangement(parent, typedLayouts), scaffold(),
+                   typedLayouts);
 
     auto *keys = new PhysicalKeyboardInput([this] { return m_value; }, [this] { _submit(); }, {}, content, body());
     auto *bodyLayout = new QVBoxLayout(body());

@@ -4,26 +4,46 @@
 
 class KioskScaffold;
 class QWidget;
+enum class KeyboardLayout;
 
 // Where a typing page (details, e-mail, gift card) puts its keyboard:
 // - beside: the form takes two fifths of the width and scrolls by itself,
-//   the keyboard the rest, on a landscape screen;
+//   the keyboard the rest, on a landscape screen with room for the keys
+//   both across and down;
 // - under: the keyboard under the form and the page scrolls, on a portrait
 //   screen;
-// - docked: on a landscape screen too narrow for both side by side (the
-//   keys cannot shrink below their least size), the keyboard docks under
-//   the page at its full width and the form scrolls above it, so the field
-//   being typed and the keys stay in view together.
+// - docked: on a landscape screen too narrow or too short for the keys
+//   beside the form (the keys cannot shrink below their least size), the
+//   keyboard docks under the page at its full width and the form scrolls
+//   above it, so the field being typed and the keys stay in view together.
 enum class FormArrangement { beside, under, docked };
 
-FormArrangement formArrangement(const QWidget *parent);
+// The layouts a page's keyboard may show decide how much room its keys
+// need: the widest row and the most rows among them. Without any, letters
+// and digits.
+FormArrangement formArrangement(const QWidget *parent, const QList<KeyboardLayout> &layouts = {});
 inline bool formPageScrolls(FormArrangement arrangement)
 {
     return arrangement != FormArrangement::beside;
 }
 
+// The keyboard for `layouts` at its least keys, and laid out `width` wide
+// (its largest keys that fit, the taller of the layouts).
+int leastKeyboardWidth(const QList<KeyboardLayout> &layouts);
+int leastKeyboardHeight(const QList<KeyboardLayout> &layouts);
+int keyboardHeight(const QList<KeyboardLayout> &layouts, int width);
+
+// The height a framed page's body gets between the frame's header and
+// footer on the screen `parent` is shown on, and the width of its content
+// between the gutters.
+int formBodyHeight(const QWidget *parent);
+int formContentWidth(const QWidget *parent);
+
 // Puts `heading`, `form` and `keyboard` into `content`, which must already
 // be in the page (its controls measure themselves by the page's theme); a
-// docked keyboard goes to `scaffold`.
+// docked keyboard goes to `scaffold`. Beside the form, the keys shrink to
+// the height they are given (never below their least size), and where the
+// heading across the page would leave them less than that, the heading
+// goes to the top of the form's column and the keys take the whole height.
 void layOutFormPage(QWidget *content, const QList<QWidget *> &heading, QWidget *form, QWidget *keyboard,
-                    FormArrangement arrangement, KioskScaffold *scaffold);
+                    FormArrangement arrangement, KioskScaffold *scaffold, const QList<KeyboardLayout> &layouts = {});

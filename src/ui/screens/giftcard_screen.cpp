@@ -29,6 +29,11 @@ ChoiceChip *amountChip(const QString &label, QWidget *parent)
     return new ChoiceChip(label, 20, 700, 2, parent);
 }
 
+// Every layout the page's keyboard may show: the amount's digits, the
+// letters of either alphabet and the e-mail keys.
+const QList<KeyboardLayout> typedLayouts{KeyboardLayout::numeric, KeyboardLayout::latin, KeyboardLayout::cyrillic,
+                                         KeyboardLayout::email};
+
 } // namespace
 
 GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
@@ -36,7 +41,7 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
                    {.stepIndex = controller.stepIndexOf(KioskStep::giftcard),
                     .showBack = true,
                     .showStartOver = true,
-                    .scroll = formPageScrolls(formArrangement(parent))},
+                    .scroll = formPageScrolls(formArrangement(parent, typedLayouts))},
                    parent)
 {
     setObjectName(QStringLiteral("giftCardScreen"));
@@ -69,14 +74,13 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     m_continue->setExpand(true);
     connect(m_continue, &QPushButton::clicked, this, &GiftCardScreen::_submit);
 
-    m_amountsBox = new QWidget(form);
+    // The amounts come first: above the form, across the page.
+    m_amountsBox = new QWidget(content);
     m_amountsBox->setObjectName(QStringLiteral("giftCardAmountsBox"));
     auto *amountsColumn = new QVBoxLayout(m_amountsBox);
-    amountsColumn->setContentsMargins(0, 0, 0, 0);
+    amountsColumn->setContentsMargins(0, 12, 0, 0);
     _showAmounts();
 
-    formColumn->addWidget(m_amountsBox);
-    formColumn->addSpacing(8);
     formColumn->addWidget(m_fields[amount]);
     formColumn->addWidget(m_range);
     formColumn->addSpacing(8);
@@ -98,7 +102,8 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     m_sub = new StyledLabel(StyledLabel::fixed(18, 400, &KioskPalette::muted), content);
     m_sub->setObjectName(QStringLiteral("giftCardSub"));
     m_sub->setWordWrap(true);
-    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, formArrangement(parent), scaffold());
+    layOutFormPage(content, {m_title, m_sub, m_amountsBox}, form, m_keyboard, formArrangement(parent, typedLayouts),
+                   scaffold(), typedLayouts);
 
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _submit(); },
                                            [this] { _advance(); }, content, body());

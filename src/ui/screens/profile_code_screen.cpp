@@ -12,12 +12,19 @@
 
 namespace {
 
-// A short landscape screen has no room for the page and the keys one above
-// the other: the keys dock at the bottom, the page scrolls above them.
-// Everywhere else they sit under the field, in a page that scrolls.
+// What stands above the keys when they sit under the field: the title, two
+// lines of the sub-title, the demo hint and the field, with their gaps.
+constexpr int aboveKeys = 330;
+
+// The keys sit under the field, in a page that scrolls, where the page's
+// height holds the field and all of the keys together. A screen too short
+// for that (1280 x 720, 1366 x 768 in landscape) docks the keys at the
+// bottom, and the page scrolls above them with the field kept in view.
 FormArrangement codeArrangement(const QWidget *parent)
 {
-    return formArrangement(parent) == FormArrangement::docked ? FormArrangement::docked : FormArrangement::under;
+    const QList<KeyboardLayout> digits{KeyboardLayout::numeric};
+    const int keys = keyboardHeight(digits, formContentWidth(parent));
+    return aboveKeys + keys <= formBodyHeight(parent) ? FormArrangement::under : FormArrangement::docked;
 }
 
 } // namespace

@@ -279,12 +279,26 @@ void OnScreenKeyboard::rebuild()
     update();
 }
 
+OnScreenKeyboard::Padding OnScreenKeyboard::padding() const
+{
+    // Under a height limit the least keys cannot meet, the panel gives up
+    // some of its own space above and below the keys first: on a screen
+    // 600 pixels high the field being typed then still shows whole above
+    // the five rows of digits, and the keys keep their size.
+    if (m_heightLimit > 0) {
+        const qreal leastRow = leastKeyHeight + 2 * keyMargin + 2 * rowSpace;
+        if (panelMargin + rows().size() * leastRow + panelBottom > m_heightLimit)
+            return {compactPanelMargin, compactPanelMargin};
+    }
+    return {panelMargin, panelBottom};
+}
+
 void OnScreenKeyboard::placeKeys()
 {
     const QList<QList<KeySpec>> specs = rows();
     const KeyboardMetrics m = keyboardMetrics(specs, keysWidth(width()));
     const qreal rowHeight = m.keyHeight + 2 * keyMargin + 2 * rowSpace;
-    qreal y = panelMargin;
+    qreal y = padding().top;
     int index = 0;
     for (const QList<KeySpec> &row : specs) {
         qreal units = 0;
@@ -311,7 +325,8 @@ int OnScreenKeyboard::heightForWidth(int width) const
     const QList<QList<KeySpec>> specs = rows();
     const KeyboardMetrics m = keyboardMetrics(specs, keysWidth(width));
     const qreal rowHeight = m.keyHeight + 2 * keyMargin + 2 * rowSpace;
-    return int(std::ceil(panelMargin + specs.size() * rowHeight + panelBottom));
+    const Padding pad = padding();
+    return int(std::ceil(pad.top + specs.size() * rowHeight + pad.bottom));
 }
 
 QSize OnScreenKeyboard::sizeHint() const
@@ -340,7 +355,8 @@ qreal OnScreenKeyboard::keysWidth(int width) const
     const QList<QList<KeySpec>> specs = rows();
     if (specs.isEmpty())
         return width;
-    const qreal keyHeight = (m_heightLimit - panelMargin - panelBottom) / qreal(specs.size()) - 2 * keyMargin
+    const Padding pad = padding();
+    const qreal keyHeight = (m_heightLimit - pad.top - pad.bottom) / qreal(specs.size()) - 2 * keyMargin
                             - 2 * rowSpace;
     if (keyHeight >= mostKeyHeight)
         return width;

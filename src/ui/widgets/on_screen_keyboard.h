@@ -62,6 +62,9 @@ public:
     static constexpr int rowSpace = 4;
     static constexpr int panelMargin = 12;
     static constexpr int panelBottom = 14;
+    // Above and below the keys of a keyboard held to a height its least keys
+    // cannot meet with the panel's usual space.
+    static constexpr int compactPanelMargin = 6;
 
     // `scheduler` times the long press of backspace.
     OnScreenKeyboard(Scheduler &scheduler, TextEditingController *controller, KeyboardLayout layout,
@@ -112,6 +115,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    struct Padding {
+        int top;
+        int bottom;
+    };
+    Padding padding() const;
     void rebuild();
     void placeKeys();
     qreal keysWidth(int width) const;

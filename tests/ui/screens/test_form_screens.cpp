@@ -1,9 +1,15 @@
 #include "../chrome/chrome_fixture.h"
 #include "live_control_fixture.h"
 #include "temp_settings.h"
+#include "build_config.h"
+#include "screens/details_screen.h"
 #include "screens/email_screen.h"
 #include "screens/form_rules.h"
 #include "screens/giftcard_screen.h"
+#include "screens/member_screen.h"
+#include "screens/profile_code_screen.h"
+#include "screens/profile_find_screen.h"
+#include "screens/setup_screen.h"
 #include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
@@ -11,6 +17,7 @@
 #include "widgets/keyboard_key.h"
 #include "widgets/kiosk_text_field.h"
 #include "widgets/on_screen_keyboard.h"
+#include "widgets/physical_keyboard.h"
 #include "widgets/text_editing.h"
 
 #include <QLabel>
@@ -43,11 +50,53 @@ struct GiftScene {
     QString error() const { return page->error().value_or(QString()); }
 };
 
+// The whole of `w` is on the screen of `window`: no ancestor (a scroll
+// area's view among them) and no edge of the window cuts any of it.
+bool shownWhole(const QWidget *w, const QWidget *window)
+{
+    if (!w->isVisible())
+        return false;
+    const QRect whole(w->mapTo(window, QPoint()), w->size());
+    QRect seen = whole & window->rect();
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        seen &= QRect(p->mapTo(window, QPoint()), p->size());
+    return seen == whole;
+}
+
+// What a typing page shows while a field is being typed: every key of the
+// keyboard typing into it and the field itself, whole; empty when so.
+QStringList cutWhileTyping(const QWidget *page, const QWidget *window)
+{
+    QStringList cut;
+    const OnScreenKeyboard *keyboard = nullptr;
+    for (const OnScreenKeyboard *k : page->findChildren<OnScreenKeyboard *>())
+        if (k->isVisible())
+            keyboard = k;
+    if (!keyboard)
+        return {QStringLiteral("no keyboard")};
+    for (const KeyboardKey *key : keyboard->keys())
+        if (!shownWhole(key, window))
+            cut << QStringLiteral("key ") + key->text();
+    const KioskTextField *field = nullptr;
+    for (const KioskTextField *f : page->findChildren<KioskTextField *>())
+        if (f->isVisible() && f->isFocusedField())
+            field = f;
+    if (!field)
+        cut << QStringLiteral("no field being typed");
+    else if (!shownWhole(field, window))
+        cut << QStringLiteral("field ") + field->objectName();
+    return cut;
+}
+
+enum class TypingPage { details, email, giftCard, member, profileFind, profileCode, setup };
+
 const QByteArray fixedAndCustom =
     R"({"enabled":true,"amounts":[100000,200000,500000],"custom":true,"min":50000,"max":2000000})";
 const QByteArray fixedOnly = R"({"enabled":true,"amounts":[100000,200000]})";
 
 } // namespace
+
+Q_DECLARE_METATYPE(TypingPage)
 
 class TestFormScreens : public QObject {
     Q_OBJECT
@@ -275,6 +324,139 @@ private slots:
             QCOMPARE(scene.error(), QStringLiteral("Choose an amount."));
         } else {
             QCOMPARE(scene.controller->cart().mainItem->amount, bought);
+        }
+    }
+
+    // Every page that types, on every screen the kiosk is set up on: each
+    // field in turn is typed with all of its keys on screen, the done key
+    // included, and the field in view above or beside them.
+    void typingPagesShowEveryKeyAndTheField_data()
+    {
+        QTest::addColumn<TypingPage>("kind");
+        QTest::addColumn<QSize>("size");
+        const QList<QPair<const char *, TypingPage>> pages{
+            {"details", TypingPage::details},     {"email", TypingPage::email},
+            {"gift card", TypingPage::giftCard},  {"member", TypingPage::member},
+            {"profile find", TypingPage::profileFind}, {"profile code", TypingPage::profileCode},
+            {"setup", TypingPage::setup}};
+        const QList<QSize> sizes{{1024, 600}, {1280, 720}, {1366, 768}, {800, 600}, {1920, 1080}, {1080, 1920}};
+        for (const auto &[name, kind] : pages)
+            for (const QSize &size : sizes)
+                QTest::addRow("%s %dx%d", name, size.width(), size.height()) << kind << size;
+    }
+    void typingPagesShowEveryKeyAndTheField()
+    {
+        QFETCH(TypingPage, kind);
+        QFETCH(QSize, size);
+        ManualScheduler clock;
+        MemoryTokenStore tokens;
+        auto c = bootDemoKiosk(clock, tokens);
+        c->setLanguage(QStringLiteral("mk")); // the longer words, the Cyrillic keys
+        ThemedWindow window(*c, size);
+        QWidget *page = nullptr;
+        // Presses that move the typing on to the page's next field.
+        QList<std::function<void()>> fields{[] {}};
+        const auto key = [](Qt::Key k) { return [k] { QTest::keyClick(QApplication::focusWidget(), k); }; };
+        const auto click = [&](const QString &name) {
+            return [&page, name] { QTest::mouseClick(page->findChild<QWidget *>(name), Qt::LeftButton); };
+        };
+        switch (kind) {
+        case TypingPage::details:
+            c->start();
+            c->choose(c->catalog().memberships.first());
+            c->chooseNew();
+            page = window.hold(new DetailsScreen(*c, &window));
+            fields << key(Qt::Key_Tab) << key(Qt::Key_Tab);
+            break;
+        case TypingPage::email: {
+            c->start();
+            c->choose(c->catalog().memberships.first());
+            c->chooseNew();
+            MemberInput member;
+            member.name = QStringLiteral("Ana");
+            c->submitDetails(member);
+            page = window.hold(new EmailScreen(*c, &window));
+            break;
+        }
+        case TypingPage::giftCard:
+            c->start();
+            c->startGiftCard();
+            page = window.hold(new GiftCardScreen(*c, &window));
+            fields << click(QStringLiteral("giftCardOther")) << key(Qt::Key_Tab) << key(Qt::Key_Tab)
+                   << key(Qt::Key_Tab);
+            break;
+        case TypingPage::member:
+            c->start();
+            c->choose(c->catalog().memberships.first());
+            page = window.hold(new MemberScreen(*c, &window));
+            fields.first() = click(QStringLiteral("memberTypedField"));
+            break;
+        case TypingPage::profileFind:
+            c->openProfile();
+            page = window.hold(new ProfileFindScreen(*c, &window));
+            fields.first() = click(QStringLiteral("profileEmailField"));
+            break;
+        case TypingPage::profileCode: {
+            c->openProfile();
+            auto asked = begin(c->profileByEmail(QStringLiteral("ana@example.com")));
+            for (int i = 0; i < 20 && c->step() != KioskStep::profileCode; ++i)
+                clock.advance(100);
+            QCOMPARE(c->step(), KioskStep::profileCode);
+            page = window.hold(new ProfileCodeScreen(*c, &window));
+            break;
+        }
+        case TypingPage::setup:
+            page = window.hold(new SetupScreen(*c, false, &window));
+            fields << [&page] {
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(BuildConfig::defaultStaffPin));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QVERIFY(static_cast<SetupScreen *>(page)->unlocked());
+            } << key(Qt::Key_Tab) << key(Qt::Key_Tab);
+            break;
+        }
+        // The setup page places its keyboards itself, under its fields in a
+        // page that scrolls: on these screens its keys still run off it, the
+        // PIN pad's on the short ones, the settings' keyboard on the others.
+        const int setupCut = size.height() <= 600 ? 0 : size.width() > size.height() ? 1 : -1;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            fields[i]();
+            if (kind == TypingPage::setup && i == setupCut)
+                QEXPECT_FAIL("", "the setup page's keys run below the fold", Abort);
+            // Laid out, docked or scrolled to the field as the page settles:
+            // layouts, scroll ranges and docking all follow posted events.
+            for (int turn = 0; turn < 20; ++turn) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            const QStringList cut = cutWhileTyping(page, &window);
+            QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("field %1: ").arg(i) + cut.join(QStringLiteral(", "))));
+        }
+    }
+
+    // The amounts come before the form: above both the fields and the keys,
+    // across the page, not inside the form's column.
+    void amountsStandAboveTheForm_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1080x1920") << QSize(1080, 1920);
+    }
+    void amountsStandAboveTheForm()
+    {
+        QFETCH(QSize, size);
+        GiftScene scene(fixedAndCustom, size);
+        QCoreApplication::processEvents();
+        const auto seen = [&](const QWidget *w) { return QRect(w->mapTo(scene.window.get(), QPoint()), w->size()); };
+        const QRect amounts = seen(scene.page->findChild<QWidget *>(QStringLiteral("giftCardAmounts")));
+        const QRect keys = seen(scene.page->keyboard());
+        QVERIFY(amounts.bottom() < seen(scene.page->fieldWidget(GiftCardScreen::name)).top());
+        QVERIFY(amounts.bottom() < keys.top());
+        if (size.width() > size.height()) {
+            // Across the page: the form's column ends where the keys begin.
+            QWidget *column = scene.page->findChild<QWidget *>(QStringLiteral("formScroll"));
+            QVERIFY(!column->isAncestorOf(scene.page->findChild<QWidget *>(QStringLiteral("giftCardAmounts"))));
+            QVERIFY(amounts.right() > seen(column).right());
         }
     }
 

@@ -434,14 +434,15 @@ private slots:
     }
 
     // The keys sit under the code, the way to a new code under the keys,
-    // each across the page's width rather than beside another; a short
-    // landscape screen docks the keys at the foot of the page instead.
+    // each across the page's width rather than beside another; a screen too
+    // short for the code and all of the keys together (1280 x 800 among
+    // them) docks the keys at the foot of the page instead.
     void codeKeysSitUnderTheField_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("docked");
         QTest::newRow("1920x1080") << QSize(1920, 1080) << false;
-        QTest::newRow("1280x800") << QSize(1280, 800) << false;
+        QTest::newRow("1280x800") << QSize(1280, 800) << true;
         QTest::newRow("1080x1920") << QSize(1080, 1920) << false;
         QTest::newRow("800x600") << QSize(800, 600) << true;
     }
