@@ -347,9 +347,11 @@ QWidget *CatalogScreen::buildPlans(const Shown &shown)
         }
         auto *chips = new WrappingRow(chipGap, chipGap);
         chips->setObjectName(QStringLiteral("durationChips"));
+        QList<PriceChip *> groupChips;
         // In the order Control sends them: Control knows how its plans read best.
         for (const Membership &membership : group.options) {
             auto *chip = new PriceChip;
+            groupChips.append(chip);
             chip->setObjectName(QStringLiteral("durationChip%1").arg(membership.id));
             const QString days = t.days(membership.durationDays);
             const QString pill =
@@ -365,6 +367,13 @@ QWidget *CatalogScreen::buildPlans(const Shown &shown)
             connect(chip, &QAbstractButton::clicked, this, [this, membership] { controller().choose(membership); });
             chips->addControl(chip);
         }
+        // A group's chips stand equally tall, whether a saving sits beside
+        // the name or, where both do not fit, under it.
+        int tallest = 0;
+        for (const PriceChip *chip : std::as_const(groupChips))
+            tallest = qMax(tallest, chip->sizeHint().height());
+        for (PriceChip *chip : std::as_const(groupChips))
+            chip->setMinimumHeight(tallest);
         inside->addWidget(chips);
         column->addWidget(card);
         m_groupCards.append(card);

@@ -52,6 +52,8 @@ PriceChip::PriceChip(QWidget *parent) : TappableCard(&KioskPalette::background, 
     column->addWidget(m_price);
     column->addSpacing(2);
     column->addWidget(m_sub);
+    // A chip made as tall as its neighbours keeps its texts at the top.
+    column->addStretch(1);
 }
 
 void PriceChip::setTexts(const QString &label, const QString &pill, const QString &price, const QString &subLine)

@@ -588,8 +588,8 @@ private slots:
         QFETCH(QByteArray, language);
         QFETCH(QString, label);
         QFETCH(bool, under);
-        auto scene = Scene::live(catalog({group({}, {plan(3, 400000, 90, label, 133333, 15)})}), QSize(1920, 1080),
-                                 R"({"gym_name":"Iron Temple","language":")" + language + R"("})");
+        auto scene = Scene::live(catalog({group({}, {plan(3, 400000, 90, label, 133333, 15), plan(4, 150000, 30)})}),
+                                 QSize(1920, 1080), R"({"gym_name":"Iron Temple","language":")" + language + R"("})");
         auto *chip = scene->find<PriceChip>(QStringLiteral("durationChip3"));
         QVERIFY(chip);
         QCOMPARE(chip->width(), 210);
@@ -604,6 +604,10 @@ private slots:
             QVERIFY(pill.left() > name.right());
         QVERIFY(chip->rect().contains(pill));
         QVERIFY(overlaps(chip).isEmpty());
+        // Its neighbour without a saving stands as tall, texts at the top.
+        auto *plain = scene->find<PriceChip>(QStringLiteral("durationChip4"));
+        QCOMPARE(plain->height(), chip->height());
+        QCOMPARE(plain->labelWidget()->y(), chip->labelWidget()->y());
     }
 
     // A price too wide for its place gets smaller, never cut: the whole
