@@ -5,8 +5,6 @@
 #include "api/demo_data.h"
 #include "api/demo_profiles.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace {
@@ -80,10 +78,11 @@ MemberMatch DemoControlClient::memberOrFirst(const QString &key) const
 
 QCoro::Task<void> DemoControlClient::answerAfter(qint64 ms)
 {
-    QPointer<DemoControlClient> self(this);
-    co_await m_scheduler.sleep(ms);
-    if (!self)
+    try {
+        co_await m_sleeps.sleep(ms);
+    } catch (const SleepCancelled &) {
         throw ControlException(QStringLiteral("The demo service has closed"));
+    }
 }
 
 QDate DemoControlClient::today() const
@@ -255,6 +254,9 @@ void DemoControlClient::dispose()
     m_disposed = true;
     for (const auto &kept : m_orders)
         stopChain(*kept);
+    // Last: a caller these resume may let go of the last reference to this
+    // client.
+    m_sleeps.close();
 }
 
 std::optional<Order> DemoControlClient::knownOrder(const QString &orderId) const

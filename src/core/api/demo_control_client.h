@@ -5,6 +5,7 @@
 #include "api/demo_random.h"
 #include "api/member_table.h"
 #include "time/scheduler.h"
+#include "time/sleeps.h"
 
 #include <QRandomGenerator>
 
@@ -55,7 +56,9 @@ public:
     QCoro::Task<Order> order(QString orderId, qint64 version, int waitSeconds = 25) override;
     // The newest order that is not final.
     QCoro::Task<std::optional<Order>> currentOrder() override;
-    // Stops every payment simulation; nothing is published afterwards.
+    // Stops every payment simulation; nothing is published afterwards. An
+    // answer still on its way fails ("The demo service has closed"), as do
+    // later calls that would wait for one.
     void dispose() override;
 
     // The order as it stands, without a coroutine; none when it is not kept.
@@ -138,8 +141,8 @@ protected:
 
     // The member of `key`, else the first of the table, else "Demo".
     MemberMatch memberOrFirst(const QString &key) const;
-    // Waits on the scheduler before an answer; fails if the client is
-    // destroyed meanwhile rather than touching it.
+    // Waits on the scheduler before an answer; fails when the client is
+    // disposed or destroyed meanwhile, rather than answering or touching it.
     QCoro::Task<void> answerAfter(qint64 ms);
 
 private:
@@ -177,6 +180,9 @@ private:
     std::optional<Order::Changes> changesFor(DemoStep step, const Kept &kept);
 
     Scheduler &m_scheduler;
+    // The answers' delays: dispose() ends them, so that no caller stays
+    // suspended on a service that will never answer.
+    Sleeps m_sleeps{m_scheduler};
     DemoRandom m_random;
     const MemberTable m_members;
     const CodeTable m_coupons;

@@ -18,6 +18,7 @@
 #include "state/pin_lockout.h"
 #include "state/service_state.h"
 #include "time/scheduler.h"
+#include "time/sleeps.h"
 
 #include <QCoro/QCoroTask>
 #include <QDebug>
@@ -264,6 +265,8 @@ private:
     void _onOrderEvent(const Order &order);
 
     Scheduler &m_scheduler;
+    // The controller's own pauses (between polls); dispose() ends them.
+    Sleeps m_sleeps{m_scheduler};
     Options m_options;
     PinLockout m_pinLockout{m_scheduler};
     bool m_disposed = false;

@@ -381,11 +381,11 @@ QCoro::Task<void> KioskController::_startPolling()
                                       .arg(asked->id, answer->id);
         }
         if (!answer || answer->id != asked->id) {
-            co_await m_scheduler.sleep(pollFailurePauseMs);
+            co_await m_sleeps.sleep(pollFailurePauseMs);
         } else if (m_sale.orderUnconfirmed || answer->version > asked->version || answer->state != asked->state) {
             _onOrderEvent(*answer);
         } else {
-            co_await m_scheduler.sleep(pollUnchangedPauseMs);
+            co_await m_sleeps.sleep(pollUnchangedPauseMs);
         }
     }
 }

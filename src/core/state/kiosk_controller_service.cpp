@@ -273,9 +273,12 @@ void KioskController::dispose()
     m_refreshTimer.cancel();
     m_tokenRetryTimer.cancel();
     QObject::disconnect(m_orderSubscription);
+    // Disposed before the waits end: the coroutines they resume find their
+    // guards broken and stop instead of carrying the sale on.
+    m_disposed = true;
     if (m_client)
         m_client->dispose();
-    m_disposed = true;
+    m_sleeps.close();
 }
 
 void KioskController::setDark(bool dark)

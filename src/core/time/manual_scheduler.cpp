@@ -23,6 +23,7 @@ ManualScheduler::ManualScheduler(QDateTime start) : m_start(std::move(start)) {}
 
 ManualScheduler::~ManualScheduler()
 {
+    endSleeps();
     m_alive.reset();
 }
 

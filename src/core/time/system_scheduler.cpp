@@ -36,6 +36,11 @@ private:
 
 } // namespace
 
+SystemScheduler::~SystemScheduler()
+{
+    endSleeps();
+}
+
 QDateTime SystemScheduler::now() const
 {
     return QDateTime::currentDateTime();

@@ -5,6 +5,9 @@
 // The real clock and Qt timers, for the running kiosk.
 class SystemScheduler final : public Scheduler {
 public:
+    SystemScheduler() = default;
+    ~SystemScheduler() override;
+
     QDateTime now() const override;
     qint64 monotonicMs() const override;
     TimerHandle singleShot(qint64 ms, std::function<void()> fn) override;

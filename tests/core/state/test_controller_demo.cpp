@@ -205,6 +205,71 @@ private slots:
         QCOMPARE(c->member().id, c->profile()->id);
         QVERIFY(c->memberMatch()->validUntil);
     }
+
+    // A coroutine suspended on a clock that no longer moves is never freed,
+    // and with it whatever its frame holds: the client above all. Whoever
+    // started a wait ends it when it goes, so nothing is left suspended once
+    // the controller is destroyed or disposed, whatever the sale waited for.
+    void waitsEndWithTheController_data()
+    {
+        QTest::addColumn<QString>("waitingFor");
+        QTest::addColumn<bool>("destroy");
+        for (const char *waitingFor : {"member lookup", "code check of the new order", "pause between polls"}) {
+            QTest::addRow("%s, controller destroyed", waitingFor) << QString::fromLatin1(waitingFor) << true;
+            QTest::addRow("%s, controller disposed", waitingFor) << QString::fromLatin1(waitingFor) << false;
+        }
+    }
+
+    void waitsEndWithTheController()
+    {
+        QFETCH(QString, waitingFor);
+        QFETCH(bool, destroy);
+
+        ManualScheduler clock;
+        auto c = bootDemo(clock);
+        c->start();
+        c->choose(c->catalog().memberships.first());
+        std::shared_ptr<Pending<bool>> lookingUp;
+        std::shared_ptr<Pending<void>> paying;
+        if (waitingFor == u"member lookup") {
+            lookingUp = begin(c->lookup(QStringLiteral("070123456")));
+        } else {
+            QVERIFY(finish(clock, c->lookup(QStringLiteral("070123456"))));
+            c->submitAddons();
+            if (waitingFor == u"code check of the new order")
+                QVERIFY(finish(clock, c->applyCode(QStringLiteral("JOINNOW10"))));
+            paying = begin(c->pay());
+            if (waitingFor == u"pause between polls") {
+                QVERIFY(paying->done);
+                QCOMPARE(c->order()->state, OrderState::paymentPending);
+            }
+        }
+        clock.advance(100);
+        QVERIFY(!lookingUp || !lookingUp->done);
+        QVERIFY(!paying || waitingFor == u"pause between polls" || !paying->done);
+
+        const std::weak_ptr<ControlClient> client = c->client();
+        const KioskStep step = c->step();
+        int changes = 0;
+        connect(c.get(), &KioskController::changed, this, [&] { ++changes; });
+        if (destroy)
+            c.reset();
+        else
+            c->dispose();
+
+        // Ended in the call itself, the clock standing still: a test that
+        // stops advancing it must not leave frames behind.
+        QVERIFY(!lookingUp || lookingUp->done);
+        QVERIFY(!paying || paying->done);
+        // No coroutine holds the client any more, only a controller that lives.
+        QCOMPARE(client.use_count(), destroy ? 0 : 1);
+        if (!destroy) {
+            // What the ended waits come back with belongs to nobody.
+            QCOMPARE(changes, 0);
+            QCOMPARE(c->step(), step);
+            QVERIFY(!c->error());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestControllerDemo)

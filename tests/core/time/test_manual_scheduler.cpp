@@ -94,6 +94,131 @@ private slots:
         QVERIFY(finished);
     }
 
+    // How a sleep ends before its time: the owner of the sleeps closes them
+    // or goes, or the scheduler itself goes. The coroutine is resumed at
+    // once, its co_await throws, nothing after it runs, and its frame (here
+    // holding `held`) is freed, with the clock standing still.
+    void sleepsEndWhenTheirOwnerGoes_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("owner's sleeps closed") << "close";
+        QTest::newRow("owner's sleeps destroyed") << "destroy";
+        QTest::newRow("scheduler destroyed") << "scheduler";
+    }
+
+    void sleepsEndWhenTheirOwnerGoes()
+    {
+        QFETCH(QString, ending);
+        auto s = std::make_unique<ManualScheduler>();
+        auto owner = std::make_unique<Sleeps>(*s);
+        const bool ownSleeps = ending != u"scheduler";
+        int cancelled = 0;
+        int resumedAfterwards = 0;
+        auto task = [&](std::shared_ptr<int> held) -> QCoro::Task<void> {
+            Q_UNUSED(held)
+            try {
+                if (ownSleeps)
+                    co_await owner->sleep(60'000);
+                else
+                    co_await s->sleep(60'000);
+                ++resumedAfterwards;
+            } catch (const SleepCancelled &) {
+                ++cancelled;
+            }
+        };
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> inFrames = held;
+        // Started and let go, as a caller that does not await does: each
+        // frame is freed when its coroutine ends.
+        task(held);
+        task(std::move(held));
+        QCOMPARE(s->pendingTimers(), 2);
+        s->advance(1000);
+
+        if (ending == u"close")
+            owner->close();
+        else if (ending == u"destroy")
+            owner.reset();
+        else
+            s.reset();
+        QCOMPARE(cancelled, 2);
+        QCOMPARE(resumedAfterwards, 0);
+        QVERIFY(inFrames.expired());
+        if (s) {
+            QCOMPARE(s->pendingTimers(), 0);
+            s->advance(120'000);
+            QCOMPARE(resumedAfterwards, 0);
+        }
+    }
+
+    void sleepStartedAfterCloseEndsAtOnce()
+    {
+        ManualScheduler s;
+        Sleeps sleeps(s);
+        sleeps.close();
+        bool cancelled = false;
+        auto task = [&]() -> QCoro::Task<void> {
+            try {
+                co_await sleeps.sleep(10);
+            } catch (const SleepCancelled &) {
+                cancelled = true;
+            }
+        };
+        auto running = task();
+        QVERIFY(cancelled);
+        QCOMPARE(s.pendingTimers(), 0);
+    }
+
+    // The first coroutine a close resumes destroys the sleeps' owner, as a
+    // caller that lets go of the last reference to a service does; the
+    // others still end.
+    void closeGoesOnWhenAResumedCoroutineDestroysTheOwner()
+    {
+        ManualScheduler s;
+        auto owner = std::make_unique<Sleeps>(s);
+        int cancelled = 0;
+        auto task = [&]() -> QCoro::Task<void> {
+            try {
+                co_await owner->sleep(500);
+            } catch (const SleepCancelled &) {
+                ++cancelled;
+                owner.reset();
+            }
+        };
+        auto first = task();
+        auto second = task();
+        auto third = task();
+        QCOMPARE(owner->waiting(), 3);
+        owner->close();
+        QCOMPARE(cancelled, 3);
+        QVERIFY(!owner);
+        QCOMPARE(s.pendingTimers(), 0);
+    }
+
+    void sleepsOfOneOwnerLeaveTheOthersRunning()
+    {
+        ManualScheduler s;
+        Sleeps mine(s);
+        Sleeps theirs(s);
+        QStringList woke;
+        auto task = [&](Sleeps &sleeps, QString name) -> QCoro::Task<void> {
+            try {
+                co_await sleeps.sleep(100);
+                woke << name;
+            } catch (const SleepCancelled &) {
+                woke << name + QStringLiteral(" cancelled");
+            }
+        };
+        auto a = task(mine, QStringLiteral("mine"));
+        auto b = task(theirs, QStringLiteral("theirs"));
+        mine.close();
+        QCOMPARE(woke, QStringList{"mine cancelled"});
+        QCOMPARE(theirs.waiting(), 1);
+        s.advance(100);
+        QCOMPARE(woke, (QStringList{"mine cancelled", "theirs"}));
+        QCOMPARE(theirs.waiting(), 0);
+    }
+
     void handleOutlivingTheSchedulerIsHarmless()
     {
         TimerHandle h;
