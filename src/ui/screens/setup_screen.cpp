@@ -4,6 +4,7 @@
 #include "api/failure_text.h"
 #include "build_config.h"
 #include "screens/setup_connection_test.h"
+#include "screens/setup_keyboard_dock.h"
 #include "screens/setup_outcome_chooser.h"
 #include "screens/setup_rules.h"
 #include "screens/setup_status_panel.h"
@@ -73,6 +74,17 @@ QWidget *gap(int height, QWidget *parent)
     return space;
 }
 
+// The keyboard's place in the column, with the space above it; empty while
+// the keyboard is docked under the page.
+QWidget *keyboardSlot(int gapAbove, QWidget *parent)
+{
+    auto *slot = new QWidget(parent);
+    slot->setObjectName(QStringLiteral("setupKeyboardSlot"));
+    auto *column = new QVBoxLayout(slot);
+    column->setContentsMargins(0, gapAbove, 0, 0);
+    return slot;
+}
+
 } // namespace
 
 SetupScreen::SetupScreen(KioskController &controller, bool firstRun, QWidget *parent)
@@ -138,7 +150,12 @@ SetupScreen::SetupScreen(KioskController &controller, bool firstRun, QWidget *pa
                                            [this] { onTab(); }, scroll, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(keys);
+    outer->setSpacing(0);
+    outer->addWidget(keys, 1);
+    auto *dock = new QWidget(this);
+    dock->setObjectName(QStringLiteral("setupKeyboardDock"));
+    outer->addWidget(dock);
+    m_dock = new SetupKeyboardDock(this, scroll, dock);
     // Whoever puts the focus on the screen (the shell does, on opening it)
     // puts it where the hardware keys are read.
     setFocusProxy(keys);
@@ -180,7 +197,7 @@ void SetupScreen::buildLocked()
     m_lockedView = new QWidget;
     auto *column = new QVBoxLayout(m_lockedView);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(0);
     m_pinField = new KioskTextField(clock, m_pinEntry, QString(), m_lockedView);
     m_pinField->setObjectName(QStringLiteral("setupPinEntry"));
     m_pinField->setIcon(QStringLiteral("lock"));
@@ -190,8 +207,10 @@ void SetupScreen::buildLocked()
     m_pinKeyboard = new OnScreenKeyboard(clock, m_pinEntry, KeyboardLayout::numeric, [this] { _checkPin(); },
                                          QString(), QString(), false, m_lockedView);
     m_pinKeyboard->setObjectName(QStringLiteral("setupPinKeyboard"));
-    column->addWidget(m_pinKeyboard);
+    QWidget *slot = keyboardSlot(16, m_lockedView);
+    column->addWidget(slot);
     m_column->addWidget(m_lockedView);
+    m_dock->setKeyboard(m_pinKeyboard, slot, {KeyboardLayout::numeric});
     syncLocked();
 }
 
@@ -297,7 +316,8 @@ void SetupScreen::buildUnlocked()
                                           m_active == newPin ? KeyboardLayout::numeric : KeyboardLayout::email,
                                           [this] { _next(); }, QString(), QString(), false, view);
     m_formKeyboard->setObjectName(QStringLiteral("setupKeyboard"));
-    column->addWidget(m_formKeyboard);
+    QWidget *slot = keyboardSlot(0, view);
+    column->addWidget(slot);
 
     m_errorBox = new QWidget(view);
     auto *errorColumn = new QVBoxLayout(m_errorBox);
@@ -321,6 +341,7 @@ void SetupScreen::buildUnlocked()
     // In the locked view's place, or after the header on a first run (the
     // page's closing stretch comes later).
     m_column->insertWidget(m_lockedView ? m_column->indexOf(m_lockedView) : m_column->count(), view);
+    m_dock->setKeyboard(m_formKeyboard, slot, {KeyboardLayout::email, KeyboardLayout::numeric});
     sync();
     // Built after the page was shown (the PIN was accepted): not shown by itself.
     view->show();
@@ -486,6 +507,9 @@ void SetupScreen::sync()
     m_saveProgress->setVisible(m_saving);
     if (m_autoClose)
         m_autoClose->setText(t.get(QStringLiteral("setup_autoclose")));
+    // Fields and messages that came or went may leave the keys room in the
+    // column, or take it.
+    m_dock->fit();
 }
 
 void SetupScreen::syncOutcomes()
@@ -597,6 +621,9 @@ void SetupScreen::_checkPin()
         buildUnlocked();
         m_lockedView->hide();
         m_lockedView->deleteLater();
+        // A docked PIN pad is not the locked view's any more.
+        m_pinKeyboard->hide();
+        m_pinKeyboard->deleteLater();
         m_lockedView = nullptr;
         m_pinField = nullptr;
         m_pinKeyboard = nullptr;
@@ -754,8 +781,16 @@ void SetupScreen::showEvent(QShowEvent *event)
     m_shownOnce = true;
     // A page opens at its top, with its title and introduction, even where
     // laying out the focused field scrolled it down.
+    // Above docked keys, as much of the top as shows with the field being
+    // typed.
     QMetaObject::invokeMethod(
-        this, [this] { m_scroll->verticalScrollBar()->setValue(0); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            m_scroll->verticalScrollBar()->setValue(0);
+            if (m_dock->docked())
+                m_dock->keepFieldInView();
+        },
+        Qt::QueuedConnection);
 }
 
 void SetupScreen::paintEvent(QPaintEvent *)

@@ -16,6 +16,7 @@ class KioskTextField;
 class OnScreenKeyboard;
 class ProgressRing;
 class SetupConnectionTest;
+class SetupKeyboardDock;
 class SetupOutcomeChooser;
 class SetupStatusPanel;
 class SetupSwitchRow;
@@ -133,6 +134,7 @@ private:
     SetupConnectionTest *m_test;
 
     QScrollArea *m_scroll = nullptr;
+    SetupKeyboardDock *m_dock = nullptr;
     bool m_shownOnce = false;
     QVBoxLayout *m_column = nullptr;
     StyledLabel *m_title = nullptr;

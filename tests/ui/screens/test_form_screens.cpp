@@ -414,14 +414,8 @@ private slots:
             } << key(Qt::Key_Tab) << key(Qt::Key_Tab);
             break;
         }
-        // The setup page places its keyboards itself, under its fields in a
-        // page that scrolls: on these screens its keys still run off it, the
-        // PIN pad's on the short ones, the settings' keyboard on the others.
-        const int setupCut = size.height() <= 600 ? 0 : size.width() > size.height() ? 1 : -1;
         for (qsizetype i = 0; i < fields.size(); ++i) {
             fields[i]();
-            if (kind == TypingPage::setup && i == setupCut)
-                QEXPECT_FAIL("", "the setup page's keys run below the fold", Abort);
             // Laid out, docked or scrolled to the field as the page settles:
             // layouts, scroll ranges and docking all follow posted events.
             for (int turn = 0; turn < 20; ++turn) {
