@@ -1,6 +1,8 @@
 #include "kiosk_app.h"
 
 #include "kiosk_probe.h"
+#include "page_announcer.h"
+#include "access/kiosk_accessibility.h"
 #include "page_host.h"
 #include "screens/attract_screen.h"
 #include "screens/addons_screen.h"
@@ -49,6 +51,7 @@ KioskApp::KioskApp(Scheduler &scheduler, KioskController::Options options, QWidg
 {
     setObjectName(QStringLiteral("kioskRoot"));
     setWindowTitle(QStringLiteral("Korvane Kiosk"));
+    KioskAccessibility::install();
     loadKioskFonts();
 
     auto *layout = new QVBoxLayout(this);
@@ -62,6 +65,7 @@ KioskApp::KioskApp(Scheduler &scheduler, KioskController::Options options, QWidg
     connect(m_controller.get(), &KioskController::changed, this, &KioskApp::sync);
     sync();
     KioskProbe::attach(*this);
+    PageAnnouncer::attach(*this);
 
     // Sees every key and pointer press of the application before any control.
     qApp->installEventFilter(this);

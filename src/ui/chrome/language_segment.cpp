@@ -4,6 +4,7 @@
 #include "theme/kiosk_theme.h"
 #include "theming/kiosk_colors.h"
 #include "chrome/switch_frame.h"
+#include "access/kiosk_accessibility.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -25,6 +26,8 @@ LanguageSegment::LanguageSegment(const QString &code, const QString &name, bool 
     setAccessibleName(label);
     setAccessibleDescription(name);
     setCheckable(true);
+    // One language of two, the current one chosen.
+    KioskAccessibility::setRole(this, QAccessible::RadioButton);
     // Like the theme switch, only a tap changes the language: the keyboard
     // focus stays with the page's typing.
     setFocusPolicy(Qt::NoFocus);

@@ -3,6 +3,7 @@
 #include "state/kiosk_controller.h"
 #include "chrome/language_segment.h"
 #include "chrome/switch_frame.h"
+#include "access/kiosk_accessibility.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -19,6 +20,7 @@ LanguageSwitch::LanguageSwitch(KioskController &controller, bool onDark, QWidget
 {
     setObjectName(QStringLiteral("languageSwitch"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    KioskAccessibility::setRole(this, QAccessible::Grouping);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(SwitchFrame::inset, SwitchFrame::inset, SwitchFrame::inset, SwitchFrame::inset);
     row->setSpacing(0);
@@ -43,6 +45,7 @@ LanguageSegment *LanguageSwitch::segment(const QString &code) const
 void LanguageSwitch::sync()
 {
     const QString current = m_controller.t().language();
+    setAccessibleName(m_controller.t().get(QStringLiteral("language")));
     // A page being built shows the current language at once; only a change
     // seen on screen glides.
     const bool animate = isVisible();

@@ -1,5 +1,6 @@
 #include "screens/agreement_tick.h"
 
+#include "access/kiosk_accessibility.h"
 #include "theme/colors.h"
 #include "theming/kiosk_colors.h"
 #include "theming/kiosk_fonts.h"
@@ -117,6 +118,7 @@ AgreementTick::AgreementTick(const Agreement &agreement, QWidget *parent) : QWid
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     readRow->addWidget(m_title);
     m_read->setAccessibleName(agreement.title);
+    KioskAccessibility::setRole(m_read, QAccessible::Link);
     // A button may not shrink below its size hint, which is a long title on
     // one line; the title wraps instead.
     QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -1,5 +1,6 @@
 #include "screens/catalog_screen.h"
 
+#include "access/kiosk_accessibility.h"
 #include "api/money.h"
 #include "state/kiosk_controller.h"
 #include "theme/colors.h"
@@ -130,6 +131,8 @@ CatalogScreen::CatalogScreen(KioskController &controller, QWidget *parent)
     wrapAnyWidth(m_sub);
 
     auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("catalogTabRow"));
+    KioskAccessibility::setRole(row, QAccessible::PageTabList);
     m_tabRow = new QHBoxLayout(row);
     m_tabRow->setContentsMargins(0, 0, 0, 0);
     m_tabRow->setSpacing(tabGap);
@@ -217,6 +220,7 @@ void CatalogScreen::syncTabBar()
         for (qsizetype i = 0; i < m_tabs.size(); ++i) {
             auto *chip = new ChoiceChip(m_tabs[i].label, 18, 600);
             chip->setObjectName(tabName(m_tabs[i]));
+            KioskAccessibility::setRole(chip, QAccessible::PageTab);
             chip->setPadding(QMargins(22, 12, 22, 12));
             chip->setMaximumWidth(longestTab);
             connect(chip, &QAbstractButton::clicked, this, [this, i] { selectTab(int(i)); });

@@ -1,5 +1,6 @@
 #include "screens/member_screen.h"
 
+#include "access/kiosk_accessibility.h"
 #include "api/money.h"
 #include "state/kiosk_controller.h"
 #include "theme/colors.h"
@@ -44,6 +45,7 @@ public:
     void setOnTap(std::function<void()> onTap)
     {
         m_onTap = std::move(onTap);
+        KioskAccessibility::setTappable(this, bool(m_onTap));
         setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
 

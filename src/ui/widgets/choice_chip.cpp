@@ -3,6 +3,7 @@
 #include "theme/colors.h"
 #include "theming/kiosk_colors.h"
 #include "theming/styled_label.h"
+#include "access/kiosk_accessibility.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -11,6 +12,8 @@ ChoiceChip::ChoiceChip(const QString &label, qreal pixelSize, int weight, qreal 
     : QAbstractButton(parent), m_chosenOutline(chosenOutline)
 {
     setCheckable(true);
+    // One choice of several; a page whose chips are tabs says so.
+    KioskAccessibility::setRole(this, QAccessible::RadioButton);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // The label's colour is read whenever it paints, so it follows the fade.

@@ -1,5 +1,7 @@
 #include "widgets/html_text.h"
 
+#include "access/kiosk_accessibility.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -33,10 +35,40 @@ struct HtmlText::Placed {
     qreal height;
 };
 
+namespace {
+
+// The blocks' texts, a paragraph or list item a line, quotes in place.
+QStringList plainText(const std::vector<HtmlBlock> &blocks)
+{
+    QStringList lines;
+    const auto runsText = [](const HtmlRuns &runs) {
+        QString line;
+        for (const HtmlSpan &span : runs)
+            line += span.text;
+        return line.simplified();
+    };
+    for (const HtmlBlock &block : blocks) {
+        if (const auto *paragraph = std::get_if<HtmlParagraph>(&block.part))
+            lines << runsText(paragraph->runs);
+        else if (const auto *list = std::get_if<HtmlList>(&block.part))
+            for (const HtmlRuns &item : list->items)
+                lines << runsText(item);
+        else if (const auto *quote = std::get_if<HtmlQuote>(&block.part))
+            lines << plainText(quote->blocks);
+    }
+    lines.removeAll(QString());
+    return lines;
+}
+
+} // namespace
+
 HtmlText::HtmlText(const QString &html, const TextStyle &style, const QColor &accent, QWidget *parent)
     : QWidget(parent), m_style(style), m_accent(accent)
 {
     m_blocks = htmlBlocks(html, baseSize());
+    // Drawn, not made of labels: a screen reader reads the text from here.
+    setAccessibleName(plainText(m_blocks).join(u'\n'));
+    KioskAccessibility::setRole(this, QAccessible::StaticText);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -23,6 +23,25 @@ QFont labelFont(qreal pixelSize)
     return TextStyle::roboto(pixelSize, 600, QColor()).font();
 }
 
+// What a screen reader says for the key: its label, or for a key that
+// shows only a glyph, the key's name (the same on every keyboard, as
+// printed on hardware keys).
+QString spokenName(const KeySpec &spec)
+{
+    if (!spec.label.isEmpty())
+        return spec.label;
+    switch (spec.action) {
+    case KeySpec::Action::backspace:
+        return QStringLiteral("Backspace");
+    case KeySpec::Action::shift:
+        return QStringLiteral("Shift");
+    case KeySpec::Action::done:
+        return QStringLiteral("Done");
+    default:
+        return spec.types == u" " ? QStringLiteral("Space") : spec.icon;
+    }
+}
+
 } // namespace
 
 KeyboardKey::KeyboardKey(Scheduler &scheduler, const KeySpec &spec, bool hasLongPress, QWidget *parent)
@@ -33,7 +52,12 @@ KeyboardKey::KeyboardKey(Scheduler &scheduler, const KeySpec &spec, bool hasLong
     setFocusPolicy(Qt::NoFocus);
     const QString name = spec.label.isEmpty() ? spec.icon : spec.label;
     setText(name);
-    setAccessibleName(name);
+    setAccessibleName(spokenName(spec));
+    if (spec.action == KeySpec::Action::shift) {
+        // Shift reads as on or off; only the keyboard turns it, on a tap.
+        setCheckable(true);
+        setChecked(spec.active);
+    }
 }
 
 QColor KeyboardKey::fillColor() const

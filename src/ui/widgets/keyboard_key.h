@@ -37,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Shift's state is the keyboard's: a tap only asks for the next one.
+    void nextCheckState() override {}
 
 private:
     void startHold();

@@ -6,6 +6,7 @@
 #include "theming/theme_host.h"
 #include "widgets/text_editing.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -69,8 +71,39 @@ void KioskTextField::setController(TextEditingController *controller)
     disconnect(m_changed);
     m_controller = controller;
     if (controller)
-        m_changed = connect(controller, &TextEditingController::changed, this, [this] { update(); });
+        m_changed = connect(controller, &TextEditingController::changed, this, [this] {
+            update();
+            announceValue();
+        });
     update();
+    announceValue();
+}
+
+TextEditingController *KioskTextField::controller() const
+{
+    return m_controller;
+}
+
+QString KioskTextField::label() const
+{
+    return m_label->text();
+}
+
+QString KioskTextField::errorText() const
+{
+    return m_hasError ? m_error->text() : QString();
+}
+
+void KioskTextField::announceValue()
+{
+    const QString shown = shownText();
+    if (shown == m_announced)
+        return;
+    const QString before = std::exchange(m_announced, shown);
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent event(this, 0, before, shown);
+    QAccessible::updateAccessibility(&event);
 }
 
 void KioskTextField::setLabel(const QString &label)
@@ -148,6 +181,7 @@ void KioskTextField::setObscure(bool obscure)
 {
     m_obscure = obscure;
     update();
+    announceValue();
 }
 
 void KioskTextField::startBlinking()

@@ -36,6 +36,11 @@ public:
     void setIcon(const QString &materialName);
     void setObscure(bool obscure);
 
+    TextEditingController *controller() const;
+    QString label() const;
+    // The error line's text; empty while none shows.
+    QString errorText() const;
+    bool isObscured() const { return m_obscure; }
     bool isFocusedField() const { return m_focused; }
     // Scrolls the nearest scroll area holding the field until the field is
     // in view; a field does so itself when it takes the focus.
@@ -61,10 +66,13 @@ private:
     void startBlinking();
     void animateBox();
     int boxHeight() const;
+    // Tells a screen reader what the value became.
+    void announceValue();
 
     Scheduler &m_scheduler;
     QPointer<TextEditingController> m_controller;
     QMetaObject::Connection m_changed;
+    QString m_announced;
     StyledLabel *m_label = nullptr;
     StyledLabel *m_error = nullptr;
     QString m_icon;

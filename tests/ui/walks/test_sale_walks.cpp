@@ -17,8 +17,11 @@
 #include "widgets/big_button.h"
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/reader_input.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/tap_guard.h"
 #include "widgets/text_editing.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QtTest>
 
@@ -46,6 +49,37 @@ QStringList lines(const Cart &cart)
     return out;
 }
 
+// The controls a person can use, as the accessibility tree shows them on
+// the window now: every node in reach, hidden ones left out.
+QList<QAccessibleInterface *> usableControls(QWidget *window)
+{
+    static const QList<QAccessible::Role> controlRoles{QAccessible::Button,   QAccessible::CheckBox,
+                                                       QAccessible::RadioButton, QAccessible::PageTab,
+                                                       QAccessible::Link,     QAccessible::EditableText};
+    QList<QAccessibleInterface *> found;
+    std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (!node || node->state().invisible)
+            return;
+        if (controlRoles.contains(node->role()))
+            found << node;
+        for (int i = 0; i < node->childCount(); ++i)
+            visit(node->child(i));
+    };
+    visit(QAccessible::queryAccessibleInterface(window));
+    return found;
+}
+
+// Gets to `page` on the demo: "catalog", "member" or "details".
+bool reach(WalkingKiosk &kiosk, const QString &page)
+{
+    if (page == u"catalog")
+        return kiosk.tap(QStringLiteral("attractStart")) && kiosk.at(QStringLiteral("catalogScreen"));
+    if (page == u"member")
+        return chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1"))
+               && kiosk.at(QStringLiteral("memberScreen"));
+    return signUpForMonthly(kiosk);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Service)
@@ -57,6 +91,111 @@ private:
     TempSettings m_settingsFolder;
 
 private slots:
+    // What a screen reader or a switch access tool finds on each page: every
+    // control it can reach has a name to read and an action to take.
+    void everyControlIsNamed_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char *page : {"catalog", "member", "details"})
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+    void everyControlIsNamed()
+    {
+        QFETCH(QString, page);
+        WalkingKiosk kiosk(Service::demo);
+        QVERIFY(reach(kiosk, page));
+        const QList<QAccessibleInterface *> controls = usableControls(&kiosk.app());
+        QVERIFY(controls.size() > 3);
+        for (QAccessibleInterface *control : controls) {
+            const QString what = control->object()->objectName();
+            QVERIFY2(!control->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(what + " has no name"));
+            QVERIFY2(control->actionInterface() && !control->actionInterface()->actionNames().isEmpty(),
+                     qPrintable(what + " has no action"));
+        }
+    }
+
+    // A control's accessible action is a tap: it changes what a tap changes
+    // (the tab, the language, the tick, the typed text, the page) and its
+    // state says so afterwards.
+    void accessibleActionIsATap_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("then");
+        const QString press = QAccessibleActionInterface::pressAction();
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        QTest::newRow("catalogue tab") << "catalog" << "tabCategory10" << int(QAccessible::PageTab) << toggle << "selected";
+        QTest::newRow("language") << "catalog" << "language_mk" << int(QAccessible::RadioButton) << toggle << "mk";
+        QTest::newRow("theme") << "catalog" << "themeSwitch" << int(QAccessible::Button) << press << "dark";
+        QTest::newRow("duration chip") << "catalog" << "durationChip1" << int(QAccessible::Button) << press << "memberScreen";
+        QTest::newRow("I am new") << "member" << "memberNewCard" << int(QAccessible::Button) << press << "detailsScreen";
+        QTest::newRow("agreement tick") << "details" << "agreementToggle-rules" << int(QAccessible::CheckBox) << toggle << "checked";
+        QTest::newRow("agreement link") << "details" << "agreementRead-rules" << int(QAccessible::Link) << press << "agreementDialog";
+        QTest::newRow("key") << "details" << "key" << int(QAccessible::Button) << press << "typed";
+    }
+    void accessibleActionIsATap()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, action);
+        QFETCH(QString, then);
+        WalkingKiosk kiosk(Service::demo);
+        QVERIFY(reach(kiosk, page));
+        // The first one on screen: a keyboard keeps the keys of its other pages hidden.
+        QWidget *widget = nullptr;
+        for (QWidget *candidate : kiosk.page()->findChildren<QWidget *>(control))
+            if (!widget && candidate->isVisible())
+                widget = candidate;
+        QVERIFY(widget);
+        // As for a finger: a control just come into sight takes no tap yet.
+        QVERIFY(kiosk.linger(TapGuard::defaultHoldMs + 100));
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+        QCOMPARE(int(node->role()), role);
+        QVERIFY(!node->text(QAccessible::Name).isEmpty());
+        QVERIFY(node->actionInterface()->actionNames().contains(action));
+        const bool wasDark = (kiosk.controller().styledAppearance().value().brightness == Brightness::dark);
+        node->actionInterface()->doAction(action);
+        if (then == u"selected")
+            QTRY_VERIFY(node->state().selected);
+        else if (then == u"checked")
+            QTRY_VERIFY(node->state().checked);
+        else if (then == u"mk")
+            QTRY_VERIFY(kiosk.controller().t().language() == u"mk" && node->state().checked);
+        else if (then == u"dark")
+            QTRY_VERIFY((kiosk.controller().styledAppearance().value().brightness == Brightness::dark) != wasDark);
+        else if (then == u"typed")
+            QTRY_COMPARE(kiosk.page()->findChild<KioskTextField *>()->shownText(), node->text(QAccessible::Name));
+        else if (then == u"agreementDialog")
+            QTRY_VERIFY(kiosk.app().findChild<AgreementDialog *>());
+        else
+            QVERIFY(kiosk.at(then));
+    }
+
+    // A field reads its caption and value, and takes text through the
+    // editable-text interface with the keyboard's own rules.
+    void fieldsTakeTextFromAssistiveTechnology()
+    {
+        WalkingKiosk kiosk(Service::demo);
+        QVERIFY(reach(kiosk, QStringLiteral("details")));
+        auto *field = kiosk.page()->findChild<KioskTextField *>();
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(node->role(), QAccessible::EditableText);
+        QCOMPARE(node->text(QAccessible::Name), field->label());
+        node->editableTextInterface()->replaceText(0, -1, QStringLiteral("Ana\tPetrova"));
+        // No control character gets in, as from a key.
+        QCOMPARE(field->controller()->text(), QStringLiteral("AnaPetrova"));
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("AnaPetrova"));
+        QCOMPARE(node->textInterface()->text(0, 3), QStringLiteral("Ana"));
+        node->editableTextInterface()->deleteText(3, 10);
+        QCOMPARE(field->controller()->text(), QStringLiteral("Ana"));
+        field->setObscure(true);
+        QVERIFY(node->state().passwordEdit);
+        QCOMPARE(node->text(QAccessible::Value), QString(3, QChar(0x2022)));
+    }
+
     // A new member: details typed on the page's keys and a hardware
     // keyboard, slowly enough for a service refresh to pass, one agreement
     // read and agreed to in its dialog, the other ticked, and (where the

@@ -1,0 +1,184 @@
+#include "access/field_accessible.h"
+
+#include "access/kiosk_accessibility.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/text_editing.h"
+
+FieldAccessible::FieldAccessible(KioskTextField *field) : QAccessibleWidget(field, QAccessible::EditableText)
+{
+}
+
+KioskTextField *FieldAccessible::field() const
+{
+    return static_cast<KioskTextField *>(widget());
+}
+
+QString FieldAccessible::value() const
+{
+    return field()->shownText();
+}
+
+void *FieldAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::Role FieldAccessible::role() const
+{
+    return QAccessible::EditableText;
+}
+
+QString FieldAccessible::text(QAccessible::Text t) const
+{
+    switch (t) {
+    case QAccessible::Name:
+        return field()->accessibleName().isEmpty() ? field()->label() : field()->accessibleName();
+    case QAccessible::Description: {
+        const QString error = field()->errorText();
+        return error.isEmpty() ? field()->accessibleDescription() : error;
+    }
+    case QAccessible::Value:
+        return value();
+    default:
+        return QAccessibleWidget::text(t);
+    }
+}
+
+QAccessible::State FieldAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.focusable = true;
+    state.focused = field()->isFocusedField();
+    state.passwordEdit = field()->isObscured();
+    state.invalid = false;
+    return state;
+}
+
+QStringList FieldAccessible::actionNames() const
+{
+    if (!field()->isEnabled())
+        return {};
+    return {pressAction(), setFocusAction()};
+}
+
+void FieldAccessible::doAction(const QString &actionName)
+{
+    // Choosing the field is a tap on its box, whatever the action's name.
+    if (actionName == pressAction() || actionName == setFocusAction())
+        KioskAccessibility::tap(field(), QRectF(field()->boxRect()).center());
+}
+
+void FieldAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    const TextEditingController *c = field()->controller();
+    if (selectionIndex != 0 || !c || !c->selectionValid() || c->selectionStart() == c->selectionEnd())
+        return;
+    *startOffset = qMin(c->selectionStart(), c->selectionEnd());
+    *endOffset = qMax(c->selectionStart(), c->selectionEnd());
+}
+
+int FieldAccessible::selectionCount() const
+{
+    const TextEditingController *c = field()->controller();
+    return c && c->selectionValid() && c->selectionStart() != c->selectionEnd() ? 1 : 0;
+}
+
+void FieldAccessible::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void FieldAccessible::removeSelection(int)
+{
+    setCursorPosition(cursorPosition());
+}
+
+void FieldAccessible::setSelection(int, int startOffset, int endOffset)
+{
+    TextEditingController *c = field()->controller();
+    if (!c)
+        return;
+    const int size = int(c->text().size());
+    c->setValue(c->text(), qBound(0, startOffset, size), qBound(0, endOffset, size));
+}
+
+int FieldAccessible::cursorPosition() const
+{
+    const TextEditingController *c = field()->controller();
+    if (!c)
+        return 0;
+    return c->selectionValid() ? c->selectionEnd() : int(c->text().size());
+}
+
+void FieldAccessible::setCursorPosition(int position)
+{
+    setSelection(0, position, position);
+}
+
+QString FieldAccessible::text(int startOffset, int endOffset) const
+{
+    const QString shown = value();
+    if (endOffset < 0 || endOffset > shown.size())
+        endOffset = int(shown.size());
+    startOffset = qBound(0, startOffset, endOffset);
+    return shown.mid(startOffset, endOffset - startOffset);
+}
+
+int FieldAccessible::characterCount() const
+{
+    return int(value().size());
+}
+
+QRect FieldAccessible::characterRect(int) const
+{
+    return {};
+}
+
+int FieldAccessible::offsetAtPoint(const QPoint &) const
+{
+    return -1;
+}
+
+void FieldAccessible::scrollToSubstring(int, int)
+{
+    field()->bringIntoView();
+}
+
+QString FieldAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+{
+    *startOffset = offset;
+    *endOffset = offset;
+    return {};
+}
+
+void FieldAccessible::deleteText(int startOffset, int endOffset)
+{
+    replaceText(startOffset, endOffset, QString());
+}
+
+void FieldAccessible::insertText(int offset, const QString &text)
+{
+    replaceText(offset, offset, text);
+}
+
+void FieldAccessible::replaceText(int startOffset, int endOffset, const QString &text)
+{
+    TextEditingController *c = field()->controller();
+    if (!c || !field()->isEnabled())
+        return;
+    // The same rules as a key: the range is selected and the text typed over it.
+    const int size = int(c->text().size());
+    const int start = qBound(0, qMin(startOffset, endOffset), size);
+    const int end = endOffset < 0 ? size : qBound(start, endOffset, size);
+    c->setValue(c->text(), start, end);
+    if (text.isEmpty() && start != end)
+        TextEditing::backspace(*c);
+    else if (!text.isEmpty())
+        TextEditing::type(*c, text);
+}
