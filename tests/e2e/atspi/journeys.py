@@ -113,16 +113,20 @@ def journey_product(kiosk):
     kiosk.press("button", "Or type your phone number or email")
     kiosk.type_into("Phone or email", "070123456")
     kiosk.press("button", "Find my account")
+    kiosk.at("addons")
+    kiosk.press("button", "No thanks")
     pay_by_card(kiosk)
 
 
 def journey_giftCard(kiosk):
     start(kiosk)
     kiosk.press("tab", "Gift cards")
-    kiosk.press("button", contains="gift card")
+    kiosk.press("button", contains="Gift card, from")
     kiosk.wait_title("Gift card")
     no_unnamed_controls(kiosk)
     kiosk.press("radio", contains="2.000")
+    wait_until(lambda: kiosk.find("radio", contains="2.000").has(pyatspi.STATE_CHECKED), 5, "the amount chosen")
+    kiosk.press("button", "Continue")
     pay_by_card(kiosk)
 
 
@@ -131,8 +135,11 @@ def journey_profile(kiosk):
     kiosk.press("button", "My profile")
     kiosk.at("profileFind")
     no_unnamed_controls(kiosk)
-    kiosk.type_into(None, "070123456")
-    kiosk.at("profile")
+    field = kiosk.type_into("Email", "marija@example.com")
+    check(kiosk.text_of(field) == "marija@example.com", "the e-mail was not typed")
+    # The keyboard's done key sends the code.
+    kiosk.press("button", "Done")
+    kiosk.at("profileCode")
     no_unnamed_controls(kiosk)
 
 
