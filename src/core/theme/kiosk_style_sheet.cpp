@@ -50,11 +50,13 @@ QString kioskStyleSheet(const KioskTheme &t)
     const QString bg = cssColor(c.background);
     const QString surface = cssColor(c.surface);
     const QString border = cssColor(c.border);
+    const QString outline = cssColor(c.outline);
     const QString primary = cssColor(c.primary);
+    const QString primaryText = cssColor(c.primaryText);
     const QString onPrimary = cssColor(c.onPrimary);
     const QString text = cssColor(c.text);
     const QString muted = cssColor(c.muted);
-    const QString danger = cssColor(c.danger);
+    const QString dangerText = cssColor(c.dangerText);
     // Material's disabled look: the container at 12 % and the label at 38 %
     // of the text colour; pressed states lay the label colour over at 10 %.
     const QString disabledFill = cssColor(withAlpha(c.text, 0.12));
@@ -80,8 +82,8 @@ QString kioskStyleSheet(const KioskTheme &t)
 
     s += QStringLiteral("QLabel { color: %1; }\n").arg(text);
     const std::pair<const char *, QColor> tones[] = {
-        {"muted", c.muted}, {"primary", c.primary}, {"success", c.success},
-        {"warning", c.warning}, {"danger", c.danger}};
+        {"muted", c.muted}, {"primary", c.primaryText}, {"success", c.successText},
+        {"warning", c.warningText}, {"danger", c.dangerText}};
     for (const auto &[tone, colour] : tones)
         s += QStringLiteral("QLabel[tone=\"%1\"] { color: %2; }\n").arg(QLatin1String(tone), cssColor(colour));
 
@@ -103,7 +105,7 @@ QString kioskStyleSheet(const KioskTheme &t)
     // Outlined: secondary actions.
     s += QStringLiteral(".QPushButton[kind=\"outlined\"] { background-color: transparent; color: %1; "
                         "border: 1.5px solid %2; border-radius: %3; padding: 18px 24px; %4 %5 }\n")
-             .arg(text, border, buttonRadius, minimumSize(64, 68, 24, 18, 1.5),
+             .arg(text, outline, buttonRadius, minimumSize(64, 68, 24, 18, 1.5),
                   fontRules(t.outlinedButtonLabel));
     s += QStringLiteral(".QPushButton[kind=\"outlined\"]:pressed { background-color: %1; }\n").arg(pressedText);
     s += QStringLiteral(".QPushButton[kind=\"outlined\"]:disabled { color: %1; border-color: %2; }\n")
@@ -124,10 +126,10 @@ QString kioskStyleSheet(const KioskTheme &t)
     // there.
     s += QStringLiteral("QLineEdit { background-color: %1; border: 1.5px solid %2; border-radius: %3; "
                         "padding: 20px 18px; selection-background-color: %4; selection-color: %5; %6 }\n")
-             .arg(cssColor(t.inputFill()), border, inputRadius, primary, onPrimary, fontRules(t.inputText));
-    s += QStringLiteral("QLineEdit:focus { border: 2px solid %1; }\n").arg(primary);
-    s += QStringLiteral("QLineEdit[error=\"true\"] { border: 1.5px solid %1; }\n").arg(danger);
-    s += QStringLiteral("QLineEdit[error=\"true\"]:focus { border: 2px solid %1; }\n").arg(danger);
+             .arg(cssColor(t.inputFill()), outline, inputRadius, primary, onPrimary, fontRules(t.inputText));
+    s += QStringLiteral("QLineEdit:focus { border: 2px solid %1; }\n").arg(primaryText);
+    s += QStringLiteral("QLineEdit[error=\"true\"] { border: 1.5px solid %1; }\n").arg(dangerText);
+    s += QStringLiteral("QLineEdit[error=\"true\"]:focus { border: 2px solid %1; }\n").arg(dangerText);
 
     // A thin handle in the page's own colours, without arrows: the
     // platform's bar stays light grey on the dark palette, and nobody aims

@@ -49,8 +49,8 @@ QPalette buildQPalette(const KioskTheme &t)
     p.setColor(QPalette::BrightText, c.danger);
     p.setColor(QPalette::Highlight, c.primary);
     p.setColor(QPalette::HighlightedText, c.onPrimary);
-    p.setColor(QPalette::Link, c.primary);
-    p.setColor(QPalette::LinkVisited, c.primary);
+    p.setColor(QPalette::Link, c.primaryText);
+    p.setColor(QPalette::LinkVisited, c.primaryText);
     p.setColor(QPalette::PlaceholderText, withAlpha(c.muted, 0.6));
     p.setColor(QPalette::ToolTipBase, c.surfaceHigh);
     p.setColor(QPalette::ToolTipText, c.text);

@@ -41,6 +41,7 @@ struct TextStyle {
 //   QPushButton kind = "filled" | "outlined" | "text"
 //   QFrame      kind = "card" (outlined = true adds a border) | "divider"
 //   QLabel      tone = "muted" | "primary" | "success" | "warning" | "danger"
+//               (drawn in the palette's readable text tone of that colour)
 //   QLineEdit   error = true
 // A property changed after the widget is shown needs
 // style()->unpolish(w); style()->polish(w) to take effect.

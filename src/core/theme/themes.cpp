@@ -1,5 +1,8 @@
 #include "theme/kiosk_palette.h"
 
+#include "theme/colors.h"
+#include "theme/readable_tone.h"
+
 #include <QtMath>
 
 namespace {
@@ -23,7 +26,36 @@ qreal linear(qreal channel)
     return channel <= 0.04045 ? channel / 12.92 : qPow((channel + 0.055) / 1.055, 2.4);
 }
 
+// A text tone of a fill colour: it reads on every ground, and on the
+// colour's own pill tint over the page and over a card.
+QColor textTone(const KioskPalette &p, const QColor &fill)
+{
+    QList<QColor> grounds = p.grounds();
+    grounds << mixColors(p.background, fill, KioskPalette::pillTint)
+            << mixColors(p.surface, fill, KioskPalette::pillTint);
+    return KioskThemes::readableTone(fill, grounds, KioskPalette::textContrast);
+}
+
 } // namespace
+
+QList<QColor> KioskPalette::grounds() const
+{
+    const QColor inputFill = isDark() ? surfaceHigh : QColor(Qt::white);
+    return {background, surface, surfaceHigh, inputFill};
+}
+
+QColor KioskPalette::*KioskPalette::textOf(QColor KioskPalette::*role)
+{
+    if (role == &KioskPalette::primary)
+        return &KioskPalette::primaryText;
+    if (role == &KioskPalette::success)
+        return &KioskPalette::successText;
+    if (role == &KioskPalette::warning)
+        return &KioskPalette::warningText;
+    if (role == &KioskPalette::danger)
+        return &KioskPalette::dangerText;
+    return role;
+}
 
 namespace KioskThemes {
 
@@ -39,12 +71,26 @@ bool readsAsDark(const QColor &color)
     return l * l <= 0.15;
 }
 
+QColor onColour(const QColor &fill)
+{
+    const QColor light = rgb(0xFFFFFF);
+    const QColor dark = rgb(0x111318);
+    const QColor first = readsAsDark(fill) ? light : dark;
+    const QColor second = readsAsDark(fill) ? dark : light;
+    // Mid tones sit where neither reaches 4.5:1 by the brightness rule
+    // alone; black always does where white does not.
+    for (const QColor &c : {first, second})
+        if (contrastRatio(c, fill) >= KioskPalette::textContrast)
+            return c;
+    return rgb(0x000000);
+}
+
 KioskPalette resolve(const Appearance &appearance)
 {
     KioskPalette p;
     p.brightness = appearance.brightness;
     p.primary = opaque(appearance.primary);
-    p.onPrimary = readsAsDark(p.primary) ? rgb(0xFFFFFF) : rgb(0x111318);
+    p.onPrimary = onColour(p.primary);
     p.success = rgb(0x16A34A);
     p.warning = rgb(0xD97706);
     p.danger = rgb(0xDC2626);
@@ -64,6 +110,12 @@ KioskPalette resolve(const Appearance &appearance)
         p.text = rgb(0x111318);
         p.muted = rgb(0x5F6B7A);
     }
+
+    p.primaryText = textTone(p, p.primary);
+    p.successText = textTone(p, p.success);
+    p.warningText = textTone(p, p.warning);
+    p.dangerText = textTone(p, p.danger);
+    p.outline = readableTone(p.border, p.grounds(), KioskPalette::edgeContrast);
     return p;
 }
 

@@ -1,5 +1,7 @@
+#include "theme/colors.h"
 #include "theme/kiosk_palette.h"
 #include "theme/kiosk_theme.h"
+#include "theme/readable_tone.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -59,9 +61,23 @@ const char *const textButton = "QPushButton[kind=\"text\"]";
 const char *const card = "QFrame[kind=\"card\"]";
 const char *const lineEdit = "QLineEdit";
 
+// How far apart two hues are, the short way round the circle.
+qreal hueDistance(qreal a, qreal b)
+{
+    const qreal d = std::fmod(qAbs(a - b), 360.0);
+    return qMin(d, 360 - d);
+}
+
+QByteArray describe(const char *role, const QColor &colour, const QColor &ground, qreal ratio)
+{
+    return QByteArray(role) + ' ' + colour.name().toLatin1() + " on " + ground.name().toLatin1() + ": "
+           + QByteArray::number(ratio, 'f', 2);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Appearance)
+Q_DECLARE_METATYPE(Brightness)
 
 class TestKioskTheme : public QObject {
     Q_OBJECT
@@ -92,9 +108,15 @@ private slots:
                                        << rgb(0x111318) << false;
         QTest::newRow("black primary") << appearance(Brightness::light, 0x000000) << rgb(0xFFFFFF) << rgb(0x000000)
                                        << rgb(0xFFFFFF) << false;
-        // Neighbouring greys either side of the threshold: L = 0.3372 and 0.3419.
+        // Neighbouring greys either side of the brightness rule (L = 0.3372
+        // and 0.3419). White would read at 2.7:1 on the first, so it takes
+        // the dark text too; a deep enough grey keeps white.
         QTest::newRow("grey just dark") << appearance(Brightness::light, 0x9D9D9D) << rgb(0xFFFFFF)
-                                        << rgb(0x9D9D9D) << rgb(0xFFFFFF) << false;
+                                        << rgb(0x9D9D9D) << rgb(0x111318) << false;
+        QTest::newRow("mid grey: white fails, dark text reads")
+            << appearance(Brightness::light, 0x808080) << rgb(0xFFFFFF) << rgb(0x808080) << rgb(0x111318) << false;
+        QTest::newRow("deep grey keeps white") << appearance(Brightness::light, 0x595959) << rgb(0xFFFFFF)
+                                               << rgb(0x595959) << rgb(0xFFFFFF) << false;
         QTest::newRow("grey just light") << appearance(Brightness::light, 0x9E9E9E) << rgb(0xFFFFFF)
                                          << rgb(0x9E9E9E) << rgb(0x111318) << false;
         QTest::newRow("forced dark over a light custom background")
@@ -149,6 +171,166 @@ private slots:
         const KioskPalette p = KioskThemes::resolve(a);
         QCOMPARE(p.primary, rgb(0x1D4ED8));
         QCOMPARE(p.background, rgb(0xFFF4E0));
+    }
+
+    void contrastRatio_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<qreal>("ratio");
+        // Ratios as WCAG's own examples and checkers give them.
+        QTest::newRow("black on white") << rgb(0x000000) << rgb(0xFFFFFF) << 21.0;
+        QTest::newRow("white on black, either order") << rgb(0xFFFFFF) << rgb(0x000000) << 21.0;
+        QTest::newRow("same colour") << rgb(0x1D4ED8) << rgb(0x1D4ED8) << 1.0;
+        QTest::newRow("#767676 just passes on white") << rgb(0x767676) << rgb(0xFFFFFF) << 4.54;
+        QTest::newRow("#777777 just fails on white") << rgb(0x777777) << rgb(0xFFFFFF) << 4.48;
+        QTest::newRow("white on mid grey") << rgb(0xFFFFFF) << rgb(0x808080) << 3.95;
+        QTest::newRow("pure red on white") << rgb(0xFF0000) << rgb(0xFFFFFF) << 4.00;
+        QTest::newRow("pure blue on white") << rgb(0x0000FF) << rgb(0xFFFFFF) << 8.59;
+        QTest::newRow("alpha is ignored") << QColor::fromRgba(0x20000000) << rgb(0xFFFFFF) << 21.0;
+    }
+
+    void contrastRatio()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(qreal, ratio);
+        QVERIFY2(qAbs(KioskThemes::contrastRatio(a, b) - ratio) < 0.006,
+                 QByteArray::number(KioskThemes::contrastRatio(a, b), 'f', 4));
+    }
+
+    void readableTones_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        struct Accent {
+            const char *name;
+            QRgb colour;
+        };
+        // The demo's accent (Control's default), then accents that are hard
+        // to read on one palette or the other.
+        const Accent accents[] = {
+            {"demo blue", 0x1D4ED8}, {"light yellow", 0xFFF59D}, {"mid grey", 0x808080},
+            {"pure blue", 0x0000FF}, {"white", 0xFFFFFF},        {"black", 0x000000},
+            {"mid green", 0x22C55E}, {"pale yellow", 0xFACC15},  {"grey near the rule", 0x9D9D9D},
+        };
+        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+            const char *palette = brightness == Brightness::dark ? "dark" : "light";
+            for (const Accent &accent : accents)
+                QTest::addRow("%s, %s", palette, accent.name) << appearance(brightness, accent.colour);
+        }
+        QTest::newRow("light, custom cream background") << appearance(Brightness::light, 0xE11D48, 0xFFF4E0);
+        QTest::newRow("dark, custom violet background") << appearance(Brightness::dark, 0x7C3AED, 0x1A0F2E);
+    }
+
+    // Every text role reads at 4.5:1 on every ground it is drawn on, the
+    // edges of controls at 3:1; a tone keeps its colour's hue and moves no
+    // further than it must.
+    void readableTones()
+    {
+        QFETCH(Appearance, appearance);
+        const KioskPalette p = KioskThemes::resolve(appearance);
+        const QList<QColor> grounds = p.grounds();
+        QCOMPARE(grounds.size(), 4);
+        QVERIFY(grounds.contains(p.isDark() ? p.surfaceHigh : rgb(0xFFFFFF))); // the fill of text inputs
+
+        struct Tone {
+            const char *name;
+            QColor source;
+            QColor tone;
+        };
+        const Tone tones[] = {
+            {"primaryText", p.primary, p.primaryText},
+            {"successText", p.success, p.successText},
+            {"warningText", p.warning, p.warningText},
+            {"dangerText", p.danger, p.dangerText},
+        };
+        for (const Tone &t : tones) {
+            QList<QColor> on = grounds;
+            // Its own pill: the colour's tint over the page and over a card.
+            on << mixColors(p.background, t.source, KioskPalette::pillTint)
+               << mixColors(p.surface, t.source, KioskPalette::pillTint);
+            for (const QColor &ground : on) {
+                const qreal ratio = KioskThemes::contrastRatio(t.tone, ground);
+                QVERIFY2(ratio >= 4.5, describe(t.name, t.tone, ground, ratio));
+            }
+            QCOMPARE(t.tone.alpha(), 255);
+            if (KioskThemes::leastContrast(t.source, on) >= 4.5) {
+                QVERIFY2(t.tone == t.source, t.name); // a colour that reads stays itself
+                continue;
+            }
+            // The least move: just past the ratio on the ground that binds.
+            const qreal least = KioskThemes::leastContrast(t.tone, on);
+            QVERIFY2(least < 4.5 + 0.25, describe(t.name, t.tone, p.background, least));
+            const KioskThemes::Oklch from = KioskThemes::toOklch(t.source);
+            const KioskThemes::Oklch to = KioskThemes::toOklch(t.tone);
+            // A grey has no hue to keep; a coloured tone keeps its own.
+            if (from.chroma > 0.02) {
+                QVERIFY2(to.chroma > 0.02, t.name);
+                QVERIFY2(hueDistance(from.hue, to.hue) <= 4,
+                         QByteArray(t.name) + " hue " + QByteArray::number(from.hue) + " -> "
+                             + QByteArray::number(to.hue));
+            }
+        }
+
+        for (const QColor &ground : grounds) {
+            for (const auto &[name, colour] : {std::pair{"text", p.text}, std::pair{"muted", p.muted}}) {
+                const qreal ratio = KioskThemes::contrastRatio(colour, ground);
+                QVERIFY2(ratio >= 4.5, describe(name, colour, ground, ratio));
+            }
+            const qreal edge = KioskThemes::contrastRatio(p.outline, ground);
+            QVERIFY2(edge >= 3.0, describe("outline", p.outline, ground, edge));
+        }
+        const qreal onPrimary = KioskThemes::contrastRatio(p.onPrimary, p.primary);
+        QVERIFY2(onPrimary >= 4.5, describe("onPrimary", p.onPrimary, p.primary, onPrimary));
+    }
+
+    void statusTonesOnTheDefaultPalettes_data()
+    {
+        QTest::addColumn<Brightness>("brightness");
+        QTest::addColumn<QColor>("primaryText");
+        QTest::addColumn<QColor>("successText");
+        QTest::addColumn<QColor>("warningText");
+        QTest::addColumn<QColor>("dangerText");
+        QTest::addColumn<QColor>("outline");
+        QTest::newRow("light") << Brightness::light << rgb(0x1D4ED8) << rgb(0x007832) << rgb(0x9E5500)
+                               << rgb(0xC90013) << rgb(0x87898E);
+        QTest::newRow("dark") << Brightness::dark << rgb(0x5185FF) << rgb(0x19A54B) << rgb(0xD97706)
+                              << rgb(0xFB4A42) << rgb(0x696E78);
+    }
+
+    // The tones the kiosk shows with Control's default look, pinned so that
+    // a change to them is a decision, not an accident.
+    void statusTonesOnTheDefaultPalettes()
+    {
+        QFETCH(Brightness, brightness);
+        QFETCH(QColor, primaryText);
+        QFETCH(QColor, successText);
+        QFETCH(QColor, warningText);
+        QFETCH(QColor, dangerText);
+        QFETCH(QColor, outline);
+        const KioskPalette p = KioskThemes::resolve(appearance(brightness, 0x1D4ED8));
+        QCOMPARE(p.primaryText, primaryText);
+        QCOMPARE(p.successText, successText);
+        QCOMPARE(p.warningText, warningText);
+        QCOMPARE(p.dangerText, dangerText);
+        QCOMPARE(p.outline, outline);
+    }
+
+    void textOfMapsFillsToTheirTones()
+    {
+        QCOMPARE(KioskPalette::textOf(&KioskPalette::primary), &KioskPalette::primaryText);
+        QCOMPARE(KioskPalette::textOf(&KioskPalette::success), &KioskPalette::successText);
+        QCOMPARE(KioskPalette::textOf(&KioskPalette::warning), &KioskPalette::warningText);
+        QCOMPARE(KioskPalette::textOf(&KioskPalette::danger), &KioskPalette::dangerText);
+        QCOMPARE(KioskPalette::textOf(&KioskPalette::muted), &KioskPalette::muted);
+    }
+
+    void readableToneOnGroundsNoToneCanSatisfy()
+    {
+        // Black and mid grey at once: no lightness reaches 4.5:1 on both.
+        const QList<QColor> grounds{rgb(0x000000), rgb(0x777777)};
+        const QColor tone = KioskThemes::readableTone(rgb(0x1D4ED8), grounds, 4.5);
+        QVERIFY(tone == rgb(0x000000) || tone == rgb(0xFFFFFF));
     }
 
     void typeScale_data()
@@ -311,7 +493,7 @@ private slots:
         QCOMPARE(value(rule(s, QLatin1String(filled)), QStringLiteral("color")), name(p.onPrimary));
         QCOMPARE(value(rule(s, QLatin1String(outlined)), QStringLiteral("color")), name(p.text));
         QCOMPARE(value(rule(s, QLatin1String(outlined)), QStringLiteral("border")),
-                 QStringLiteral("1.5px solid ") + name(p.border));
+                 QStringLiteral("1.5px solid ") + name(p.outline));
         QCOMPARE(value(rule(s, QLatin1String(textButton)), QStringLiteral("color")), name(p.muted));
         QCOMPARE(value(rule(s, QLatin1String(card)), QStringLiteral("background-color")), name(p.surface));
         QCOMPARE(value(rule(s, QLatin1String(card)), QStringLiteral("border")), QStringLiteral("none"));
@@ -320,10 +502,22 @@ private slots:
         QCOMPARE(value(rule(s, QStringLiteral("QLabel")), QStringLiteral("color")), name(p.text));
         QCOMPARE(value(rule(s, QLatin1String(lineEdit)), QStringLiteral("background-color")),
                  name(p.isDark() ? p.surfaceHigh : rgb(0xFFFFFF)));
+        // The edges of fields and the coloured texts in their readable tones.
+        QCOMPARE(value(rule(s, QLatin1String(lineEdit)), QStringLiteral("border")),
+                 QStringLiteral("1.5px solid ") + name(p.outline));
         QCOMPARE(value(rule(s, QStringLiteral("QLineEdit:focus")), QStringLiteral("border")),
-                 QStringLiteral("2px solid ") + name(p.primary));
+                 QStringLiteral("2px solid ") + name(p.primaryText));
         QCOMPARE(value(rule(s, QStringLiteral("QLineEdit[error=\"true\"]")), QStringLiteral("border")),
-                 QStringLiteral("1.5px solid #dc2626"));
+                 QStringLiteral("1.5px solid ") + name(p.dangerText));
+        const std::pair<const char *, QColor> tones[] = {{"muted", p.muted},
+                                                         {"primary", p.primaryText},
+                                                         {"success", p.successText},
+                                                         {"warning", p.warningText},
+                                                         {"danger", p.dangerText}};
+        for (const auto &[tone, colour] : tones)
+            QCOMPARE(value(rule(s, QStringLiteral("QLabel[tone=\"%1\"]").arg(QLatin1String(tone))),
+                           QStringLiteral("color")),
+                     name(colour));
         QVERIFY(value(rule(s, QStringLiteral("QWidget#kioskRoot, QWidget[kioskRoot=\"true\"], QWidget[kioskPage=\"true\"], QDialog")),
                       QStringLiteral("background-color"))
                 == name(p.background));
@@ -341,6 +535,7 @@ private slots:
         QCOMPARE(q.color(QPalette::Button), p.surface);
         QCOMPARE(q.color(QPalette::Highlight), p.primary);
         QCOMPARE(q.color(QPalette::HighlightedText), p.onPrimary);
+        QCOMPARE(q.color(QPalette::Link), p.primaryText);
         QColor placeholder = p.muted;
         placeholder.setAlphaF(0.6);
         QCOMPARE(q.color(QPalette::PlaceholderText), placeholder);

@@ -221,7 +221,9 @@ private slots:
         ThemeHost::install(page.root.get(), t);
         page.show();
         const QImage edit = page.edit->grab().toImage();
-        QCOMPARE(pixel(edit, QPoint(edit.width() / 2, 0)), rgb(0xDC2626));
+        // The danger red's readable tone, as its error text below uses.
+        QCOMPARE(pixel(edit, QPoint(edit.width() / 2, 0)), t.palette.dangerText);
+        QVERIFY(t.palette.dangerText.red() > 2 * t.palette.dangerText.green());
         QCOMPARE(pixel(edit, QPoint(edit.width() / 2, edit.height() / 2 - 14)), rgb(0xFFFFFF));
     }
 
