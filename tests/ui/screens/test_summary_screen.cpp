@@ -603,9 +603,11 @@ private slots:
     // keyboard's done key and Enter still send the code.
     void whileChecking()
     {
+        // The answer comes in real time: slow enough to still be on its way
+        // after two language switches in a sanitizer build on a busy machine.
         auto s = live(catalogJson(QStringLiteral("Monthly"), 150000, true), [](LiveControlFixture &control) {
             control.server.route("POST", "/codes/check",
-                                 FakeReply::json(200, R"({"ok":false,"message":"Expired coupon"})").after(300));
+                                 FakeReply::json(200, R"({"ok":false,"message":"Expired coupon"})").after(2000));
         });
         s->openEntry();
         s->typeOnHardware(QStringLiteral("OLD1"));
