@@ -3,6 +3,7 @@
 #include "kiosk_probe.h"
 #include "page_announcer.h"
 #include "access/kiosk_accessibility.h"
+#include "chrome/idle_warning.h"
 #include "page_host.h"
 #include "screens/attract_screen.h"
 #include "screens/addons_screen.h"
@@ -66,6 +67,8 @@ KioskApp::KioskApp(Scheduler &scheduler, KioskController::Options options, QWidg
     sync();
     KioskProbe::attach(*this);
     PageAnnouncer::attach(*this);
+    // Staff at work in setup are not warned about the sale under it.
+    IdleWarning::watch(this, *m_controller, [this] { return m_setupOpen; });
 
     // Sees every key and pointer press of the application before any control.
     qApp->installEventFilter(this);

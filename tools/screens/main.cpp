@@ -15,6 +15,7 @@
 #include "gallery_profile.h"
 #include "screens/attract_screen.h"
 #include "screens/photo_screen.h"
+#include "chrome/idle_warning.h"
 #include "screens/placeholder_page.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
@@ -263,6 +264,11 @@ int main(int argc, char *argv[])
         gallery.clock().advance(83'000);
         gallery.render(QStringLiteral("page-countdown"), *c,
                        [&](QWidget *root) { return new PlaceholderPage(*c, root); });
+        gallery.render(QStringLiteral("page-idle-warning"), *c, [&](QWidget *root) {
+            auto *page = new PlaceholderPage(*c, root);
+            IdleWarning::watch(page, *c);
+            return page;
+        });
     }
 
     // Each keyboard layout below a focused field, as a form page shows it.

@@ -209,7 +209,7 @@ const Row rows[] = {
     // Done screen
     {u"done_title", u"You are all set", u"Готово"},
     {u"done_sub", u"Your membership is active. Enjoy your training!", u"Членарината е активна. Уживајте во тренингот!"},
-    {u"done_sub_items", u"Thank you! Show your receipt at the reception when you use it.", {}},
+    {u"done_sub_items", u"Thank you! Show your receipt at the reception when you use it.", u"Ви благодариме! Покажете ја сметката на рецепција кога ќе го користите."},
     {u"done_late", u"Your membership will be active within a few minutes.", u"Членарината ќе биде активна за неколку минути."},
     {u"receipt_no", u"Fiscal receipt no. :number", u"Фискална сметка бр. :number"},
     {u"invoice_sent", u"Invoice sent to :email", u"Фактурата е испратена на :email"},
@@ -218,6 +218,9 @@ const Row rows[] = {
     {u"valid_until_short", u"Valid until :date", u"Важи до :date"},
     {u"finish", u"Finish", u"Заврши"},
     {u"auto_finish", u"This screen closes in :seconds s", u"Екранот се затвора за :seconds с"},
+    {u"idle_warning_title", u"Are you still there?", u"Дали сè уште сте тука?"},
+    {u"idle_warning_text", u"In :seconds s this screen starts over and what you chose is cleared.", u"За :seconds с екранот почнува од почеток и вашиот избор се брише."},
+    {u"idle_warning_stay", u"I'm still here", u"Тука сум"},
     {u"fiscal_failed", u"The receipt could not be printed", u"Сметката не можеше да се отпечати"},
     {u"fiscal_failed_reversed", u"Your card was not charged. Please ask the staff for help.", u"Картичката не е задолжена. Побарајте помош од персоналот."},
     {u"fiscal_failed_deferred", u"Your membership is active; the staff will hand you the receipt.", u"Членарината е активна; персоналот ќе ви ја даде сметката."},

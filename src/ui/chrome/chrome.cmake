@@ -10,4 +10,5 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scaffold_footer.h ${CMAKE_CURRENT_LIST_DIR}/scaffold_footer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaffold_notice.h ${CMAKE_CURRENT_LIST_DIR}/scaffold_notice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kiosk_scaffold.h ${CMAKE_CURRENT_LIST_DIR}/kiosk_scaffold.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scaffold_page.h ${CMAKE_CURRENT_LIST_DIR}/scaffold_page.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/scaffold_page.h ${CMAKE_CURRENT_LIST_DIR}/scaffold_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/idle_warning.h ${CMAKE_CURRENT_LIST_DIR}/idle_warning.cpp)

@@ -51,16 +51,22 @@ private slots:
         const auto *en = Translations::table("en");
         const auto *mk = Translations::table("mk");
         QVERIFY(en && mk);
-        QCOMPARE(en->size(), 218);
-        QCOMPARE(mk->size(), 217);
-
+        // Every text in both languages: a Macedonian customer never meets an
+        // English sentence.
         QStringList onlyEnglish;
         for (auto it = en->cbegin(); it != en->cend(); ++it) {
             QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
             if (!mk->contains(it.key()))
                 onlyEnglish << it.key();
         }
-        QCOMPARE(onlyEnglish, QStringList{"done_sub_items"});
+        QCOMPARE(onlyEnglish, QStringList{});
+        QStringList onlyMacedonian;
+        for (auto it = mk->cbegin(); it != mk->cend(); ++it) {
+            QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+            if (!en->contains(it.key()))
+                onlyMacedonian << it.key();
+        }
+        QCOMPARE(onlyMacedonian, QStringList{});
         QCOMPARE(Translations::table("de"), nullptr);
     }
 
@@ -105,8 +111,9 @@ private slots:
         QTest::newRow("mk host then stop")
             << "mk" << "no_preview" << u"Прегледот на киоскот не може да се вчита од "_qs + host() + ".";
 
-        QTest::newRow("mk missing text shows english")
-            << "mk" << "done_sub_items" << "Thank you! Show your receipt at the reception when you use it.";
+        QTest::newRow("mk items bought")
+            << "mk" << "done_sub_items" << u"Ви благодариме! Покажете ја сметката на рецепција кога ќе го користите."_qs;
+        QTest::newRow("en idle warning") << "en" << "idle_warning_stay" << "I'm still here";
         QTest::newRow("unknown language shows english") << "de" << "yesterday" << "Yesterday";
         QTest::newRow("empty language shows english") << "" << "cancel" << "Cancel";
         QTest::newRow("language codes are exact") << "MK" << "cancel" << "Cancel";

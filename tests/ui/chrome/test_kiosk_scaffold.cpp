@@ -4,12 +4,15 @@
 #include "theming/styled_label.h"
 #include "theming/kiosk_colors.h"
 #include "theming/kiosk_fonts.h"
+#include "access/kiosk_accessibility.h"
+#include "chrome/idle_warning.h"
 #include "chrome/kiosk_scaffold.h"
 #include "chrome/scaffold_footer.h"
 #include "chrome/scaffold_header.h"
 #include "chrome/scaffold_notice.h"
 #include "chrome/scaffold_page.h"
 #include "theme/kiosk_palette.h"
+#include "widgets/big_button.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -68,7 +71,11 @@ private:
     MemoryTokenStore m_tokens;
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
+    void initTestCase()
+    {
+        loadKioskFonts();
+        KioskAccessibility::install(); // as the kiosk reads its controls
+    }
 
     void stepCounter_data()
     {
@@ -286,6 +293,129 @@ private slots:
         c->touch();
         QVERIFY(c->idleSecondsLeft() > 10);
         QVERIFY(!countdown->isVisible());
+    }
+
+    // In the last ten seconds a panel in the middle of the window says the
+    // screen is about to start over and counts down with the footer.
+    void warningBeforeTheReset_data()
+    {
+        QTest::addColumn<int>("secondsLeft");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message"); // empty: no warning
+        QTest::newRow("11 s: not yet") << 11 << "en" << QString();
+        QTest::newRow("10 s") << 10 << "en"
+                              << "In 10 s this screen starts over and what you chose is cleared.";
+        QTest::newRow("1 s") << 1 << "en" << "In 1 s this screen starts over and what you chose is cleared.";
+        QTest::newRow("Macedonian") << 4 << "mk"
+                                    << QStringLiteral("За 4 с екранот почнува од почеток и вашиот избор се брише.");
+    }
+    void warningBeforeTheReset()
+    {
+        QFETCH(int, secondsLeft);
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->setLanguage(language);
+        c->start();
+        ThemedWindow window(*c);
+        window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        IdleWarning::watch(&window, *c);
+        QVERIFY(!window.findChild<IdleWarning *>());
+        clock.advance(qint64(c->idleSecondsLeft() - secondsLeft) * 1000);
+        auto *warning = window.findChild<IdleWarning *>();
+        QCOMPARE(warning != nullptr, !message.isEmpty());
+        if (!warning)
+            return;
+        QVERIFY(warning->isVisible());
+        QCOMPARE(warning->seconds()->text(), QString::number(secondsLeft));
+        QCOMPARE(warning->message()->text(), message);
+        // Over the whole window, its card in the middle, its button large.
+        QCOMPARE(warning->geometry(), window.rect());
+        const QRect card(warning->card()->mapTo(&window, QPoint()), warning->card()->size());
+        QVERIFY(qAbs(card.center().x() - window.width() / 2) <= 1);
+        QVERIFY(qAbs(card.center().y() - window.height() / 2) <= 1);
+        QVERIFY(warning->stayButton()->height() >= 48 && warning->stayButton()->width() >= 200);
+        QCOMPARE(accessibleName(warning->stayButton()),
+                 language == QLatin1String("en") ? QStringLiteral("I'm still here") : QStringLiteral("Тука сум"));
+        // It counts down with the footer.
+        if (secondsLeft > 1) {
+            clock.advance(1000);
+            QCOMPARE(warning->seconds()->text(), QString::number(secondsLeft - 1));
+        }
+    }
+
+    // The button, a touch beside the card and a screen reader's press each
+    // keep the sale with its full time; the touch goes no further, so a
+    // customer hurrying back presses nothing on the page under it.
+    void warningKeepsTheSale_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("touch beside the card") << "beside";
+        QTest::newRow("screen reader") << "accessible";
+    }
+    void warningKeepsTheSale()
+    {
+        QFETCH(QString, how);
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        const int full = c->idleSecondsLeft();
+        ThemedWindow window(*c);
+        auto *body = plainBody();
+        auto *under = new QPushButton(QStringLiteral("Under"), body);
+        under->setGeometry(0, 0, 400, 400);
+        window.hold(new KioskScaffold(*c, body, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        IdleWarning::watch(&window, *c);
+        clock.advance(qint64(full - 3) * 1000);
+        QPointer<IdleWarning> warning = window.findChild<IdleWarning *>();
+        QVERIFY(warning);
+        QSignalSpy pressedUnder(under, &QPushButton::clicked);
+        if (how == QLatin1String("button")) {
+            QTest::mouseClick(warning->stayButton(), Qt::LeftButton);
+        } else if (how == QLatin1String("beside")) {
+            const QPoint middleOfUnder = under->mapTo(&window, under->rect().center());
+            QVERIFY(!QRect(warning->card()->mapTo(&window, QPoint()), warning->card()->size()).contains(middleOfUnder));
+            QTest::mouseClick(warning, Qt::LeftButton, {}, warning->mapFrom(&window, middleOfUnder));
+        } else {
+            QAccessibleInterface *button = QAccessible::queryAccessibleInterface(warning->stayButton());
+            QVERIFY(button && button->actionInterface());
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(c->idleSecondsLeft(), full);
+        QCOMPARE(c->step(), KioskStep::catalog);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!warning);
+        QCOMPARE(pressedUnder.count(), 0);
+    }
+
+    // Nothing to keep on the start and done pages, and none over staff at
+    // work in setup; a sale left alone still starts over at zero.
+    void warningOnlyWhereASaleWaits()
+    {
+        QVERIFY(!IdleWarning::shownFor(5, KioskStep::attract));
+        QVERIFY(!IdleWarning::shownFor(5, KioskStep::done));
+        QVERIFY(!IdleWarning::shownFor(0, KioskStep::catalog));
+        QVERIFY(IdleWarning::shownFor(5, KioskStep::profile));
+
+        ManualScheduler clock;
+        auto c = bootDemoKiosk(clock, m_tokens);
+        c->start();
+        ThemedWindow window(*c);
+        window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        bool setupOpen = true;
+        IdleWarning::watch(&window, *c, [&setupOpen] { return setupOpen; });
+        clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
+        QVERIFY(!window.findChild<IdleWarning *>());
+        setupOpen = false;
+        clock.advance(1000);
+        QPointer<IdleWarning> warning = window.findChild<IdleWarning *>();
+        QVERIFY(warning);
+        clock.advance(4000);
+        QCOMPARE(c->step(), KioskStep::attract);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!warning);
     }
 
     void countdownNeverAtZeroOrOnDone()

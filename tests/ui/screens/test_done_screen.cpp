@@ -100,8 +100,8 @@ private slots:
         QTest::newRow("gift card only")
             << std::optional(orderOf(completed(R"("items":[{"type":"gift_card","name":"","total":100000}])")))
             << false << "en" << items;
-        QTest::newRow("no Macedonian text") << std::optional(orderOf(completed(productItems))) << false << "mk"
-                                            << items;
+        QTest::newRow("items in Macedonian") << std::optional(orderOf(completed(productItems))) << false << "mk"
+                                             << QStringLiteral("Ви благодариме! Покажете ја сметката на рецепција кога ќе го користите.");
         QTest::newRow("no order, membership chosen") << std::optional<Order>() << true << "en" << late;
         QTest::newRow("no order, nothing chosen") << std::optional<Order>() << false << "en" << items;
     }
