@@ -315,7 +315,7 @@ int main(int argc, char *argv[])
             for (const Agreement &agreement : c->catalog().agreements) {
                 auto *title = new StyledLabel(agreement.title, StyledLabel::role(&KioskTheme::headlineSmall), page);
                 column->addWidget(title);
-                column->addWidget(new HtmlText(agreement.body, body, theme.palette.primary, page));
+                column->addWidget(new HtmlText(agreement.body, body, theme.palette.primaryText, page));
             }
             column->addStretch(1);
             return page;

@@ -41,8 +41,9 @@ struct KioskPalette {
     // the outlines of cards nobody taps.
     QColor outline;
 
-    // What text and control edges are drawn on: the page, cards, raised
-    // surfaces and the fill of text inputs.
+    // What text and control edges are drawn on: the page, cards and the
+    // fill of text inputs (surfaceHigh in the dark palette). The pills of
+    // `primary`, `success` and `warning` are grounds of their text tones too.
     QList<QColor> grounds() const;
     // The text tone of a fill colour (`primary` gives `primaryText`); other
     // roles are text colours already and come back unchanged.

@@ -26,13 +26,15 @@ qreal linear(qreal channel)
     return channel <= 0.04045 ? channel / 12.92 : qPow((channel + 0.055) / 1.055, 2.4);
 }
 
-// A text tone of a fill colour: it reads on every ground, and on the
-// colour's own pill tint over the page and over a card.
-QColor textTone(const KioskPalette &p, const QColor &fill)
+// A text tone of a fill colour that reads on every ground and, for the
+// colours that mark pills, on the colour's own tint over the page and over
+// a card.
+QColor textTone(const KioskPalette &p, const QColor &fill, bool onPill)
 {
     QList<QColor> grounds = p.grounds();
-    grounds << mixColors(p.background, fill, KioskPalette::pillTint)
-            << mixColors(p.surface, fill, KioskPalette::pillTint);
+    if (onPill)
+        grounds << mixColors(p.background, fill, KioskPalette::pillTint)
+                << mixColors(p.surface, fill, KioskPalette::pillTint);
     return KioskThemes::readableTone(fill, grounds, KioskPalette::textContrast);
 }
 
@@ -41,7 +43,7 @@ QColor textTone(const KioskPalette &p, const QColor &fill)
 QList<QColor> KioskPalette::grounds() const
 {
     const QColor inputFill = isDark() ? surfaceHigh : QColor(Qt::white);
-    return {background, surface, surfaceHigh, inputFill};
+    return {background, surface, inputFill};
 }
 
 QColor KioskPalette::*KioskPalette::textOf(QColor KioskPalette::*role)
@@ -111,10 +113,12 @@ KioskPalette resolve(const Appearance &appearance)
         p.muted = rgb(0x5F6B7A);
     }
 
-    p.primaryText = textTone(p, p.primary);
-    p.successText = textTone(p, p.success);
-    p.warningText = textTone(p, p.warning);
-    p.dangerText = textTone(p, p.danger);
+    // Red marks errors, never a pill: it keeps its own tone wherever that
+    // reads on the page.
+    p.primaryText = textTone(p, p.primary, true);
+    p.successText = textTone(p, p.success, true);
+    p.warningText = textTone(p, p.warning, true);
+    p.dangerText = textTone(p, p.danger, false);
     p.outline = readableTone(p.border, p.grounds(), KioskPalette::edgeContrast);
     return p;
 }

@@ -65,7 +65,7 @@ ScaffoldFooter::ScaffoldFooter(KioskController &controller, Options options, QWi
     statusRow->addStretch(1);
     row->addWidget(status, 1);
 
-    m_countdown = new StyledLabel(StyledLabel::fixed(15, 600, &KioskPalette::warning), status);
+    m_countdown = new StyledLabel(StyledLabel::fixed(15, 600, &KioskPalette::warningText), status);
     m_countdown->setObjectName(QStringLiteral("idleCountdown"));
     m_countdown->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_countdown->setContentsMargins(0, 0, 16, 0);

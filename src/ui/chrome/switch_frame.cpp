@@ -31,7 +31,7 @@ QColor outlineColor(const QWidget *widget, bool onDark)
         white.setAlphaF(0.3f);
         return white;
     }
-    return KioskColors::of(widget).palette.border;
+    return KioskColors::of(widget).palette.outline;
 }
 
 void paint(QPainter &painter, const QWidget *widget, bool onDark)

@@ -23,7 +23,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal radius = colors.radius / 2;
-        painter.setPen(QPen(selected ? p.primary : p.border, 1));
+        painter.setPen(QPen(selected ? p.primary : p.outline, 1));
         painter.setBrush(selected ? p.primary : p.background);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         painter.setFont(iconFont(24));
@@ -77,7 +77,7 @@ void AddonTile::paintEvent(QPaintEvent *event)
     const KioskColors colors = KioskColors::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colors.palette.primary, 2));
+    painter.setPen(QPen(colors.palette.primaryText, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), colors.radius - 1, colors.radius - 1);
 }

@@ -40,7 +40,7 @@ AddonsScreen::AddonsScreen(KioskController &controller, QWidget *parent)
     column->setSpacing(0);
     column->addSpacing(28);
 
-    m_hello = new StyledLabel(StyledLabel::fixed(24, 700, &KioskPalette::primary), body());
+    m_hello = new StyledLabel(StyledLabel::fixed(24, 700, &KioskPalette::primaryText), body());
     m_hello->setObjectName(QStringLiteral("addonsHello"));
     column->addWidget(m_hello);
     column->addSpacing(4);
@@ -53,7 +53,7 @@ AddonsScreen::AddonsScreen(KioskController &controller, QWidget *parent)
     m_sub->setObjectName(QStringLiteral("addonsSub"));
     m_sub->setWordWrap(true);
     column->addWidget(m_sub);
-    m_gone = new StyledLabel(StyledLabel::fixed(16, 500, &KioskPalette::warning), body());
+    m_gone = new StyledLabel(StyledLabel::fixed(16, 500, &KioskPalette::warningText), body());
     m_gone->setObjectName(QStringLiteral("addonsGone"));
     m_gone->setWordWrap(true);
     m_gone->setContentsMargins(0, 10, 0, 0);

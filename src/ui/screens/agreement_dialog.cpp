@@ -56,7 +56,7 @@ AgreementDialog::AgreementDialog(QWidget *context, KioskController &controller, 
 
     TextStyle body = TextStyle::roboto(17, 400, theme.palette.text);
     body.lineHeight = 1.5;
-    m_text = new HtmlText(agreement.body, body, theme.palette.primary);
+    m_text = new HtmlText(agreement.body, body, theme.palette.primaryText);
     m_text->setObjectName(QStringLiteral("agreementText"));
     auto *inner = new QWidget;
     auto *innerLayout = new QVBoxLayout(inner);

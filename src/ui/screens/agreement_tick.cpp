@@ -13,7 +13,6 @@
 
 namespace {
 
-const QColor danger(0xDC, 0x26, 0x26);
 constexpr int textGap = 12;
 
 // A group of widgets that acts as one button: a press anywhere on it counts.
@@ -48,7 +47,7 @@ TickBox::TickBox(QWidget *parent) : QWidget(parent)
 TickBox::Look TickBox::look() const
 {
     const KioskPalette p = KioskColors::of(this).palette;
-    return {m_ticked ? p.primary : p.surfaceHigh, m_error ? danger : m_ticked ? p.primary : p.border};
+    return {m_ticked ? p.primary : p.surfaceHigh, m_error ? p.dangerText : m_ticked ? p.primary : p.outline};
 }
 
 void TickBox::setState(bool ticked, bool showError)
@@ -109,7 +108,7 @@ AgreementTick::AgreementTick(const Agreement &agreement, QWidget *parent) : QWid
     readRow->setContentsMargins(0, 0, 0, 0);
     m_title = new StyledLabel(agreement.title,
                               [](const KioskTheme &theme) {
-                                  TextStyle style = TextStyle::roboto(17, 600, theme.palette.primary);
+                                  TextStyle style = TextStyle::roboto(17, 600, theme.palette.primaryText);
                                   style.underline = true;
                                   return style;
                               },
@@ -126,7 +125,7 @@ AgreementTick::AgreementTick(const Agreement &agreement, QWidget *parent) : QWid
     m_read->setSizePolicy(wraps);
     connect(m_read, &QAbstractButton::clicked, this, &AgreementTick::readRequested);
 
-    m_required = new StyledLabel(StyledLabel::fixed(14, 400, danger), this);
+    m_required = new StyledLabel(StyledLabel::fixed(14, 400, &KioskPalette::dangerText), this);
     m_required->setObjectName(QStringLiteral("agreementRequired-") + agreement.id);
     m_required->setWordWrap(true);
     m_required->hide();

@@ -19,7 +19,7 @@ CodeBlock::CodeBlock(Scheduler &scheduler, TextEditingController *code, QWidget 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_opener = new LinkButton(QStringLiteral("local_offer"), 17, 600, &KioskPalette::primary, this);
+    m_opener = new LinkButton(QStringLiteral("local_offer"), 17, 600, &KioskPalette::primaryText, this);
     m_opener->setObjectName(QStringLiteral("summaryHaveCode"));
     connect(m_opener, &QAbstractButton::clicked, this, &CodeBlock::openRequested);
     column->addWidget(m_opener, 0, Qt::AlignLeft);

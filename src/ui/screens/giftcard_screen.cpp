@@ -18,7 +18,6 @@
 
 namespace {
 
-const QColor danger(0xDC, 0x26, 0x26);
 const char *const labelKeys[] = {"gift_card_other", "gift_card_recipient_name", "gift_card_recipient_email",
                                  "gift_card_message"};
 const char *const icons[] = {"payments", "person", "alternate_email", "chat"};
@@ -65,7 +64,7 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     m_forWhom = new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), form);
     m_forWhom->setObjectName(QStringLiteral("giftCardForWhom"));
     m_forWhom->setWordWrap(true);
-    m_errorLabel = new StyledLabel(StyledLabel::fixed(16, 500, danger), form);
+    m_errorLabel = new StyledLabel(StyledLabel::fixed(16, 500, &KioskPalette::dangerText), form);
     m_errorLabel->setObjectName(QStringLiteral("giftCardError"));
     m_errorLabel->setWordWrap(true);
     m_continue = new BigButton(QString(), form);

@@ -58,7 +58,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal line = m_primary ? 2.0 : 1.0;
         const QRectF box = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
-        painter.setPen(QPen(m_primary ? p.primary : p.border, line));
+        painter.setPen(QPen(m_primary ? p.primary : p.outline, line));
         painter.setBrush(p.surface);
         painter.drawRoundedRect(box, colors.radius, colors.radius);
         if (m_pressed) {
@@ -328,7 +328,7 @@ MemberScreen::MemberScreen(KioskController &controller, QWidget *parent)
 
     m_keyboardBox = withGapAbove(nullptr, 24, "memberKeyboardBox");
     m_keyboardBox->hide();
-    m_error = label("memberError", StyledLabel::fixed(16, 500, &KioskPalette::danger), true);
+    m_error = label("memberError", StyledLabel::fixed(16, 500, &KioskPalette::dangerText), true);
     m_errorBox = withGapAbove(m_error, 16, "memberErrorBox");
     m_errorBox->hide();
 

@@ -42,7 +42,7 @@ OrderRow::OrderRow(const SummaryRow &row, QWidget *parent) : QWidget(parent), m_
         m_amount = new ShrinkToFitLabel(StyledLabel::fixed(20, 600, &KioskPalette::text), this);
         break;
     case SummaryRow::Trailing::discount:
-        m_amount = new ShrinkToFitLabel(StyledLabel::fixed(20, 600, &KioskPalette::success), this);
+        m_amount = new ShrinkToFitLabel(StyledLabel::fixed(20, 600, &KioskPalette::successText), this);
         break;
     case SummaryRow::Trailing::photo:
         if (row.photo) {

@@ -111,7 +111,7 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     m_tapGuard = new TapGuard(controller.scheduler(), this);
 
     // Why the payment did not start, over the buttons that start it again.
-    m_error = new StyledLabel(StyledLabel::fixed(18, 500, &KioskPalette::danger), content);
+    m_error = new StyledLabel(StyledLabel::fixed(18, 500, &KioskPalette::dangerText), content);
     m_error->setObjectName(QStringLiteral("paymentError"));
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignHCenter);

@@ -47,7 +47,7 @@ ProfileCodeScreen::ProfileCodeScreen(KioskController &controller, QWidget *paren
         content);
     m_sub->setObjectName(QStringLiteral("profileCodeSub"));
     m_sub->setWordWrap(true);
-    m_hint = new StyledLabel(StyledLabel::fixed(16, 600, &KioskPalette::primary), content);
+    m_hint = new StyledLabel(StyledLabel::fixed(16, 600, &KioskPalette::primaryText), content);
     m_hint->setObjectName(QStringLiteral("profileCodeHint"));
     m_hint->setWordWrap(true);
 

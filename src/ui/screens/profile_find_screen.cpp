@@ -126,7 +126,7 @@ ProfileFindScreen::ProfileFindScreen(KioskController &controller, QWidget *paren
 
     m_keyboardBox = withGapAbove(nullptr, 16, "profileKeyboardBox");
     m_keyboardBox->hide();
-    m_error = label("profileFindError", StyledLabel::fixed(16, 500, &KioskPalette::danger), true);
+    m_error = label("profileFindError", StyledLabel::fixed(16, 500, &KioskPalette::dangerText), true);
     m_errorBox = withGapAbove(m_error, 14, "profileFindErrorBox");
     m_errorBox->hide();
 

@@ -75,7 +75,7 @@ MembershipPanel::MembershipPanel(const std::optional<ProfileMembership> &current
                                        : t.call(QStringLiteral("profile_days_left"),
                                                 {{QStringLiteral("n"), QString::number(days)}});
         column->addWidget(label(text, "profileDaysLeft",
-                                ProfileRules::daysUrgent(days) ? StyledLabel::fixed(34, 800, &KioskPalette::warning)
+                                ProfileRules::daysUrgent(days) ? StyledLabel::fixed(34, 800, &KioskPalette::warningText)
                                                                : StyledLabel::fixed(34, 800, &KioskPalette::text),
                                 this));
     }

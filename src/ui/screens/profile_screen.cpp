@@ -58,7 +58,7 @@ void ProfileScreen::buildHeader(const MemberProfile &profile)
         m_avatar->loadPhoto(url, control ? controller().assetHeaders() : QMap<QString, QString>());
     }
 
-    m_hello = label("profileHello", StyledLabel::fixed(22, 700, &KioskPalette::primary), nullptr);
+    m_hello = label("profileHello", StyledLabel::fixed(22, 700, &KioskPalette::primaryText), nullptr);
     m_name = label("profileName", StyledLabel::role(&KioskTheme::displaySmall), nullptr);
     m_name->setMaximumLines(2);
     m_memberCode = label("profileMemberCode", StyledLabel::fixed(16, 400, &KioskPalette::muted), nullptr);

@@ -137,7 +137,7 @@ SetupScreen::SetupScreen(KioskController &controller, bool firstRun, QWidget *pa
     m_title->setObjectName(QStringLiteral("setupTitle"));
     header->addWidget(m_title, 1);
     if (!firstRun) {
-        auto *close = new LinkButton(QStringLiteral("close"), 16, 500, &KioskPalette::primary, page);
+        auto *close = new LinkButton(QStringLiteral("close"), 16, 500, &KioskPalette::primaryText, page);
         close->setObjectName(QStringLiteral("setupClose"));
         connect(close, &QAbstractButton::clicked, this, &SetupScreen::close);
         header->addWidget(close, 0, Qt::AlignVCenter);
@@ -322,7 +322,7 @@ void SetupScreen::buildUnlocked()
     m_errorBox = new QWidget(view);
     auto *errorColumn = new QVBoxLayout(m_errorBox);
     errorColumn->setContentsMargins(0, 12, 0, 0);
-    m_errorText = new StyledLabel(StyledLabel::fixed(16, 600, &KioskPalette::danger), m_errorBox);
+    m_errorText = new StyledLabel(StyledLabel::fixed(16, 600, &KioskPalette::dangerText), m_errorBox);
     m_errorText->setObjectName(QStringLiteral("setupError"));
     m_errorText->setWordWrap(true);
     errorColumn->addWidget(m_errorText);

@@ -103,7 +103,7 @@ QColor BigButton::outlineColor() const
         return Qt::transparent;
     if (!isEnabled())
         return withAlpha(palette.text, 0.12);
-    return m_look.outline.value_or(palette.border);
+    return m_look.outline.value_or(palette.outline);
 }
 
 QSize BigButton::contentSize(const QString &label) const

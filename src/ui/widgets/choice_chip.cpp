@@ -78,7 +78,7 @@ QColor ChoiceChip::fillColor() const
 QColor ChoiceChip::outlineColor() const
 {
     const KioskPalette palette = KioskColors::of(this).palette;
-    return mixColors(palette.border, palette.primary, m_fill);
+    return mixColors(palette.outline, palette.primary, m_fill);
 }
 
 QColor ChoiceChip::labelColor() const

@@ -51,7 +51,7 @@ KioskTextField::KioskTextField(Scheduler &scheduler, TextEditingController *cont
         return TextStyle::roboto(15, 600, m_focused ? theme.palette.text : theme.palette.muted);
     }, this);
     m_label->setObjectName(QStringLiteral("fieldLabel"));
-    m_error = new StyledLabel(StyledLabel::fixed(14, 500, &KioskPalette::danger), this);
+    m_error = new StyledLabel(StyledLabel::fixed(14, 500, &KioskPalette::dangerText), this);
     m_error->setObjectName(QStringLiteral("fieldError"));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -216,7 +216,7 @@ QString KioskTextField::shownText() const
 QColor KioskTextField::borderColor() const
 {
     const KioskPalette &p = ThemeHost::of(this).palette;
-    const QColor target = m_hasError ? p.danger : m_focused ? p.primary : p.border;
+    const QColor target = m_hasError ? p.dangerText : m_focused ? p.primaryText : p.outline;
     if (m_emphasis.state() != QAbstractAnimation::Running)
         return target;
     return mixColors(m_fromBorder, target, m_emphasis.currentValue().toReal());
@@ -302,7 +302,7 @@ void KioskTextField::paintEvent(QPaintEvent *)
     QRectF content = box.adjusted(padX, padY, -padX, -padY);
     if (!m_icon.isEmpty()) {
         painter.setFont(iconFont(iconSize));
-        painter.setPen(m_focused ? p.primary : p.muted);
+        painter.setPen(m_focused ? p.primaryText : p.muted);
         painter.drawText(QRectF(content.left(), content.top(), iconSize, content.height()), Qt::AlignCenter,
                          materialIcon(m_icon));
         content.setLeft(content.left() + iconSize + iconGap);
@@ -334,6 +334,6 @@ void KioskTextField::paintEvent(QPaintEvent *)
     if (caretVisible()) {
         const qreal x = content.left() + qMin(advance, room) + caretGap;
         const qreal y = content.center().y() - caretHeight / 2.0;
-        painter.fillRect(QRectF(x, y, caretWidth, caretHeight), p.primary);
+        painter.fillRect(QRectF(x, y, caretWidth, caretHeight), p.primaryText);
     }
 }

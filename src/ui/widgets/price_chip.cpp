@@ -8,13 +8,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace {
-
-// The success green of every screen: a saving is good news.
-const QColor savingGreen(0x16, 0xA3, 0x4A);
-
-} // namespace
-
 PriceChip::PriceChip(QWidget *parent) : TappableCard(&KioskPalette::background, parent)
 {
     setFixedWidth(defaultWidth);
@@ -22,7 +15,7 @@ PriceChip::PriceChip(QWidget *parent) : TappableCard(&KioskPalette::background, 
 
     m_label = new StyledLabel(StyledLabel::fixed(17, 600, &KioskPalette::text), this);
     m_label->setObjectName(QStringLiteral("chipLabel"));
-    m_pill = new TintedPill(savingGreen, 12, 700, this);
+    m_pill = new TintedPill(&KioskPalette::success, 12, 700, this);
     m_pill->setObjectName(QStringLiteral("chipPill"));
     m_price = new ShrinkToFitLabel(
         [](const KioskTheme &theme) {

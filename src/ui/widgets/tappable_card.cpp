@@ -21,7 +21,7 @@ QColor TappableCard::fillColor() const
 
 QColor TappableCard::outlineColor() const
 {
-    return KioskColors::of(this).palette.border;
+    return KioskColors::of(this).palette.outline;
 }
 
 qreal TappableCard::radius() const

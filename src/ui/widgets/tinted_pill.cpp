@@ -13,7 +13,7 @@ TintedPill::TintedPill(const QColor &color, qreal pixelSize, int weight, QWidget
 }
 
 TintedPill::TintedPill(QColor KioskPalette::*role, qreal pixelSize, int weight, QWidget *parent)
-    : StyledLabel(StyledLabel::fixed(pixelSize, weight, role), parent), m_role(role)
+    : StyledLabel(StyledLabel::fixed(pixelSize, weight, KioskPalette::textOf(role)), parent), m_role(role)
 {
     setContentsMargins(padX, padY, padX, padY);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -53,7 +53,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     track.moveCenter(QRectF(rect()).center());
     const qreal t = m_position;
     const QColor fill = mixColors(palette.surfaceHigh, palette.primary, t);
-    const QColor outline = mixColors(palette.border, palette.primary, t);
+    const QColor outline = mixColors(palette.outline, palette.primary, t);
     painter.setPen(QPen(outline, 2));
     painter.setBrush(isEnabled() ? fill : withAlpha(fill, 0.4));
     const QRectF inner = track.adjusted(1, 1, -1, -1);

@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(filled->labelColor(), palette.onPrimary);
         QCOMPARE(filled->fillColor(), palette.primary);
         QCOMPARE(outlined->labelColor(), palette.text);
-        QCOMPARE(outlined->outlineColor(), palette.border);
+        QCOMPARE(outlined->outlineColor(), palette.outline);
         QVERIFY(filled->height() >= 68);
         QCOMPARE(accessibleName(filled), QStringLiteral("Pay"));
     }

@@ -275,7 +275,8 @@ private slots:
         QCOMPARE(countdown->isVisible(), shown);
         if (shown) {
             QCOMPARE(countdown->text(), QStringLiteral("This screen closes in %1 s").arg(secondsLeft));
-            QCOMPARE(countdown->textColor(), QColor(QStringLiteral("#D97706")));
+            // The amber in its readable tone (amber itself reads at 3.2:1 on white).
+            QCOMPARE(countdown->textColor(), KioskColors::of(countdown).palette.warningText);
         }
     }
 

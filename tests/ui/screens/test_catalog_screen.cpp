@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(chosen->fillColor(), palette.primary);
         QCOMPARE(chosen->labelColor(), palette.onPrimary);
         QCOMPARE(other->fillColor(), palette.surface);
-        QCOMPARE(other->outlineColor(), palette.border);
+        QCOMPARE(other->outlineColor(), palette.outline);
         QCOMPARE(other->labelColor(), palette.text);
         QCOMPARE(chosen->labelWidget()->textFont().pixelSize(), 18);
         QCOMPARE(chosen->labelWidget()->textFont().weight(), QFont::DemiBold);
@@ -558,7 +558,7 @@ private slots:
         QCOMPARE(chip->fillColor(), KioskColors::of(chip).palette.background);
         if (!pill.isEmpty()) {
             QCOMPARE(chip->pill()->text(), pill);
-            QCOMPARE(chip->pill()->textColor(), QColor(0x16, 0xA3, 0x4A));
+            QCOMPARE(chip->pill()->textColor(), KioskColors::of(chip).palette.successText);
             QCOMPARE(chip->pill()->fillColor().rgb() & 0xFFFFFF, 0x16A34Au);
             QVERIFY(qAbs(chip->pill()->fillColor().alphaF() - 0.14) < 0.005);
             // After the label, on its line.

@@ -430,7 +430,7 @@ private slots:
         scene->open<ProfileCodeScreen>();
         QCOMPARE(scene->text(QStringLiteral("profileCodeHint")), hint);
         QCOMPARE(scene->find<StyledLabel>(QStringLiteral("profileCodeHint"))->textColor(),
-                 KioskColors::of(scene->page).palette.primary);
+                 KioskColors::of(scene->page).palette.primaryText);
     }
 
     // The keys sit under the code, the way to a new code under the keys,
@@ -543,7 +543,10 @@ private slots:
         auto *label = scene.find<StyledLabel>(QStringLiteral("profileDaysLeft"));
         QVERIFY(label);
         QCOMPARE(label->text(), text);
-        QCOMPARE(label->textColor(), urgent ? amber : KioskColors::of(label).palette.text);
+        // Amber in its readable tone: the raw amber reads at 3.2:1 on white.
+        const KioskPalette palette = KioskColors::of(label).palette;
+        QCOMPARE(label->textColor(), urgent ? palette.warningText : palette.text);
+        QCOMPARE(palette.warning, amber);
         QVERIFY(scene.text(QStringLiteral("profileValidUntil")).startsWith(QStringLiteral("Valid until ")));
     }
 
@@ -590,7 +593,9 @@ private slots:
         auto *chip = scene.find<TintedPill>(QStringLiteral("profileStatusChip"));
         QCOMPARE(chip->text(), text);
         QCOMPARE(chip->color(), colour);
-        QCOMPARE(chip->textColor(), colour);
+        // The text in the readable tone of the same colour.
+        const KioskPalette palette = KioskColors::of(chip).palette;
+        QCOMPARE(chip->textColor(), colour == palette.success ? palette.successText : palette.warningText);
     }
 
     // A frozen membership wears the primary colour, and follows the theme.
@@ -601,6 +606,7 @@ private slots:
         auto *chip = scene.find<TintedPill>(QStringLiteral("profileStatusChip"));
         QCOMPARE(chip->text(), QStringLiteral("Frozen"));
         QCOMPARE(chip->color(), KioskColors::of(chip).palette.primary);
+        QCOMPARE(chip->textColor(), KioskColors::of(chip).palette.primaryText);
     }
 
     // Tiles: products first and a gift card where there is room; nothing to

@@ -8,6 +8,7 @@
 #include "screens/order_card.h"
 #include "screens/order_row.h"
 #include "screens/summary_screen.h"
+#include "theming/kiosk_colors.h"
 #include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
@@ -476,7 +477,7 @@ private slots:
         QCOMPARE(discount->title()->text(), QStringLiteral("10% off"));
         QCOMPARE(discount->subtitle()->text(), QStringLiteral("JOINNOW10"));
         QCOMPARE(discount->amount()->text(), QStringLiteral("-150 ден."));
-        QCOMPARE(discount->amount()->textColor(), QColor(0x16, 0xA3, 0x4A));
+        QCOMPARE(discount->amount()->textColor(), KioskColors::of(discount).palette.successText);
         QCOMPARE(s->card()->total()->text(), QStringLiteral("1.350 ден."));
         QCOMPARE(s->page->payButton()->label(), QStringLiteral("Pay by card  ·  1.350 ден."));
         // The discount is the last row before the total, after the member.

@@ -3,9 +3,11 @@
 // clipped; a one-line label cuts with an ellipsis; a new theme restyles.
 
 #include "theme/kiosk_theme.h"
+#include "theme/readable_tone.h"
 #include "theming/styled_label.h"
 #include "theming/theme_host.h"
 #include "theming/kiosk_fonts.h"
+#include "widgets/tinted_pill.h"
 
 #include <QVBoxLayout>
 #include <QtTest>
@@ -55,7 +57,23 @@ struct Root : QWidget {
     }
 };
 
+// The inkiest pixel of a picture: the one that stands out most from the
+// ground, which is what a reader sees of the text.
+QColor inkOn(const QImage &image, const QColor &ground)
+{
+    QColor ink = ground;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (KioskThemes::contrastRatio(c, ground) > KioskThemes::contrastRatio(ink, ground))
+                ink = c;
+        }
+    return ink;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Brightness)
 
 class TestStyledLabel : public QObject {
     Q_OBJECT
@@ -206,6 +224,51 @@ private slots:
         QCOMPARE(label->textColor(), QColor(0x9A, 0xA3, 0xAF));
         QVERIFY(label->sizeHint().height() > before);
         QCOMPARE(label->textFont().pixelSize(), 33);
+    }
+
+    // The accent and the saving green as the screen shows them, measured on
+    // the picture: a greeting on the page and pills on their own tints.
+    void colouredTextReadsOnScreen_data()
+    {
+        QTest::addColumn<Brightness>("brightness");
+        QTest::addColumn<QColor>("accent");
+        QTest::newRow("dark, default blue") << Brightness::dark << QColor(0x1D4ED8);
+        QTest::newRow("dark, pure blue") << Brightness::dark << QColor(0x0000FF);
+        QTest::newRow("light, light yellow") << Brightness::light << QColor(0xFFF59D);
+        QTest::newRow("light, mid grey") << Brightness::light << QColor(0x808080);
+    }
+
+    void colouredTextReadsOnScreen()
+    {
+        QFETCH(Brightness, brightness);
+        QFETCH(QColor, accent);
+        Appearance a;
+        a.brightness = brightness;
+        a.primary = accent;
+        Root root;
+        ThemeHost::install(&root, KioskTheme::build(a));
+        auto *hello = new StyledLabel(QStringLiteral("Hello, Mila!"), StyledLabel::fixed(22, 700, &KioskPalette::primaryText));
+        auto *frozen = new TintedPill(&KioskPalette::primary, 14, 700);
+        frozen->setText(QStringLiteral("Frozen"));
+        auto *saving = new TintedPill(&KioskPalette::success, 12, 700);
+        saving->setText(QStringLiteral("Save 11%"));
+        for (QWidget *w : {static_cast<QWidget *>(hello), static_cast<QWidget *>(frozen), static_cast<QWidget *>(saving)})
+            root.layout()->addWidget(w);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+        const QImage label = shown(hello);
+        const QColor page = label.pixelColor(0, 0);
+        const qreal greeting = KioskThemes::contrastRatio(inkOn(label, page), page);
+        QVERIFY2(greeting >= 4.5, QByteArray::number(greeting));
+        for (TintedPill *pill : {frozen, saving}) {
+            const QImage picture = shown(pill);
+            // Inside the rounded end, left of the text.
+            const QColor tint = picture.pixelColor(TintedPill::padX / 2 + 2, picture.height() / 2);
+            QVERIFY(tint != page); // the pill is tinted
+            const qreal ratio = KioskThemes::contrastRatio(inkOn(picture.copy(TintedPill::padX, 0, picture.width() - 2 * TintedPill::padX, picture.height()), tint), tint);
+            QVERIFY2(ratio >= 4.5, qPrintable(pill->text() + QLatin1Char(' ') + QString::number(ratio)));
+        }
     }
 };
 

@@ -594,7 +594,7 @@ private slots:
         Root root(QSize(400, 200));
         auto *field = root.hold(new KioskTextField(clock, &controller, QStringLiteral("Name")));
         field->setFocused(true);
-        QTRY_COMPARE(field->borderColor(), ThemeHost::of(field).palette.primary);
+        QTRY_COMPARE(field->borderColor(), ThemeHost::of(field).palette.primaryText);
         const QImage picture = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect box = field->boxRect();
         const int y = box.center().y();
@@ -613,8 +613,8 @@ private slots:
         }
         QVERIFY(inkMiddle > 0);
         QCOMPARE(inkEnd, 0);
-        // The caret, in the primary colour, right at the edge of the content.
-        const QColor primary = ThemeHost::of(field).palette.primary;
+        // The caret, in the primary colour's text tone, right at the edge of the content.
+        const QColor primary = ThemeHost::of(field).palette.primaryText;
         QCOMPARE(picture.pixelColor(box.right() - 16 - 1, y), primary);
     }
 
@@ -627,7 +627,7 @@ private slots:
         Root root(QSize(500, 200));
         auto *field = root.hold(new KioskTextField(clock, &controller, QStringLiteral("Email")));
         const KioskPalette &p = ThemeHost::of(field).palette;
-        QCOMPARE(field->borderColor(), p.border);
+        QCOMPARE(field->borderColor(), p.outline);
         QCOMPARE(field->borderWidth(), 1.5);
         QVERIFY(!field->caretVisible());
 
@@ -637,11 +637,11 @@ private slots:
         QVERIFY(!field->caretVisible());
         clock.advance(KioskTextField::blinkMs);
         QVERIFY(field->caretVisible());
-        QTRY_COMPARE(field->borderColor(), p.primary);
+        QTRY_COMPARE(field->borderColor(), p.primaryText);
         QCOMPARE(field->borderWidth(), 2.0);
 
         field->setError(QStringLiteral("Check the address"));
-        QTRY_COMPARE(field->borderColor(), p.danger);
+        QTRY_COMPARE(field->borderColor(), p.dangerText);
         QCOMPARE(field->borderWidth(), 2.0);
         auto *error = field->findChild<QLabel *>(QStringLiteral("fieldError"));
         QVERIFY(error->isVisible());
