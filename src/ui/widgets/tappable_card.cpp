@@ -32,7 +32,7 @@ qreal TappableCard::radius() const
 void TappableCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    SurfaceCard::paint(painter, this, fillColor());
+    SurfaceCard::paint(painter, this, fillColor(), outlineColor(), 1);
     if (isDown()) {
         // No hover look: on a touch screen the pointer stays where the finger lifted.
         const KioskColors colors = KioskColors::of(this);

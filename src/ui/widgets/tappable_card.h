@@ -5,8 +5,8 @@
 #include <QAbstractButton>
 
 // A card the customer taps anywhere on: a rounded tile in a palette colour
-// with a one-pixel `border` outline and the theme's corner radius, which
-// washes slightly darker while the finger is on it. What it shows are
+// with a one-pixel `outline` edge (3:1 on the page) and the theme's corner
+// radius, which washes slightly darker while the finger is on it. What it shows are
 // children in a layout of its own; they never take the tap themselves, so a
 // touch on a price or a name still reaches the card. Like any button it is
 // pressed through clicked().
