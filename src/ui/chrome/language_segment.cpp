@@ -58,12 +58,20 @@ void LanguageSegment::setCurrent(bool current, bool animate)
     }
 }
 
+void LanguageSegment::setDrawnMargins(const QMargins &margins)
+{
+    m_drawnMargins = margins;
+    updateGeometry();
+    update();
+}
+
 QSize LanguageSegment::sizeHint() const
 {
     const QFontMetricsF metrics(SwitchFrame::codeFont());
     // As tall as the light/dark switch's control beside it.
-    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * padX,
-            SwitchFrame::height() - 2 * SwitchFrame::inset};
+    const QSize drawn(int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * padX,
+                      SwitchFrame::height() - 2 * SwitchFrame::inset);
+    return drawn.grownBy(m_drawnMargins);
 }
 
 void LanguageSegment::changeEvent(QEvent *event)
@@ -86,7 +94,7 @@ void LanguageSegment::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = rect();
+    const QRectF area = rect() - m_drawnMargins;
     painter.setPen(Qt::NoPen);
     painter.setBrush(mixColors(noFill, fill, m_fill));
     painter.drawRoundedRect(area, SwitchFrame::controlRadius, SwitchFrame::controlRadius);

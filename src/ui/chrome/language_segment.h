@@ -18,6 +18,10 @@ public:
     // Without `animate` the new look shows at once (a page being built).
     void setCurrent(bool current, bool animate);
 
+    // Between the segment's edges and what it draws: the switch's frame
+    // and its touch margins on the outer sides.
+    void setDrawnMargins(const QMargins &margins);
+
     QSize sizeHint() const override;
 
 protected:
@@ -29,6 +33,7 @@ protected:
 private:
     const QString m_code;
     const bool m_onDark;
+    QMargins m_drawnMargins;
     bool m_current = false;
     qreal m_fill = 0; // 0: plain, 1: filled as current
     QVariantAnimation m_fade;

@@ -22,10 +22,17 @@ LanguageSwitch::LanguageSwitch(KioskController &controller, bool onDark, QWidget
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     KioskAccessibility::setRole(this, QAccessible::Grouping);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(SwitchFrame::inset, SwitchFrame::inset, SwitchFrame::inset, SwitchFrame::inset);
+    // The segments take taps out to the switch's edges, beyond the frame
+    // they are drawn in; each draws itself inside its share of it.
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (const Language &language : languages()) {
+    const QMargins around = SwitchFrame::touchMargins + QMargins(SwitchFrame::inset, SwitchFrame::inset,
+                                                                 SwitchFrame::inset, SwitchFrame::inset);
+    for (qsizetype i = 0; i < languages().size(); ++i) {
+        const Language &language = languages()[i];
         auto *segment = new LanguageSegment(language.code, language.name, onDark, this);
+        segment->setDrawnMargins(QMargins(i == 0 ? around.left() : 0, around.top(),
+                                          i == languages().size() - 1 ? around.right() : 0, around.bottom()));
         connect(segment, &QAbstractButton::clicked, this, [this, code = language.code] { choose(code); });
         row->addWidget(segment);
         m_segments << segment;

@@ -5,6 +5,7 @@
 #include "chrome/gym_mark.h"
 #include "theming/kiosk_colors.h"
 #include "chrome/language_switch.h"
+#include "chrome/switch_frame.h"
 #include "widgets/responsive.h"
 #include "theming/styled_label.h"
 #include "theming/theme_host.h"
@@ -41,12 +42,13 @@ ScaffoldHeader::ScaffoldHeader(KioskController &controller, std::optional<int> s
         // A long gym name, cut with its ellipsis, would touch the counter.
         row->addSpacing(16);
         row->addWidget(m_step, 0, Qt::AlignVCenter);
-        row->addSpacing(18);
+        row->addSpacing(18 - SwitchFrame::touchMargins.left());
     }
 
+    // The switches' touch margins overlap the space around them.
     m_themeSwitch = new ThemeSwitch(controller, false, this);
     row->addWidget(m_themeSwitch, 0, Qt::AlignVCenter);
-    row->addSpacing(10);
+    row->addSpacing(10 - SwitchFrame::touchMargins.right() - SwitchFrame::touchMargins.left());
     m_languageSwitch = new LanguageSwitch(controller, false, this);
     row->addWidget(m_languageSwitch, 0, Qt::AlignVCenter);
 
@@ -74,5 +76,6 @@ void ScaffoldHeader::sync()
 
 QMargins ScaffoldHeader::marginsFor(int gutter) const
 {
-    return {gutter, insetY, gutter, insetY + line};
+    const QMargins touch = SwitchFrame::touchMargins;
+    return {gutter, insetY - touch.top(), gutter - touch.right(), insetY - touch.bottom() + line};
 }

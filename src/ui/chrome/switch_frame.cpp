@@ -34,10 +34,15 @@ QColor outlineColor(const QWidget *widget, bool onDark)
     return KioskColors::of(widget).palette.outline;
 }
 
+QRect drawnRect(const QWidget *widget)
+{
+    return widget->rect() - touchMargins;
+}
+
 void paint(QPainter &painter, const QWidget *widget, bool onDark)
 {
     const qreal half = outline / 2.0;
-    const QRectF box = QRectF(widget->rect()).adjusted(half, half, -half, -half);
+    const QRectF box = QRectF(drawnRect(widget)).adjusted(half, half, -half, -half);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(outlineColor(widget, onDark), outline));
     painter.drawRoundedRect(box, radius - half, radius - half);

@@ -59,7 +59,8 @@ void ThemeSwitch::sync()
 QSize ThemeSwitch::sizeHint() const
 {
     const int edge = 2 * SwitchFrame::inset;
-    return {edge + 2 * padX + glyphSize, SwitchFrame::height()};
+    const QMargins touch = SwitchFrame::touchMargins;
+    return QSize(edge + 2 * padX + glyphSize, SwitchFrame::height()).grownBy(touch);
 }
 
 void ThemeSwitch::showEvent(QShowEvent *event)
@@ -85,7 +86,7 @@ void ThemeSwitch::paintEvent(QPaintEvent *)
 
     const QColor foreground = m_onDark ? QColor(Qt::white) : KioskColors::of(this).palette.text;
     const int inset = SwitchFrame::inset;
-    const QRectF area = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const QRectF area = QRectF(SwitchFrame::drawnRect(this)).adjusted(inset, inset, -inset, -inset);
     SwitchFrame::paintPress(painter, area, foreground, isDown());
 
     painter.setFont(iconFont(glyphSize));

@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int textGap = 12;
+// The box and the title are drawn smaller than a finger; the rows that take
+// their taps are not.
+constexpr int fingerHeight = 48;
 
 // A group of widgets that acts as one button: a press anywhere on it counts.
 class TapGroup : public QAbstractButton {
@@ -100,6 +103,7 @@ AgreementTick::AgreementTick(const Agreement &agreement, QWidget *parent) : QWid
     m_agreeTo->setAttribute(Qt::WA_TransparentForMouseEvents);
     toggleRow->addWidget(m_box);
     toggleRow->addWidget(m_agreeTo);
+    m_toggle->setMinimumHeight(fingerHeight);
     connect(m_toggle, &QAbstractButton::clicked, this, &AgreementTick::toggled);
 
     m_read = new TapGroup(this);
@@ -123,6 +127,7 @@ AgreementTick::AgreementTick(const Agreement &agreement, QWidget *parent) : QWid
     QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
     wraps.setHeightForWidth(true);
     m_read->setSizePolicy(wraps);
+    m_read->setMinimumHeight(fingerHeight);
     connect(m_read, &QAbstractButton::clicked, this, &AgreementTick::readRequested);
 
     m_required = new StyledLabel(StyledLabel::fixed(14, 400, &KioskPalette::dangerText), this);

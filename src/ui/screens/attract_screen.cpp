@@ -10,6 +10,7 @@
 #include "chrome/gym_mark.h"
 #include "theming/kiosk_colors.h"
 #include "chrome/language_switch.h"
+#include "chrome/switch_frame.h"
 #include "widgets/responsive.h"
 #include "theming/theme_host.h"
 #include "chrome/theme_switch.h"
@@ -111,9 +112,12 @@ void AttractScreen::rebuild()
     name->setObjectName(QStringLiteral("attractGymName"));
     name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     top->addWidget(name, 1);
-    top->addSpacing(14);
+    // The switches' touch margins overlap the space around them (on the
+    // right they sit inside the page's margin: the frame comes 4 pixels in).
+    const QMargins touch = SwitchFrame::touchMargins;
+    top->addSpacing(14 - touch.left());
     top->addWidget(new ThemeSwitch(m_controller, onDark, content));
-    top->addSpacing(10);
+    top->addSpacing(10 - touch.right() - touch.left());
     top->addWidget(new LanguageSwitch(m_controller, onDark, content));
     column->addLayout(top);
     column->addStretch(1);

@@ -30,7 +30,8 @@ SetupOutcomeChooser::SetupOutcomeChooser(std::shared_ptr<DemoControlClient> clie
     for (const QString &outcome : DemoOutcome::all()) {
         auto *chip = new ChoiceChip(outcome, 14, 500, 1, chips);
         chip->setObjectName(QStringLiteral("setupOutcome_") + outcome);
-        chip->setPadding(QMargins(14, 8, 14, 8));
+        // Tall enough for a finger (48 pixels), though staff use them.
+        chip->setPadding(QMargins(14, 15, 14, 15));
         connect(chip, &QAbstractButton::clicked, this, [this, outcome] {
             m_client->setNextOutcome(outcome);
             sync();

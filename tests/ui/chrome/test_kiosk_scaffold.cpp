@@ -11,6 +11,7 @@
 #include "chrome/scaffold_header.h"
 #include "chrome/scaffold_notice.h"
 #include "chrome/scaffold_page.h"
+#include "chrome/switch_frame.h"
 #include "theme/kiosk_palette.h"
 #include "widgets/big_button.h"
 
@@ -241,7 +242,9 @@ private slots:
             QVERIFY2(w->width() >= w->sizeHint().width(), name);
         }
         auto *languages = page->findChild<QWidget *>(QStringLiteral("languageSwitch"));
-        QCOMPARE(languages->mapTo(page, QPoint(languages->width(), 0)).x(), page->width() - 20);
+        // Its frame as drawn, inside the margins that take taps around it.
+        const QRect drawn = SwitchFrame::drawnRect(languages);
+        QCOMPARE(languages->mapTo(page, QPoint(drawn.x() + drawn.width(), 0)).x(), page->width() - 20);
     }
 
     void countdown_data()

@@ -6,16 +6,25 @@
 #include "walk_steps.h"
 
 #include "api/demo_payment.h"
+#include "access/kiosk_accessibility.h"
 #include "api/money.h"
+#include "screens/agreement_dialog.h"
+#include "screens/details_screen.h"
+#include "screens/profile_code_screen.h"
+#include "screens/profile_find_screen.h"
+#include "screens/setup_screen.h"
 #include "screens/day_month_year.h"
 #include "screens/giftcard_screen.h"
 #include "screens/summary_screen.h"
 #include "temp_settings.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
+#include "widgets/kiosk_text_field.h"
+#include "widgets/modal_overlay.h"
 #include "widgets/on_screen_keyboard.h"
 
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace Walk;
@@ -133,6 +142,48 @@ bool leaveBy(WalkingKiosk &kiosk, const QString &button)
     return true;
 }
 
+
+// The controls on what the customer sees now (the page, and any dialog or
+// setup over it) whose area that takes a tap is smaller than a finger:
+// 48 x 48 pixels.
+// Taps the named control as a customer on a small screen does: scrolled
+// into sight first.
+bool scrollAndTap(WalkingKiosk &kiosk, const QString &name)
+{
+    QWidget *control = kiosk.find(name);
+    if (!control)
+        return false;
+    for (QWidget *w = control->parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget() && area->widget()->isAncestorOf(control))
+            area->ensureWidgetVisible(control, 0, 0);
+    QCoreApplication::processEvents();
+    return kiosk.tap(name);
+}
+
+QStringList smallTapAreas(WalkingKiosk &kiosk, const QString &where)
+{
+    constexpr int finger = 48;
+    QList<QWidget *> shown{kiosk.page()};
+    for (QWidget *over : kiosk.app().findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (over->isVisible() && (qobject_cast<ModalOverlay *>(over) || qobject_cast<SetupScreen *>(over)))
+            shown << over;
+    QStringList small;
+    for (QWidget *root : shown) {
+        for (QWidget *w : root->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled())
+                continue;
+            const bool takesTaps = qobject_cast<QAbstractButton *>(w) || qobject_cast<KioskTextField *>(w)
+                                   || KioskAccessibility::isTappable(w);
+            if (takesTaps && (w->width() < finger || w->height() < finger))
+                small << QStringLiteral("%1: %2 (%3) %4 x %5")
+                             .arg(where, w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                             .arg(w->width())
+                             .arg(w->height());
+        }
+    }
+    return small;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Service)
@@ -153,6 +204,120 @@ private:
 
 private slots:
     // Member B pays the monthly membership and takes the printed receipt.
+    // Every control that takes a tap, on every page a customer or the staff
+    // meet, takes it over a finger's 48 x 48 pixels at least, on a large
+    // screen and a small one; a control drawn smaller answers around its
+    // drawing.
+    void everyTapAreaTakesAFinger_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("800x600") << QSize(800, 600);
+    }
+    void everyTapAreaTakesAFinger()
+    {
+        QFETCH(QSize, size);
+        WalkingKiosk kiosk(Service::demo);
+        kiosk.app().resize(size);
+        QStringList small;
+        const auto look = [&](const QString &where) {
+            for (int turn = 0; turn < 10; ++turn)
+                QCoreApplication::processEvents();
+            small += smallTapAreas(kiosk, where);
+        };
+        QVERIFY(kiosk.at(QStringLiteral("attractScreen")));
+        look(QStringLiteral("attract"));
+
+        // A new member: every tab of the catalogue, the member page, the
+        // details with an agreement open, the add-ons, the summary with its
+        // code field, the payment and the done page.
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("attractStart")) && kiosk.at(QStringLiteral("catalogScreen")));
+        for (const QString &tab : {QStringLiteral("tabMemberships"), QStringLiteral("tabGiftCards")}) {
+            QVERIFY(kiosk.tap(tab));
+            look(QStringLiteral("catalog ") + tab);
+        }
+        for (QAbstractButton *tab : kiosk.page()->findChildren<QAbstractButton *>(
+                 QRegularExpression(QStringLiteral("^tabCategory")))) {
+            QVERIFY(WalkingKiosk::tap(tab));
+            look(QStringLiteral("catalog ") + tab->objectName());
+        }
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("tabMemberships")));
+        QTRY_VERIFY(kiosk.find(QStringLiteral("durationChip1")) && kiosk.find(QStringLiteral("durationChip1"))->isVisible());
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("durationChip1")));
+        QVERIFY(kiosk.at(QStringLiteral("memberScreen")));
+        look(QStringLiteral("member"));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("memberNewCard")) && kiosk.at(QStringLiteral("detailsScreen")));
+        look(QStringLiteral("details"));
+        auto *details = kiosk.pageAs<DetailsScreen>();
+        QVERIFY(WalkingKiosk::typeOnScreen(details->keyboard(), QStringLiteral("Ana Petrova")));
+        QVERIFY(WalkingKiosk::tapKey(details->keyboard(), QStringLiteral("Continue")));
+        WalkingKiosk::typeKeys(QStringLiteral("ana@example.mk"));
+        WalkingKiosk::pressKey(Qt::Key_Tab);
+        QVERIFY(WalkingKiosk::typeOnScreen(details->keyboard(), memberAPhone));
+        look(QStringLiteral("details, typing digits"));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("agreementRead-rules")));
+        QVERIFY(AgreementDialog::current(details));
+        look(QStringLiteral("agreement"));
+        QVERIFY(WalkingKiosk::tap(AgreementDialog::current(details)->findChild<BigButton *>(QStringLiteral("agreementAgree"))));
+        QTRY_VERIFY(!AgreementDialog::current(details));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("agreementToggle-privacy")));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("detailsContinue")));
+        QVERIFY(kiosk.at(QStringLiteral("addonsScreen")));
+        look(QStringLiteral("add-ons"));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("addonsNoThanks")));
+        QVERIFY(kiosk.until([&] { return kiosk.app().currentPageKey() == u"summary"; }));
+        look(QStringLiteral("summary"));
+        if (QWidget *entry = kiosk.find(QStringLiteral("summaryCodeEntry")); entry && entry->isVisible()) {
+            QVERIFY(scrollAndTap(kiosk, QStringLiteral("summaryCodeEntry")));
+            look(QStringLiteral("summary, code"));
+        }
+        kiosk.setNextOutcome(QStringLiteral("approved"));
+        kiosk.watch(QStringLiteral("paymentScreen"), paymentControls);
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("summaryPay")));
+        QVERIFY(untilShown(kiosk, waitingForCard));
+        look(QStringLiteral("payment"));
+        QVERIFY(kiosk.at(QStringLiteral("doneScreen")));
+        look(QStringLiteral("done"));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("doneFinish")) && kiosk.at(QStringLiteral("attractScreen")));
+
+        // A gift card of the customer's own amount.
+        QVERIFY(chooseOnCatalog(kiosk, QStringLiteral("tabGiftCards"), QStringLiteral("giftCardInvite")));
+        QVERIFY(kiosk.at(QStringLiteral("giftCardScreen")));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("giftCardOther")));
+        look(QStringLiteral("gift card"));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("startOverButton")) && kiosk.at(QStringLiteral("attractScreen")));
+
+        // The profile, found by e-mail.
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("attractMyProfile")) && kiosk.at(QStringLiteral("profileFindScreen")));
+        look(QStringLiteral("profile find"));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("profileEmailField")));
+        auto *find = kiosk.pageAs<ProfileFindScreen>();
+        QVERIFY(WalkingKiosk::typeOnScreen(find->keyboard(), QStringLiteral("marija@example.com")));
+        look(QStringLiteral("profile find, typing"));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("profileSendCode")) && kiosk.at(QStringLiteral("profileCodeScreen")));
+        look(QStringLiteral("profile code"));
+        auto *code = kiosk.pageAs<ProfileCodeScreen>();
+        QVERIFY(WalkingKiosk::typeOnScreen(code->keyboard(), QStringLiteral("480715")));
+        QVERIFY(WalkingKiosk::tapKey(code->keyboard(), QStringLiteral("Open my profile")));
+        QVERIFY(kiosk.at(QStringLiteral("profileScreen")));
+        look(QStringLiteral("profile"));
+        QVERIFY(scrollAndTap(kiosk, QStringLiteral("profileDone")) && kiosk.at(QStringLiteral("attractScreen")));
+
+        // Setup, locked and open.
+        kiosk.app()._openSetup();
+        auto *setup = kiosk.app().findChild<SetupScreen *>();
+        QVERIFY(setup);
+        look(QStringLiteral("setup, locked"));
+        WalkingKiosk::typeKeys(QStringLiteral("5173"));
+        WalkingKiosk::pressKey(Qt::Key_Return);
+        QVERIFY(setup->unlocked());
+        look(QStringLiteral("setup"));
+
+        for (const QString &control : std::as_const(small))
+            qWarning("%s", qPrintable(control));
+        QVERIFY2(small.isEmpty(), "controls smaller than a finger: see above");
+    }
+
     void approvedWithReceipt_data() { bothServices(); }
     void approvedWithReceipt()
     {
