@@ -2,7 +2,21 @@
 
 #include "access/kiosk_accessibility.h"
 #include "widgets/kiosk_text_field.h"
+#include "widgets/on_screen_keyboard.h"
 #include "widgets/text_editing.h"
+
+namespace {
+
+// The on-screen keys that type into `field` now, if any show.
+OnScreenKeyboard *keysOf(const KioskTextField *field)
+{
+    for (OnScreenKeyboard *keys : field->window()->findChildren<OnScreenKeyboard *>())
+        if (keys->controller() == field->controller() && keys->isVisible())
+            return keys;
+    return nullptr;
+}
+
+} // namespace
 
 FieldAccessible::FieldAccessible(KioskTextField *field) : QAccessibleWidget(field, QAccessible::EditableText)
 {
@@ -70,7 +84,12 @@ void FieldAccessible::doAction(const QString &actionName)
 {
     // Choosing the field is a tap on its box, whatever the action's name.
     if (actionName == pressAction() || actionName == setFocusAction())
-        KioskAccessibility::tap(field(), QRectF(field()->boxRect()).center());
+        choose();
+}
+
+bool FieldAccessible::choose()
+{
+    return KioskAccessibility::tap(field(), QRectF(field()->boxRect()).center());
 }
 
 void FieldAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
@@ -169,16 +188,25 @@ void FieldAccessible::insertText(int offset, const QString &text)
 
 void FieldAccessible::replaceText(int startOffset, int endOffset, const QString &text)
 {
-    TextEditingController *c = field()->controller();
-    if (!c || !field()->isEnabled())
+    // As a person does: the field is chosen with a tap (which is what brings
+    // up its keys, its send button or its page's next step), then typed into.
+    if (!field()->isEnabled() || (!field()->isFocusedField() && !choose()))
         return;
-    // The same rules as a key: the range is selected and the text typed over it.
+    TextEditingController *c = field()->controller();
+    if (!c)
+        return;
+    // The range is selected and the text typed over it, by the keys' rules:
+    // a PIN pad types no letter.
     const int size = int(c->text().size());
     const int start = qBound(0, qMin(startOffset, endOffset), size);
     const int end = endOffset < 0 ? size : qBound(start, endOffset, size);
     c->setValue(c->text(), start, end);
-    if (text.isEmpty() && start != end)
-        TextEditing::backspace(*c);
-    else if (!text.isEmpty())
+    if (text.isEmpty()) {
+        if (start != end)
+            TextEditing::backspace(*c);
+    } else if (OnScreenKeyboard *keys = keysOf(field())) {
+        keys->type(text);
+    } else {
         TextEditing::type(*c, text);
+    }
 }

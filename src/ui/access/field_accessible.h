@@ -8,7 +8,7 @@ class KioskTextField;
 // description, what it shows as value and text (dots for a PIN or a token,
 // never the clear text), and editing through the same rules as the two
 // keyboards. Its press action is a tap on the box, which makes it the field
-// being typed into.
+// being typed into; text set on a field not being typed into taps it first.
 class FieldAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
@@ -49,4 +49,7 @@ public:
 private:
     KioskTextField *field() const;
     QString value() const;
+    // A tap on the box: the field becomes the one typed into. False when no
+    // finger could reach it.
+    bool choose();
 };

@@ -168,7 +168,7 @@ QString pageTitle(const QWidget *page)
     else if (name.endsWith(u"Page"))
         name.chop(4);
     auto *label = page->findChild<QLabel *>(name + QStringLiteral("Title"));
-    return label ? spokenText(label).simplified() : QString();
+    return label ? spokenText(label).simplified() : page->accessibleName().simplified();
 }
 
 } // namespace KioskAccessibility

@@ -48,7 +48,8 @@ bool tap(QWidget *widget);
 bool tap(QWidget *widget, QPointF at);
 
 // The page's title as a person reads it first: the label named after the
-// page ("memberScreen" → "memberTitle"), empty when there is none.
+// page ("memberScreen" → "memberTitle"), else the page's own accessible
+// name (a page whose heading is a greeting), empty when there is neither.
 QString pageTitle(const QWidget *page);
 
 } // namespace KioskAccessibility

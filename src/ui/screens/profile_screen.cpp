@@ -104,6 +104,8 @@ void ProfileScreen::sync()
     const QString first = profile->firstName.isEmpty() ? profile->name : profile->firstName;
     m_hello->setText(t.call(QStringLiteral("hello_name"), {{QStringLiteral("name"), first}}));
     m_hello->setAccessibleName(m_hello->text());
+    // The greeting heads the page: a screen reader announces it as its title.
+    setAccessibleName(m_hello->text());
     m_name->setText(profile->name);
     m_name->setAccessibleName(profile->name);
     m_memberCodeBox->setVisible(profile->memberCode.has_value());

@@ -112,6 +112,28 @@ QList<QList<KeySpec>> keyboardRows(const KeyboardState &state, const QString &do
     return rows;
 }
 
+QString typableOn(KeyboardLayout layout, const QString &text)
+{
+    const QString printable = TextEditing::printable(text);
+    const QList<QList<KeySpec>> rows = keyboardRows(KeyboardState{.layout = layout}, QString(), QString(), false);
+    QString keys;
+    for (const QList<KeySpec> &row : rows)
+        for (const KeySpec &key : row) {
+            if (key.action == KeySpec::Action::mode)
+                return printable;
+            if (key.action == KeySpec::Action::type)
+                keys += key.types;
+        }
+    QString out;
+    for (const QChar c : printable) {
+        if (keys.contains(c))
+            out += c;
+        else if (keys.contains(c.toUpper()))
+            out += c.toUpper();
+    }
+    return out;
+}
+
 namespace {
 
 qreal widestRow(const QList<QList<KeySpec>> &rows)
@@ -216,8 +238,7 @@ void OnScreenKeyboard::press(const KeySpec &spec)
 {
     switch (spec.action) {
     case KeySpec::Action::type:
-        if (m_controller)
-            TextEditing::type(*m_controller, spec.types);
+        type(spec.types);
         // One-shot shift: any key that types ends it.
         if (m_state.shift) {
             m_state.shift = false;
@@ -245,6 +266,12 @@ void OnScreenKeyboard::press(const KeySpec &spec)
             m_onDone();
         return;
     }
+}
+
+void OnScreenKeyboard::type(const QString &text)
+{
+    if (m_controller)
+        TextEditing::type(*m_controller, typableOn(m_state.layout, text));
 }
 
 void OnScreenKeyboard::longPress(const KeySpec &spec)

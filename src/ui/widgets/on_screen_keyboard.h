@@ -51,6 +51,13 @@ struct KeyboardMetrics {
     qreal keyHeight = 0; // 52 … 80
 };
 
+// What the keys of `layout` can type of `text`, the one rule for every way
+// text reaches a field typed on them. A keyboard with a symbols page types
+// any printable text, as a hardware keyboard does. A pad without one (the
+// digits of a PIN, a code or a phone number; the capitals and digits of a
+// coupon) keeps only what its keys type, a small letter as its capital key.
+QString typableOn(KeyboardLayout layout, const QString &text);
+
 // The key size for rows laid out in `availableWidth` pixels.
 KeyboardMetrics keyboardMetrics(const QList<QList<KeySpec>> &rows, qreal availableWidth);
 
@@ -95,6 +102,9 @@ public:
 
     // What the keys do; public so that a page or a test can press them.
     void press(const KeySpec &spec);
+    // Types `text` into the field as these keys would (typableOn the
+    // layout shown now): a screen reader's text goes the same way.
+    void type(const QString &text);
     void longPress(const KeySpec &spec);
 
     // Keeps the keys within `height` where their least size allows, by

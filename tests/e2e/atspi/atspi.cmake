@@ -12,13 +12,16 @@ if(TARGET korvane-kiosk AND KIOSK_DBUS_RUN_SESSION AND KIOSK_XVFB_RUN)
     message(STATUS "AT-SPI journeys left out: no pyatspi for ${KIOSK_ATSPI_PYTHON} (scripts/install-deps)")
   else()
     set(display 240)
-    # giftCard and profile (journeys.py) do not reach their last page yet.
-    foreach(journey membership product language tabs)
+    foreach(journey membership product giftCard profile language tabs)
       add_test(NAME e2e_atspi_${journey}
         COMMAND ${KIOSK_DBUS_RUN_SESSION} -- ${KIOSK_XVFB_RUN} -a -n ${display} -s "-screen 0 1280x800x24"
           ${KIOSK_ATSPI_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/journeys.py
           --kiosk $<TARGET_FILE:korvane-kiosk> --output ${CMAKE_CURRENT_BINARY_DIR}/atspi-output ${journey})
-      set_tests_properties(e2e_atspi_${journey} PROPERTIES LABELS e2e TIMEOUT 180)
+      # One journey at a time: each brings up an X server, two buses, the
+      # accessibility registry and a kiosk, and the demo pays in real time;
+      # side by side on two cores their starts and steps crowd each other
+      # out. Other tests still run beside the one journey.
+      set_tests_properties(e2e_atspi_${journey} PROPERTIES LABELS e2e TIMEOUT 300 RESOURCE_LOCK kiosk_atspi)
       math(EXPR display "${display} + 10")
     endforeach()
   endif()

@@ -105,14 +105,20 @@ def journey_membership(kiosk):
     pay_by_card(kiosk)
 
 
+def member_by_phone(kiosk):
+    """The member page: an existing member found by the phone number typed."""
+    kiosk.wait_title("Who is this for?")
+    no_unnamed_controls(kiosk)
+    kiosk.press("button", "Or type your phone number or email")
+    kiosk.type_into("Phone or email", "070123456")
+    kiosk.press("button", "Find my account")
+
+
 def journey_product(kiosk):
     start(kiosk)
     kiosk.press("tab", "Massages")
     kiosk.press("button", contains="Relax massage 60 min")
-    kiosk.wait_title("Who is this for?")
-    kiosk.press("button", "Or type your phone number or email")
-    kiosk.type_into("Phone or email", "070123456")
-    kiosk.press("button", "Find my account")
+    member_by_phone(kiosk)
     kiosk.at("addons")
     kiosk.press("button", "No thanks")
     pay_by_card(kiosk)
@@ -127,19 +133,35 @@ def journey_giftCard(kiosk):
     kiosk.press("radio", contains="2.000")
     wait_until(lambda: kiosk.find("radio", contains="2.000").has(pyatspi.STATE_CHECKED), 5, "the amount chosen")
     kiosk.press("button", "Continue")
+    # Who buys it comes after the amount, then the add-ons the demo offers.
+    member_by_phone(kiosk)
+    kiosk.at("addons")
+    kiosk.press("button", "No thanks")
     pay_by_card(kiosk)
 
 
 def journey_profile(kiosk):
     kiosk.start()
     kiosk.press("button", "My profile")
-    kiosk.at("profileFind")
+    kiosk.wait_title("My profile")
     no_unnamed_controls(kiosk)
+    # Typing into the field chooses it, as a tap does: its keys and the
+    # send button come up.
     field = kiosk.type_into("Email", "marija@example.com")
     check(kiosk.text_of(field) == "marija@example.com", "the e-mail was not typed")
-    # The keyboard's done key sends the code.
-    kiosk.press("button", "Done")
-    kiosk.at("profileCode")
+    kiosk.press("button", "Send me a code")
+    kiosk.wait_title("Check your email")
+    no_unnamed_controls(kiosk)
+    # The demo sends no e-mail: the page says the code.
+    hint = kiosk.find("label", contains="the code is").name
+    code = "".join(c for c in hint.split("the code is", 1)[1] if c.isdigit())[:6]
+    check(len(code) == 6, f"no code in {hint!r}")
+    # A PIN pad takes digits only, as its keys do.
+    field = kiosk.type_into("Code from the email", "12ab")
+    check(kiosk.text_of(field) == "12", f"the code field took {kiosk.text_of(field)!r}")
+    kiosk.type_into("Code from the email", code)
+    kiosk.at("profile")
+    wait_until(lambda: kiosk.title().startswith("Hello, "), 5, f"the greeting as the title, not {kiosk.title()!r}")
     no_unnamed_controls(kiosk)
 
 

@@ -13,9 +13,14 @@ import threading
 import time
 
 import pyatspi
+from gi.repository import GLib
 
-# Real processes on a shared two-core machine: generous on purpose.
-START_DEADLINE = 60
+# Real processes on a shared two-core machine: generous on purpose. A
+# start may take long while other builds and tests load the machine, so its
+# wait ends early only when nothing moves: the kiosk has used no processor
+# time for START_STILL seconds without showing up in the tree.
+START_DEADLINE = 180
+START_STILL = 30
 STEP_DEADLINE = 20
 # A page fades in over the one before, and a button that has just come
 # into sight takes no tap for half a second (as for a finger).
@@ -136,11 +141,51 @@ class Kiosk:
         })
         env.pop("QT_MESSAGE_PATTERN", None)
         self.log = open(os.path.join(self.folder, "kiosk.log"), "w")
+        # The accessibility bus and its registry start on the first call:
+        # up before the kiosk looks for them, so that its bridge does not
+        # give up on a bus still starting.
+        wait_until(lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, START_DEADLINE,
+                   "the accessibility registry")
         self.process = subprocess.Popen([self.program], env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True, bufsize=1)
         threading.Thread(target=self._read, daemon=True).start()
-        self.app = wait_until(self._find_app, START_DEADLINE, "the kiosk in the accessibility tree")
-        wait_until(lambda: self.app.childCount > 0, START_DEADLINE, "the kiosk's window")
+        self.app = self._wait_started(self._find_app, "the kiosk in the accessibility tree")
+        self._wait_started(lambda: self.app.childCount > 0, "the kiosk's window")
+
+    def _cpu_time(self):
+        """Clock ticks the kiosk has run for, user and system."""
+        try:
+            with open(f"/proc/{self.process.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            return None
+
+    def _wait_started(self, test, what):
+        began = time.monotonic()
+        moved = began
+        ticks = self._cpu_time()
+        while True:
+            # Registrations arrive as signals: let them in before looking.
+            context = GLib.MainContext.default()
+            while context.pending():
+                context.iteration(False)
+            try:
+                result = test()
+            except JourneyError:
+                raise
+            except Exception:
+                result = None
+            if result:
+                return result
+            now = time.monotonic()
+            seen = self._cpu_time()
+            if seen != ticks:
+                ticks, moved = seen, now
+            if now - moved > START_STILL or now - began > START_DEADLINE:
+                raise JourneyError(f"timed out waiting for {what} after {now - began:.0f} s "
+                                   f"({now - moved:.0f} s without the kiosk running)")
+            time.sleep(0.2)
 
     def _read(self):
         for line in self.process.stdout:
@@ -159,6 +204,8 @@ class Kiosk:
         if self.process.poll() is not None:
             raise JourneyError(f"the kiosk ended with {self.process.returncode}")
         desktop = pyatspi.Registry.getDesktop(0)
+        # The desktop's list of applications is cached; a new one may be missing.
+        desktop.clear_cache()
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
             try:

@@ -7,14 +7,17 @@
 #include "api/demo_data.h"
 #include "api/json_read.h"
 #include "api/money.h"
+#include "build_config.h"
 #include "screens/agreement_dialog.h"
 #include "screens/agreement_tick.h"
 #include "screens/details_screen.h"
 #include "screens/giftcard_screen.h"
 #include "screens/member_screen.h"
+#include "screens/setup_screen.h"
 #include "temp_settings.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
+#include "widgets/camera_qr_scanner.h"
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/reader_input.h"
 #include "widgets/kiosk_text_field.h"
@@ -24,6 +27,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QtTest>
+
+#include <string_view>
+
+using namespace std::string_view_literals;
 
 using namespace Walk;
 
@@ -69,7 +76,23 @@ QList<QAccessibleInterface *> usableControls(QWidget *window)
     return found;
 }
 
-// Gets to `page` on the demo: "catalog", "member" or "details".
+// Types `text` into the field of that object name on the current page as a
+// screen reader does, through its editable text.
+bool typeAccessibly(WalkingKiosk &kiosk, const QString &field, const QString &text)
+{
+    auto *widget = kiosk.app().findChild<KioskTextField *>(field);
+    QAccessibleInterface *node = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    if (!node || !node->editableTextInterface())
+        return false;
+    node->editableTextInterface()->replaceText(0, -1, text);
+    return widget->controller()->text() == text;
+}
+
+// Gets to `page`: a page of a sale ("catalog", "member", "details",
+// "photo", "payment", "done"), the camera scanner over the member page
+// ("scanner"), a profile page ("profileFind", "profileCode", "profile") or
+// the staff setup ("setupLock" with two digits of its PIN typed,
+// "setupForm").
 bool reach(WalkingKiosk &kiosk, const QString &page)
 {
     if (page == u"catalog")
@@ -77,7 +100,52 @@ bool reach(WalkingKiosk &kiosk, const QString &page)
     if (page == u"member")
         return chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1"))
                && kiosk.at(QStringLiteral("memberScreen"));
-    return signUpForMonthly(kiosk);
+    if (page == u"details")
+        return signUpForMonthly(kiosk);
+    if (page == u"scanner")
+        return reach(kiosk, QStringLiteral("member")) && kiosk.tap(QStringLiteral("memberCameraButton"))
+               && kiosk.until([&] { return CameraQrScanner::current(&kiosk.app()) != nullptr; });
+    if (page == u"photo")
+        return signUpForMonthly(kiosk) && typeAccessibly(kiosk, QStringLiteral("detailsName"), QStringLiteral("Ana Petrova"))
+               && typeAccessibly(kiosk, QStringLiteral("detailsEmail"), QStringLiteral("ana@example.mk"))
+               && typeAccessibly(kiosk, QStringLiteral("detailsPhone"), memberAPhone)
+               && kiosk.tap(QStringLiteral("agreementToggle-rules")) && kiosk.tap(QStringLiteral("agreementToggle-privacy"))
+               && kiosk.tap(QStringLiteral("detailsContinue")) && kiosk.at(QStringLiteral("photoScreen"))
+               && kiosk.until([&] { return kiosk.find(QStringLiteral("photoSkip"))->isVisible(); });
+    if (page == u"payment")
+        return chooseOnCatalog(kiosk, QStringLiteral("tabMemberships"), QStringLiteral("durationChip1"))
+               && identifyByCard(kiosk) && kiosk.tap(QStringLiteral("addonsNoThanks"))
+               && kiosk.until([&] { return kiosk.app().currentPageKey() == u"summary"; })
+               && kiosk.tap(QStringLiteral("summaryPay")) && kiosk.at(QStringLiteral("paymentScreen"));
+    if (page == u"done")
+        return reach(kiosk, QStringLiteral("payment")) && kiosk.at(QStringLiteral("doneScreen"));
+    if (page == u"profileFind")
+        return kiosk.tap(QStringLiteral("attractMyProfile")) && kiosk.at(QStringLiteral("profileFindScreen"))
+               && kiosk.tap(QStringLiteral("profileEmailField"));
+    if (page == u"profileCode")
+        return reach(kiosk, QStringLiteral("profileFind"))
+               && typeAccessibly(kiosk, QStringLiteral("profileEmailField"), QStringLiteral("marija@example.com"))
+               && kiosk.tap(QStringLiteral("profileSendCode")) && kiosk.at(QStringLiteral("profileCodeScreen"));
+    if (page == u"profile")
+        return reach(kiosk, QStringLiteral("profileCode"))
+               && typeAccessibly(kiosk, QStringLiteral("profileCodeField"), QStringLiteral("480715"))
+               && kiosk.at(QStringLiteral("profileScreen"));
+    kiosk.app()._openSetup();
+    auto *setup = kiosk.app().findChild<SetupScreen *>();
+    if (!setup)
+        return false;
+    if (page == u"setupLock") {
+        WalkingKiosk::typeKeys(QStringLiteral("51"));
+        return true;
+    }
+    WalkingKiosk::typeKeys(QString::fromUtf8(BuildConfig::defaultStaffPin));
+    WalkingKiosk::pressKey(Qt::Key_Return);
+    if (!setup->unlocked())
+        return false;
+    // The form comes up once the PIN is taken, and is read before it is
+    // typed into (however the service refresh goes meanwhile).
+    kiosk.linger(TapGuard::defaultHoldMs + 100);
+    return typeAccessibly(kiosk, QStringLiteral("setupNewPin"), QStringLiteral("2468"));
 }
 
 } // namespace
@@ -96,22 +164,48 @@ private slots:
     void everyControlIsNamed_data()
     {
         QTest::addColumn<QString>("page");
-        for (const char *page : {"catalog", "member", "details"})
-            QTest::newRow(page) << QString::fromLatin1(page);
+        QTest::addColumn<Service>("service");
+        // Fields shown in dots: the PIN and the token.
+        QTest::addColumn<int>("masked");
+        for (const char *page : {"catalog", "member", "details", "payment", "done", "profileFind", "profileCode",
+                                 "profile", "setupLock"})
+            QTest::newRow(page) << QString::fromLatin1(page) << Service::demo << (page == "setupLock"sv ? 1 : 0);
+        // The camera is the Control's; so are the address and the token.
+        QTest::newRow("scanner") << "scanner" << Service::live << 0;
+        QTest::newRow("photo") << "photo" << Service::live << 0;
+        QTest::newRow("setupForm") << "setupForm" << Service::live << 2;
     }
     void everyControlIsNamed()
     {
         QFETCH(QString, page);
-        WalkingKiosk kiosk(Service::demo);
+        QFETCH(Service, service);
+        QFETCH(int, masked);
+        WalkingKiosk kiosk(service);
         QVERIFY(reach(kiosk, page));
         const QList<QAccessibleInterface *> controls = usableControls(&kiosk.app());
         QVERIFY(controls.size() > 3);
+        int dotted = 0;
         for (QAccessibleInterface *control : controls) {
             const QString what = control->object()->objectName();
             QVERIFY2(!control->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(what + " has no name"));
-            QVERIFY2(control->actionInterface() && !control->actionInterface()->actionNames().isEmpty(),
+            // One that takes no taps now says so instead of offering an action.
+            QVERIFY2(control->state().disabled
+                         || (control->actionInterface() && !control->actionInterface()->actionNames().isEmpty()),
                      qPrintable(what + " has no action"));
+            auto *field = qobject_cast<KioskTextField *>(control->object());
+            if (!field || !field->isObscured())
+                continue;
+            // Read as a password: as many dots as it holds, never the digits.
+            ++dotted;
+            QVERIFY2(control->state().passwordEdit, qPrintable(what));
+            const QString dots(field->controller()->text().size(), QChar(0x2022));
+            QVERIFY2(!dots.isEmpty(), qPrintable(what + " holds nothing to hide"));
+            QCOMPARE(control->text(QAccessible::Value), dots);
+            QCOMPARE(control->textInterface()->text(0, -1), dots);
         }
+        QCOMPARE(dotted, masked);
+        // The page says what it is: its title is the window's.
+        QTRY_VERIFY2(kiosk.app().windowTitle() != u"Korvane Kiosk", qPrintable(page + " announces no title"));
     }
 
     // A control's accessible action is a tap: it changes what a tap changes
@@ -194,6 +288,17 @@ private slots:
         field->setObscure(true);
         QVERIFY(node->state().passwordEdit);
         QCOMPARE(node->text(QAccessible::Value), QString(3, QChar(0x2022)));
+
+        // Text for a field not being typed into chooses it first, as a tap
+        // does, and its keys' rule holds: the phone's pad types no letter.
+        auto *details = kiosk.pageAs<DetailsScreen>();
+        auto *phone = details->findChild<KioskTextField *>(QStringLiteral("detailsPhone"));
+        QCOMPARE(details->focus(), int(DetailsScreen::name));
+        QAccessible::queryAccessibleInterface(phone)->editableTextInterface()->replaceText(0, -1,
+                                                                                       QStringLiteral("+389 70-12ab"));
+        QCOMPARE(details->focus(), int(DetailsScreen::phone));
+        QVERIFY(phone->isFocusedField());
+        QCOMPARE(phone->controller()->text(), QStringLiteral("+3897012"));
     }
 
     // A new member: details typed on the page's keys and a hardware

@@ -205,6 +205,35 @@ private slots:
         }
     }
 
+    // What reaches a field from outside its keys (a screen reader's text)
+    // is typed by the keys' rule: a pad keeps what its keys type, a
+    // keyboard with a symbols page any printable text.
+    void typable_data()
+    {
+        QTest::addColumn<KeyboardLayout>("layout");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("PIN pad: digits only") << KeyboardLayout::numeric << "12ab 3-4\t" << "1234";
+        QTest::newRow("phone: its plus") << KeyboardLayout::numeric << "+389 70" << "+38970";
+        QTest::newRow("coupon: capitals and digits") << KeyboardLayout::code << "gc-ab2c" << "GCAB2C";
+        QTest::newRow("letters: all but control characters") << KeyboardLayout::latin << "Žana\tÖ-1" << "ŽanaÖ-1";
+        QTest::newRow("e-mail: symbols") << KeyboardLayout::email << "a+b@x.mk" << "a+b@x.mk";
+    }
+    void typable()
+    {
+        QFETCH(KeyboardLayout, layout);
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        QCOMPARE(typableOn(layout, text), typed);
+        // The keyboard itself types by the same rule.
+        TextEditingController controller;
+        Root root;
+        auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, layout, {}, QStringLiteral("Done"),
+                                                        QStringLiteral("Space"), true));
+        keyboard->type(text);
+        QCOMPARE(controller.text(), typed);
+    }
+
     // After shift the next key that types ends it: a letter in upper case,
     // a bottom-row key unchanged.
     void shiftIsOneShot()
