@@ -51,7 +51,9 @@ QPalette buildQPalette(const KioskTheme &t)
     p.setColor(QPalette::HighlightedText, c.onPrimary);
     p.setColor(QPalette::Link, c.primaryText);
     p.setColor(QPalette::LinkVisited, c.primaryText);
-    p.setColor(QPalette::PlaceholderText, withAlpha(c.muted, 0.6));
+    // A hint is what tells a customer what to type: it reads at 4.5:1 like
+    // any quiet text, not faded below it.
+    p.setColor(QPalette::PlaceholderText, c.muted);
     p.setColor(QPalette::ToolTipBase, c.surfaceHigh);
     p.setColor(QPalette::ToolTipText, c.text);
     const QColor disabledText = withAlpha(c.text, 0.38);
@@ -147,7 +149,7 @@ KioskTheme KioskTheme::build(const Appearance &appearance)
     t.textButtonLabel = label(17 * s, 600, 0.1, t.palette.muted);
     t.inputText = label(20 * s, 400, 0, text);
     t.inputLabel = label(17 * s, 400, 0, t.palette.muted);
-    t.inputHint = label(20 * s, 400, 0, withAlpha(t.palette.muted, 0.6));
+    t.inputHint = label(20 * s, 400, 0, t.palette.muted);
 
     t.qpalette = buildQPalette(t);
     t.styleSheet = kioskStyleSheet(t);

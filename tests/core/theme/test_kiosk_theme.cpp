@@ -458,9 +458,9 @@ private slots:
         QCOMPARE(t.inputLabel.pixelSize, 17 * scale);
         QCOMPARE(t.inputLabel.color, t.palette.muted);
         QCOMPARE(t.inputHint.pixelSize, 20 * scale);
-        QColor hint = t.palette.muted;
-        hint.setAlphaF(0.6);
-        QCOMPARE(t.inputHint.color, hint);
+        QCOMPARE(t.inputHint.color, t.palette.muted);
+        for (const QColor &ground : t.palette.grounds())
+            QVERIFY(KioskThemes::contrastRatio(t.inputHint.color, ground) >= 4.5);
 
         const auto sheetFont = [&](const char *selector) {
             return pixels(value(rule(t.styleSheet, QLatin1String(selector)), QStringLiteral("font-size")));
@@ -538,9 +538,7 @@ private slots:
         QCOMPARE(q.color(QPalette::Highlight), p.primary);
         QCOMPARE(q.color(QPalette::HighlightedText), p.onPrimary);
         QCOMPARE(q.color(QPalette::Link), p.primaryText);
-        QColor placeholder = p.muted;
-        placeholder.setAlphaF(0.6);
-        QCOMPARE(q.color(QPalette::PlaceholderText), placeholder);
+        QCOMPARE(q.color(QPalette::PlaceholderText), p.muted);
     }
 };
 

@@ -442,9 +442,7 @@ private slots:
         QCOMPARE(pixel(shot, QPoint(2, 2)), rgb(0x0F1114));
         QCOMPARE(pixel(shot, page.button->geometry().center() - QPoint(0, page.button->height() / 2 - 4)),
                  rgb(0x1D4ED8));
-        QColor hint = rgb(0x9AA3AF);
-        hint.setAlphaF(0.6);
-        QCOMPARE(page.edit->palette().color(QPalette::PlaceholderText), hint);
+        QCOMPARE(page.edit->palette().color(QPalette::PlaceholderText), rgb(0x9AA3AF));
         QCOMPARE(page.edit->palette().color(QPalette::Text), rgb(0xF4F5F7));
         QCOMPARE(page.label->font().family(), QStringLiteral("Roboto"));
     }
