@@ -1,5 +1,6 @@
 #include "kiosk_probe.h"
 
+#include "access/kiosk_accessibility.h"
 #include "kiosk_app.h"
 #include "page_host.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextDocumentFragment>
 
 Q_LOGGING_CATEGORY(lcKioskProbe, "korvane.probe", QtWarningMsg)
 
@@ -20,12 +20,8 @@ namespace {
 
 QString shownText(const QWidget *w)
 {
-    if (const auto *label = qobject_cast<const QLabel *>(w)) {
-        const QString text = label->text();
-        const bool rich = label->textFormat() == Qt::RichText
-                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-        return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
-    }
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return KioskAccessibility::plainText(label);
     if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
         if (!button->text().isEmpty())
             return button->text();

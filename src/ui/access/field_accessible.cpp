@@ -7,6 +7,13 @@
 
 namespace {
 
+// Selects from `start` to `end`, each held within the text.
+void select(TextEditingController &c, int start, int end)
+{
+    const int size = int(c.text().size());
+    c.setValue(c.text(), qBound(0, start, size), qBound(0, end, size));
+}
+
 // The on-screen keys that type into `field` now, if any show.
 OnScreenKeyboard *keysOf(const KioskTextField *field)
 {
@@ -120,11 +127,8 @@ void FieldAccessible::removeSelection(int)
 
 void FieldAccessible::setSelection(int, int startOffset, int endOffset)
 {
-    TextEditingController *c = field()->controller();
-    if (!c)
-        return;
-    const int size = int(c->text().size());
-    c->setValue(c->text(), qBound(0, startOffset, size), qBound(0, endOffset, size));
+    if (TextEditingController *c = field()->controller())
+        select(*c, startOffset, endOffset);
 }
 
 int FieldAccessible::cursorPosition() const
@@ -196,13 +200,10 @@ void FieldAccessible::replaceText(int startOffset, int endOffset, const QString 
     if (!c)
         return;
     // The range is selected and the text typed over it, by the keys' rules:
-    // a PIN pad types no letter.
-    const int size = int(c->text().size());
-    const int start = qBound(0, qMin(startOffset, endOffset), size);
-    const int end = endOffset < 0 ? size : qBound(start, endOffset, size);
-    c->setValue(c->text(), start, end);
+    // a PIN pad types no letter. An end of -1 is the end of the text.
+    select(*c, qMin(startOffset, endOffset), endOffset < 0 ? int(c->text().size()) : endOffset);
     if (text.isEmpty()) {
-        if (start != end)
+        if (c->selectionStart() != c->selectionEnd())
             TextEditing::backspace(*c);
     } else if (OnScreenKeyboard *keys = keysOf(field())) {
         keys->type(text);

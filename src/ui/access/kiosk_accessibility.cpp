@@ -108,16 +108,20 @@ bool isDecorative(const QWidget *widget)
     return false;
 }
 
+QString plainText(const QLabel *label)
+{
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
 QString spokenText(const QWidget *widget)
 {
     if (!widget->accessibleName().isEmpty())
         return widget->accessibleName();
-    if (auto *label = qobject_cast<const QLabel *>(widget)) {
-        const QString text = label->text();
-        const bool rich = label->textFormat() == Qt::RichText
-                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-        return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
-    }
+    if (auto *label = qobject_cast<const QLabel *>(widget))
+        return plainText(label);
     if (auto *button = qobject_cast<const QAbstractButton *>(widget); button && !button->text().isEmpty())
         return button->text();
     QStringList texts;

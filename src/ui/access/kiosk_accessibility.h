@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QLabel;
 class QWidget;
 
 // How the kiosk's own controls read in the accessibility tree (AT-SPI on
@@ -34,6 +35,9 @@ bool isTappable(const QWidget *widget);
 // nothing a person could use.
 void setDecorative(QWidget *widget, bool decorative = true);
 bool isDecorative(const QWidget *widget);
+
+// What a label shows, as plain text (rich text without its markup).
+QString plainText(const QLabel *label);
 
 // What `widget` says: its accessible name, else its text, else the texts of
 // the labels inside it, in reading order, joined with ", ".

@@ -35,16 +35,27 @@ bool holdsControls(const QWidget *widget)
     return false;
 }
 
-int indexIn(const QList<QWidget *> &widgets, const QAccessibleInterface *child)
+} // namespace
+
+int ListedAccessible::childCount() const
+{
+    return int(listed().size());
+}
+
+QAccessibleInterface *ListedAccessible::child(int index) const
+{
+    const QList<QWidget *> found = listed();
+    return index >= 0 && index < found.size() ? QAccessible::queryAccessibleInterface(found.at(index)) : nullptr;
+}
+
+int ListedAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
     if (!child || !child->object())
         return -1;
-    return int(widgets.indexOf(qobject_cast<QWidget *>(child->object())));
+    return int(listed().indexOf(qobject_cast<QWidget *>(child->object())));
 }
 
-} // namespace
-
-TapAccessible::TapAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Button)
+TapAccessible::TapAccessible(QWidget *widget) : ListedAccessible(widget, QAccessible::Button)
 {
 }
 
@@ -83,29 +94,13 @@ QAccessible::State TapAccessible::state() const
     return state;
 }
 
-QList<QWidget *> TapAccessible::controls() const
+QList<QWidget *> TapAccessible::listed() const
 {
     QList<QWidget *> found;
     for (QWidget *child : childWidgets(widget()))
         if (child->isVisibleTo(widget()) && holdsControls(child))
             found << child;
     return found;
-}
-
-int TapAccessible::childCount() const
-{
-    return int(controls().size());
-}
-
-QAccessibleInterface *TapAccessible::child(int index) const
-{
-    const QList<QWidget *> found = controls();
-    return index >= 0 && index < found.size() ? QAccessible::queryAccessibleInterface(found.at(index)) : nullptr;
-}
-
-int TapAccessible::indexOfChild(const QAccessibleInterface *child) const
-{
-    return indexIn(controls(), child);
 }
 
 QStringList TapAccessible::actionNames() const
@@ -133,7 +128,7 @@ QStringList TapAccessible::keyBindingsForAction(const QString &) const
     return {};
 }
 
-GroupAccessible::GroupAccessible(QWidget *widget) : QAccessibleWidget(widget)
+GroupAccessible::GroupAccessible(QWidget *widget) : ListedAccessible(widget)
 {
 }
 
@@ -146,23 +141,7 @@ QAccessible::Role GroupAccessible::role() const
     return QAccessibleWidget::role();
 }
 
-QList<QWidget *> GroupAccessible::shown() const
+QList<QWidget *> GroupAccessible::listed() const
 {
     return childWidgets(widget());
-}
-
-int GroupAccessible::childCount() const
-{
-    return int(shown().size());
-}
-
-QAccessibleInterface *GroupAccessible::child(int index) const
-{
-    const QList<QWidget *> found = shown();
-    return index >= 0 && index < found.size() ? QAccessible::queryAccessibleInterface(found.at(index)) : nullptr;
-}
-
-int GroupAccessible::indexOfChild(const QAccessibleInterface *child) const
-{
-    return indexIn(shown(), child);
 }

@@ -94,10 +94,28 @@ def add_water(kiosk):
     kiosk.press("button", contains="Continue  ·  1.560")
 
 
-def journey_membership(kiosk):
+def choose(kiosk, tab, item):
+    """From the attract page: a tab of the catalogue, then one thing on it."""
     start(kiosk)
-    kiosk.press("tab", "Memberships")
-    kiosk.press("button", contains="1 month, 1.500")
+    kiosk.press("tab", tab)
+    kiosk.press("button", contains=item)
+
+
+def as_member_without_addons(kiosk):
+    """An existing member found by the phone number typed, the add-ons
+    declined, and the payment."""
+    kiosk.wait_title("Who is this for?")
+    no_unnamed_controls(kiosk)
+    kiosk.press("button", "Or type your phone number or email")
+    kiosk.type_into("Phone or email", "070123456")
+    kiosk.press("button", "Find my account")
+    kiosk.at("addons")
+    kiosk.press("button", "No thanks")
+    pay_by_card(kiosk)
+
+
+def journey_membership(kiosk):
+    choose(kiosk, "Memberships", "1 month, 1.500")
     kiosk.wait_title("Who is this for?")
     no_unnamed_controls(kiosk)
     sign_up(kiosk)
@@ -105,39 +123,20 @@ def journey_membership(kiosk):
     pay_by_card(kiosk)
 
 
-def member_by_phone(kiosk):
-    """The member page: an existing member found by the phone number typed."""
-    kiosk.wait_title("Who is this for?")
-    no_unnamed_controls(kiosk)
-    kiosk.press("button", "Or type your phone number or email")
-    kiosk.type_into("Phone or email", "070123456")
-    kiosk.press("button", "Find my account")
-
-
 def journey_product(kiosk):
-    start(kiosk)
-    kiosk.press("tab", "Massages")
-    kiosk.press("button", contains="Relax massage 60 min")
-    member_by_phone(kiosk)
-    kiosk.at("addons")
-    kiosk.press("button", "No thanks")
-    pay_by_card(kiosk)
+    choose(kiosk, "Massages", "Relax massage 60 min")
+    as_member_without_addons(kiosk)
 
 
 def journey_giftCard(kiosk):
-    start(kiosk)
-    kiosk.press("tab", "Gift cards")
-    kiosk.press("button", contains="Gift card, from")
+    choose(kiosk, "Gift cards", "Gift card, from")
     kiosk.wait_title("Gift card")
     no_unnamed_controls(kiosk)
     kiosk.press("radio", contains="2.000")
     wait_until(lambda: kiosk.find("radio", contains="2.000").has(pyatspi.STATE_CHECKED), 5, "the amount chosen")
     kiosk.press("button", "Continue")
     # Who buys it comes after the amount, then the add-ons the demo offers.
-    member_by_phone(kiosk)
-    kiosk.at("addons")
-    kiosk.press("button", "No thanks")
-    pay_by_card(kiosk)
+    as_member_without_addons(kiosk)
 
 
 def journey_profile(kiosk):
