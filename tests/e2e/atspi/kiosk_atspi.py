@@ -4,7 +4,8 @@ through their actions and typed into through the editable-text interface.
 Nothing here moves a pointer or sends a key.
 
 Needs a session bus and an X display of its own: run under
-`dbus-run-session -- xvfb-run -a ...` (see atspi.cmake)."""
+`dbus-run-session -- xvfb-run -a ...`, with an XDG_RUNTIME_DIR of its own
+where more than one runs at a time (see atspi.cmake)."""
 
 import json
 import os
