@@ -25,8 +25,9 @@ def check(condition, message):
 
 
 def no_unnamed_controls(kiosk):
-    """Every control on the page says what it is."""
-    unnamed = [n for n in kiosk.nodes() if n.role in INTERACTIVE and not n.name.strip()]
+    """Every control on the page says what it is; one that went while the
+    page changed under the walk is no control of it."""
+    unnamed = [n for n in kiosk.nodes() if n.role in INTERACTIVE and not n.name.strip() and not n.gone()]
     check(not unnamed, f"{kiosk.title()!r}: controls without a name: {unnamed}")
 
 

@@ -85,8 +85,21 @@ class Node:
             return []
         return [action.getName(i) for i in range(action.nActions)]
 
+    def gone(self):
+        """True when the node left the tree after the walk saw it (its page
+        moved on): what it said then may have been read half torn down."""
+        try:
+            self.acc.getRoleName()
+            return False
+        except Exception:
+            return True
+
     def __repr__(self):
-        return f"[{self.acc.getRoleName()}] {self.name!r}"
+        try:
+            role = self.acc.getRoleName()
+        except Exception:
+            role = "gone"
+        return f"[{role}] {self.name!r}"
 
 
 def walk(acc, depth=0):
