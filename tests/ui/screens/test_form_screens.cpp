@@ -94,6 +94,16 @@ const QByteArray fixedAndCustom =
     R"({"enabled":true,"amounts":[100000,200000,500000],"custom":true,"min":50000,"max":2000000})";
 const QByteArray fixedOnly = R"({"enabled":true,"amounts":[100000,200000]})";
 
+// A new member who bought the first membership and gave `member` on the
+// details page: the sale is at the e-mail step.
+void atEmailStep(KioskController &c, const MemberInput &member)
+{
+    c.start();
+    c.choose(c.catalog().memberships.first());
+    c.chooseNew();
+    c.submitDetails(member);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TypingPage)
@@ -134,13 +144,10 @@ private slots:
         ManualScheduler clock;
         MemoryTokenStore tokens;
         auto c = bootDemoKiosk(clock, tokens);
-        c->start();
-        c->choose(c->catalog().memberships.first());
-        c->chooseNew();
         MemberInput member;
         member.name = QStringLiteral("Ana");
         member.email = QStringLiteral("ana@example.mk");
-        c->submitDetails(member);
+        atEmailStep(*c, member);
         ThemedWindow window(*c);
         auto *page = window.hold(new EmailScreen(*c, &window));
         QCOMPARE(page->value()->text(), QStringLiteral("ana@example.mk"));
@@ -241,12 +248,9 @@ private slots:
         ManualScheduler clock;
         MemoryTokenStore tokens;
         auto c = bootDemoKiosk(clock, tokens);
-        c->start();
-        c->choose(c->catalog().memberships.first());
-        c->chooseNew();
         MemberInput member;
         member.name = QStringLiteral("Ana");
-        c->submitDetails(member);
+        atEmailStep(*c, member);
         ThemedWindow window(*c);
         auto *page = window.hold(new EmailScreen(*c, &window));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana@example"));
@@ -369,12 +373,9 @@ private slots:
             fields << key(Qt::Key_Tab) << key(Qt::Key_Tab);
             break;
         case TypingPage::email: {
-            c->start();
-            c->choose(c->catalog().memberships.first());
-            c->chooseNew();
             MemberInput member;
             member.name = QStringLiteral("Ana");
-            c->submitDetails(member);
+            atEmailStep(*c, member);
             page = window.hold(new EmailScreen(*c, &window));
             break;
         }
