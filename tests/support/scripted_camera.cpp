@@ -138,3 +138,28 @@ QByteArray emptyScene()
 {
     return bytesOf(scene(), "PNG");
 }
+
+QVideoFrame nv12FrameOf(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QVideoFrame frame(QVideoFrameFormat(rgb.size(), QVideoFrameFormat::Format_NV12));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return {};
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *luma = frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0);
+        for (int x = 0; x < rgb.width(); ++x)
+            luma[x] = uchar(16 + (66 * qRed(row[x]) + 129 * qGreen(row[x]) + 25 * qBlue(row[x]) + 128) / 256);
+    }
+    for (int y = 0; y < rgb.height() / 2; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(2 * y));
+        uchar *chroma = frame.bits(1) + qsizetype(y) * frame.bytesPerLine(1);
+        for (int x = 0; x < rgb.width() / 2; ++x) {
+            const QRgb p = row[2 * x];
+            chroma[2 * x] = uchar(128 + (-38 * qRed(p) - 74 * qGreen(p) + 112 * qBlue(p) + 128) / 256);
+            chroma[2 * x + 1] = uchar(128 + (112 * qRed(p) - 94 * qGreen(p) - 18 * qBlue(p) + 128) / 256);
+        }
+    }
+    frame.unmap();
+    return frame;
+}

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 #include <memory>
@@ -98,3 +99,8 @@ private:
 QByteArray qrScene(const QString &text, const char *format = "PNG");
 // The same scene without a code.
 QByteArray emptyScene();
+
+// A picture as most webcams hand their frames over: NV12, full-size
+// luminance, then the two chroma values of every 2 x 2 block side by side
+// (BT.601, limited range). Even sizes only.
+QVideoFrame nv12FrameOf(const QImage &picture);

@@ -1,7 +1,8 @@
 #include "camera/qr_decoder.h"
 
+#include "camera/single_thread_pool.h"
+
 #include <QCoro/QCoroFuture>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #define ZX_USE_UTF8
@@ -109,9 +110,6 @@ QByteArray locallyThresholded(const QByteArray &luma, int width, int height)
 // never takes a second core from the screen.
 QThreadPool &worker()
 {
-    struct SingleThreadPool : QThreadPool {
-        SingleThreadPool() { setMaxThreadCount(1); }
-    };
     static SingleThreadPool pool;
     return pool;
 }

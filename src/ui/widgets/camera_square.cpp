@@ -2,37 +2,12 @@
 
 #include "theming/kiosk_colors.h"
 #include "theming/styled_label.h"
+#include "widgets/frame_painter.h"
 #include "widgets/glyph_label.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-
-namespace {
-
-// Cameras and the picture camera hand over 32-bit frames that wrap into an
-// image without a conversion; anything else (the YUV of most webcams) goes
-// through Qt's converter.
-QImage imageOfFrame(QVideoFrame frame)
-{
-    if (!frame.isValid())
-        return {};
-    const auto format = frame.pixelFormat();
-    if (format == QVideoFrameFormat::Format_BGRA8888 || format == QVideoFrameFormat::Format_BGRX8888) {
-        if (!frame.map(QVideoFrame::ReadOnly))
-            return {};
-        const QImage wrapped(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0),
-                             format == QVideoFrameFormat::Format_BGRA8888 ? QImage::Format_ARGB32
-                                                                          : QImage::Format_RGB32);
-        QImage copy = wrapped.copy();
-        frame.unmap();
-        return copy;
-    }
-    return frame.toImage();
-}
-
-} // namespace
 
 CameraSquare::CameraSquare(QWidget *parent) : QWidget(parent)
 {
@@ -50,6 +25,8 @@ CameraSquare::CameraSquare(QWidget *parent) : QWidget(parent)
     m_text->setAlignment(Qt::AlignCenter);
     column->addWidget(m_text);
     column->addStretch(1);
+    m_painter = new FramePainter(this);
+    connect(m_painter, &FramePainter::painted, this, &CameraSquare::showImage);
     showStarting(QString());
 }
 
@@ -58,16 +35,28 @@ void CameraSquare::setSide(int side)
     setFixedSize(side, side);
 }
 
-void CameraSquare::showText(Shows shows, const QString &text)
+void CameraSquare::stopFollowing()
 {
     disconnect(m_frames);
     m_sink = nullptr;
-    m_image = QImage();
+    m_painter->drop();
+}
+
+void CameraSquare::showImage(const QImage &image)
+{
+    m_image = image;
+    update();
+    emit shownImageChanged();
+}
+
+void CameraSquare::showText(Shows shows, const QString &text)
+{
+    stopFollowing();
     m_shows = shows;
     m_icon->setVisible(shows == Shows::unavailable);
     m_text->setText(text);
     m_text->setVisible(true);
-    update();
+    showImage(QImage());
 }
 
 void CameraSquare::showStarting(const QString &text)
@@ -82,41 +71,44 @@ void CameraSquare::showUnavailable(const QString &text)
 
 void CameraSquare::showLive(QVideoSink *sink)
 {
-    disconnect(m_frames);
+    stopFollowing();
     m_shows = Shows::live;
     m_icon->hide();
     m_text->hide();
     m_sink = sink;
-    if (sink) {
+    if (sink)
         m_frames = connect(sink, &QVideoSink::videoFrameChanged, this, &CameraSquare::followFrame);
-        const QImage last = imageOfFrame(sink->videoFrame());
-        if (!last.isNull())
-            m_image = last;
-    }
+    showLastFrame();
     update();
+}
+
+// Painted here and now rather than on the worker: it happens once when the
+// live picture starts and when the square changes size (a camera that sends
+// no new frames, like the picture camera, would otherwise keep a picture
+// made for another size).
+void CameraSquare::showLastFrame()
+{
+    if (m_shows != Shows::live || !m_sink)
+        return;
+    const QImage last = coverPictureOf(m_sink->videoFrame(), size(), devicePixelRatioF());
+    if (!last.isNull())
+        showImage(last);
 }
 
 void CameraSquare::followFrame(const QVideoFrame &frame)
 {
-    // A page that is not on screen has no use for a converted frame.
-    if (!isVisible())
-        return;
-    const QImage image = imageOfFrame(frame);
-    if (image.isNull())
-        return;
-    m_image = image;
-    update();
+    // A page that is not on screen has no use for a painted frame.
+    if (isVisible())
+        m_painter->paint(frame, size(), devicePixelRatioF());
 }
 
 void CameraSquare::showPicture(const QImage &picture)
 {
-    disconnect(m_frames);
-    m_sink = nullptr;
+    stopFollowing();
     m_shows = Shows::picture;
     m_icon->hide();
     m_text->hide();
-    m_image = picture;
-    update();
+    showImage(picture);
 }
 
 void CameraSquare::setAimingFrame(bool on)
@@ -138,6 +130,12 @@ QRect CameraSquare::aimingRect() const
     return frame.toRect();
 }
 
+void CameraSquare::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showLastFrame();
+}
+
 void CameraSquare::paintEvent(QPaintEvent *)
 {
     const KioskColors colors = KioskColors::of(this);
@@ -155,7 +153,8 @@ void CameraSquare::paintEvent(QPaintEvent *)
         painter.save();
         painter.setClipPath(shape);
         // Cover: the picture's shorter side fills the square, the longer one
-        // is cut equally on both ends.
+        // is cut equally on both ends. A live frame comes painted for the
+        // square already and is only copied.
         const QSizeF covered = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
         QRectF target(QPointF(), covered);
         target.moveCenter(QRectF(rect()).center());

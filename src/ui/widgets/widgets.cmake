@@ -19,6 +19,7 @@ list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/qr_code_box.h ${CMAKE_CURRENT_LIST_DIR}/qr_code_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/centred_column.h ${CMAKE_CURRENT_LIST_DIR}/centred_column.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera_square.h ${CMAKE_CURRENT_LIST_DIR}/camera_square.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_painter.h ${CMAKE_CURRENT_LIST_DIR}/frame_painter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modal_overlay.h ${CMAKE_CURRENT_LIST_DIR}/modal_overlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera_qr_scanner.h ${CMAKE_CURRENT_LIST_DIR}/camera_qr_scanner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shrink_to_fit_label.h ${CMAKE_CURRENT_LIST_DIR}/shrink_to_fit_label.cpp

@@ -3,12 +3,14 @@
 #include "scripted_camera.h"
 #include "temp_settings.h"
 #include "theming/kiosk_fonts.h"
+#include "theming/theme_host.h"
 #include "widgets/big_button.h"
 #include "widgets/camera_qr_scanner.h"
 #include "widgets/camera_square.h"
 #include "widgets/glyph_label.h"
 #include "widgets/physical_keyboard.h"
 #include "widgets/text_editing.h"
+#include "camera/picture_camera.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -50,7 +52,46 @@ struct Scene {
     void cancel() const { QTest::mouseClick(dialog()->findChild<BigButton *>("cameraScanCancel"), Qt::LeftButton); }
 };
 
+// A camera square on screen, following a sink the test hands frames to.
+struct LiveSquare {
+    QWidget root;
+    QPointer<CameraSquare> square = new CameraSquare(&root);
+    QVideoSink sink;
+    QList<QColor> shown; // the middle of every picture the square took
+
+    LiveSquare()
+    {
+        ThemeHost::install(&root, KioskTheme::build(Appearance{}));
+        root.resize(240, 240);
+        square->setSide(200);
+        square->move(20, 20);
+        root.show();
+        square->showLive(&sink);
+        QObject::connect(square, &CameraSquare::shownImageChanged, &root, [this] {
+            const QImage image = square->shownImage();
+            shown.append(image.isNull() ? QColor() : image.pixelColor(image.rect().center()));
+        });
+    }
+};
+
+QVideoFrame frameOf(const QColor &color)
+{
+    QImage picture(1280, 720, QImage::Format_RGB32);
+    picture.fill(color);
+    return videoFrameOf(picture);
+}
+
+using MakeFrame = QVideoFrame (*)(const QImage &);
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(MakeFrame)
 
 class TestCameraQrScanner : public QObject {
     Q_OBJECT
@@ -338,6 +379,89 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" 7"));
         QCOMPARE(typed.text(), QStringLiteral(" 7"));
         QCOMPARE(pressed.count(), 0);
+    }
+
+    // A wide frame fills the square by its height and loses equal strips on
+    // both sides: here the blue bands outside the middle 720 x 720.
+    void liveFrameIsCutToTheSquare_data()
+    {
+        QTest::addColumn<MakeFrame>("make");
+        QTest::addColumn<int>("tolerance");
+        QTest::newRow("picture camera, 32-bit") << MakeFrame(&videoFrameOf) << 2;
+        QTest::newRow("webcam, NV12") << MakeFrame(&nv12FrameOf) << 12;
+    }
+    void liveFrameIsCutToTheSquare()
+    {
+        QFETCH(MakeFrame, make);
+        QFETCH(int, tolerance);
+        QImage picture(1280, 720, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QPainter painter(&picture);
+        painter.fillRect(280, 0, 360, 720, Qt::red);
+        painter.fillRect(640, 0, 360, 720, Qt::green);
+        painter.end();
+        LiveSquare live;
+        live.sink.setVideoFrame(make(picture));
+        QTRY_COMPARE(live.shown.size(), 1);
+        // Painted for the square: the screen only copies it.
+        QCOMPARE(live.square->shownImage().size(), QSize(200, 200));
+        const QImage screen = live.square->grab().toImage();
+        for (const QPoint at : {QPoint(4, 100), QPoint(50, 20), QPoint(96, 180)})
+            QVERIFY2(near(screen.pixelColor(at), Qt::red, tolerance), qPrintable(screen.pixelColor(at).name()));
+        for (const QPoint at : {QPoint(104, 100), QPoint(150, 20), QPoint(195, 180)})
+            QVERIFY2(near(screen.pixelColor(at), Qt::green, tolerance), qPrintable(screen.pixelColor(at).name()));
+    }
+
+    // Frames that come faster than the worker paints them are passed over:
+    // the one being painted shows, then the newest, never those between.
+    void newestWaitingFrameWins()
+    {
+        LiveSquare live;
+        const QList<QColor> colors{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+        // Without a return to the event loop, no painted frame can land
+        // before the last one has come.
+        for (const QColor &color : colors)
+            live.sink.setVideoFrame(frameOf(color));
+        QTRY_COMPARE(live.shown.size(), 2);
+        QCOMPARE(live.shown, (QList<QColor>{colors.first(), colors.last()}));
+    }
+
+    // A frame still on the worker when the square goes, or turns to a still
+    // or a text, changes nothing when it is done.
+    void framePaintedTooLateGoesNowhere_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("square deleted") << "delete";
+        QTest::newRow("still shown") << "picture";
+        QTest::newRow("text shown") << "text";
+    }
+    void framePaintedTooLateGoesNowhere()
+    {
+        QFETCH(QString, then);
+        LiveSquare first;
+        first.sink.setVideoFrame(frameOf(Qt::red));
+        QImage still(64, 64, QImage::Format_RGB32);
+        still.fill(Qt::blue);
+        if (then == u"delete")
+            delete first.square;
+        else if (then == u"picture")
+            first.square->showPicture(still);
+        else
+            first.square->showStarting(QStringLiteral("Starting the camera…"));
+        // One worker paints for every square, in turn: once the second
+        // square shows its frame, the first one's was done before it.
+        LiveSquare second;
+        second.sink.setVideoFrame(frameOf(Qt::green));
+        QTRY_COMPARE(second.shown, QList<QColor>{QColor(Qt::green)});
+        QCoreApplication::processEvents();
+        if (then == u"delete") {
+            QVERIFY(!first.square);
+            return;
+        }
+        QCOMPARE(first.shown.size(), 1);
+        QCOMPARE(first.square->shownImage().isNull(), then == u"text");
+        if (then == u"picture")
+            QCOMPARE(first.square->shownImage().pixelColor(10, 10), QColor(Qt::blue));
     }
 
     // A dialog destroyed with its window still answers, with none.
