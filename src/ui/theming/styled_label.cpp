@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,7 @@ int ceilPixels(qreal value)
 // (a line height below the font's own height); the label keeps that room
 // free above and below so that no letter is ever clipped.
 struct StyledLabel::Lines {
+    qreal width = 0; // the width they were laid out in
     std::unique_ptr<QTextLayout> layout;
     // The last line of a text cut at the line limit, drawn with its ellipsis.
     std::unique_ptr<QTextLayout> cutLine;
@@ -32,6 +35,34 @@ struct StyledLabel::Lines {
     qreal overflow = 0;
 
     qreal height() const { return count * pitch + 2 * overflow; }
+};
+
+// A layout asks a label for its sizes many times over while a page comes up,
+// at a few widths, and the page then paints it at one of them; shaping the
+// text is the dear part of every answer. So the label keeps what it measured
+// for as long as the text and everything that places its letters stay the
+// same. The colour is left out of that: it changes nothing measured, and a
+// chip's label changes colour on every step of its fade.
+struct StyledLabel::Measures {
+    static constexpr int widthsKept = 4;
+
+    QString text;
+    TextStyle style; // without its colour
+    bool wrap = false;
+    int maximumLines = 0;
+    Qt::Alignment alignment;
+
+    QFont font;
+    QFontMetricsF metrics;
+    qreal pitch = 0;
+    std::optional<qreal> advance; // the whole text on one line
+    std::optional<qreal> longestWord;
+    std::vector<Lines> laid; // the newest last
+
+    bool isFor(const QString &t, const TextStyle &s, bool w, int limit, Qt::Alignment a) const
+    {
+        return wrap == w && maximumLines == limit && alignment == a && style == s && text == t;
+    }
 };
 
 StyledLabel::StyledLabel(StyleOf style, QWidget *parent) : StyledLabel(QString(), std::move(style), parent)
@@ -45,6 +76,8 @@ StyledLabel::StyledLabel(const QString &text, StyleOf style, QWidget *parent)
     setWordWrap(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
+
+StyledLabel::~StyledLabel() = default;
 
 void StyledLabel::setTextStyle(StyleOf style)
 {
@@ -64,22 +97,54 @@ TextStyle StyledLabel::textStyle() const
 
 qreal StyledLabel::linePitch() const
 {
-    return textStyle().lineHeightPixels();
+    return measures().pitch;
 }
 
-StyledLabel::Lines StyledLabel::layoutLines(qreal width) const
+StyledLabel::Measures &StyledLabel::measures() const
 {
-    const TextStyle style = textStyle();
-    const QFont font = style.font();
-    const QFontMetricsF metrics(font);
+    TextStyle style = textStyle();
+    style.color = QColor();
+    const QString shown = text();
+    const Qt::Alignment alignment = this->alignment() & Qt::AlignHorizontal_Mask;
+    if (!m_measures || !m_measures->isFor(shown, style, wordWrap(), m_maximumLines, alignment)) {
+        const QFont font = style.font();
+        m_measures.reset(new Measures{.text = shown,
+                                      .style = style,
+                                      .wrap = wordWrap(),
+                                      .maximumLines = m_maximumLines,
+                                      .alignment = alignment,
+                                      .font = font,
+                                      .metrics = QFontMetricsF(font),
+                                      .pitch = style.lineHeightPixels()});
+    }
+    return *m_measures;
+}
+
+const StyledLabel::Lines &StyledLabel::linesAt(qreal width) const
+{
+    Measures &m = measures();
+    for (const Lines &lines : m.laid)
+        if (lines.width == width)
+            return lines;
+    if (m.laid.size() == Measures::widthsKept)
+        m.laid.erase(m.laid.begin());
+    m.laid.push_back(layoutLines(m, width));
+    return m.laid.back();
+}
+
+StyledLabel::Lines StyledLabel::layoutLines(const Measures &m, qreal width)
+{
+    const QFont &font = m.font;
+    const QFontMetricsF &metrics = m.metrics;
 
     Lines lines;
-    lines.pitch = style.lineHeightPixels();
+    lines.width = width;
+    lines.pitch = m.pitch;
     lines.overflow = qMax(0.0, (metrics.ascent() + metrics.descent() - lines.pitch) / 2);
 
-    const QString shown = wordWrap() ? text() : metrics.elidedText(text(), Qt::ElideRight, width);
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const QString shown = m.wrap ? m.text : metrics.elidedText(m.text, Qt::ElideRight, width);
+    QTextOption option(m.alignment);
+    option.setWrapMode(m.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     // Lays `text` out from the top; `limit` lines at most (0: all). Hands
     // back where the first line beyond the limit would start, -1 when the
     // text fitted.
@@ -105,7 +170,7 @@ StyledLabel::Lines StyledLabel::layoutLines(qreal width) const
         return rest;
     };
 
-    const int limit = wordWrap() ? m_maximumLines : 0;
+    const int limit = m.wrap ? m.maximumLines : 0;
     if (layOut(shown, limit) >= 0) {
         // Too many lines: the lines before the last keep their breaks (a
         // line only depends on the text from its start), and the last one
@@ -134,23 +199,26 @@ StyledLabel::Lines StyledLabel::layoutLines(qreal width) const
 
 QString StyledLabel::shownText() const
 {
-    if (wordWrap()) {
-        if (m_maximumLines == 0)
-            return text();
-        const Lines lines = layoutLines(qMax(1, contentsRect().width()));
-        return lines.cutLine ? lines.layout->text() + lines.cutLine->text() : text();
+    const Measures &m = measures();
+    if (m.wrap) {
+        if (m.maximumLines == 0)
+            return m.text;
+        const Lines &lines = linesAt(qMax(1, contentsRect().width()));
+        return lines.cutLine ? lines.layout->text() + lines.cutLine->text() : m.text;
     }
-    return QFontMetricsF(textStyle().font()).elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return linesAt(contentsRect().width()).layout->text();
 }
 
 QSize StyledLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(textStyle().font());
+    Measures &measured = measures();
+    if (!measured.advance)
+        measured.advance = measured.metrics.horizontalAdvance(measured.text);
     const QMargins m = contentsMargins();
     // Whole pixels rounded up: a hint a fraction short would cut the last letters.
-    const int width = ceilPixels(metrics.horizontalAdvance(text()));
+    const int width = ceilPixels(*measured.advance);
     const int height = wordWrap() ? heightForWidth(width + m.left() + m.right()) - m.top() - m.bottom()
-                                  : ceilPixels(layoutLines(width).height());
+                                  : ceilPixels(linesAt(width).height());
     return {width + m.left() + m.right(), height + m.top() + m.bottom()};
 }
 
@@ -168,11 +236,14 @@ QSize StyledLabel::minimumSizeHint() const
         return {m.left() + m.right(), heightForWidth(m.left() + m.right() + 1)};
     }
     // Wrapped text needs its longest word; anything narrower breaks words.
-    const QFontMetricsF metrics(textStyle().font());
-    qreal longest = 0;
-    for (const QString &word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        longest = qMax(longest, metrics.horizontalAdvance(word));
-    const int width = ceilPixels(longest) + m.left() + m.right();
+    Measures &measured = measures();
+    if (!measured.longestWord) {
+        qreal longest = 0;
+        for (const QString &word : measured.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longest = qMax(longest, measured.metrics.horizontalAdvance(word));
+        measured.longestWord = longest;
+    }
+    const int width = ceilPixels(*measured.longestWord) + m.left() + m.right();
     return {width, heightForWidth(width)};
 }
 
@@ -185,13 +256,13 @@ int StyledLabel::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
     const qreal inner = qMax(1, width - m.left() - m.right());
-    return ceilPixels(layoutLines(inner).height()) + m.top() + m.bottom();
+    return ceilPixels(linesAt(inner).height()) + m.top() + m.bottom();
 }
 
 void StyledLabel::paintEvent(QPaintEvent *)
 {
     const QRect area = contentsRect();
-    const Lines lines = layoutLines(area.width());
+    const Lines &lines = linesAt(area.width());
     qreal top = area.top();
     const qreal spare = area.height() - lines.height();
     if (spare > 0) {
@@ -219,7 +290,7 @@ void StyledLabel::setMaximumLines(int lines)
 int StyledLabel::lineCountForWidth(int width) const
 {
     const QMargins m = contentsMargins();
-    return layoutLines(qMax(1, width - m.left() - m.right())).count;
+    return linesAt(qMax(1, width - m.left() - m.right())).count;
 }
 
 void StyledLabel::changeEvent(QEvent *event)

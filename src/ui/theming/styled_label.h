@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include <functional>
+#include <memory>
 
 // The one way pages show text. Font, weight, letter spacing, colour and line
 // height come from a TextStyle that the label looks up in the installed
@@ -23,6 +24,7 @@ public:
 
     explicit StyledLabel(StyleOf style, QWidget *parent = nullptr);
     StyledLabel(const QString &text, StyleOf style, QWidget *parent = nullptr);
+    ~StyledLabel() override;
 
     void setTextStyle(StyleOf style);
 
@@ -65,8 +67,15 @@ protected:
 
 private:
     struct Lines;
-    Lines layoutLines(qreal width) const;
+    struct Measures;
+    // What the text measures under the style in force, taken afresh when the
+    // text, the style or the wrapping changed since the last time.
+    Measures &measures() const;
+    // The lines at this inner width, laid out once for the few widths asked last.
+    const Lines &linesAt(qreal width) const;
+    static Lines layoutLines(const Measures &measures, qreal width);
 
     StyleOf m_style;
     int m_maximumLines = 0;
+    mutable std::unique_ptr<Measures> m_measures;
 };

@@ -226,6 +226,54 @@ private slots:
         QCOMPARE(label->textFont().pixelSize(), 33);
     }
 
+    // A label keeps what it measured between questions; every change that
+    // moves its letters must be measured afresh, as a label made with the
+    // new settings from the start measures them.
+    void changesAreMeasuredAfresh_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("new text") << "text";
+        QTest::newRow("wrapping on") << "wrap";
+        QTest::newRow("a line limit") << "limit";
+        QTest::newRow("a larger style") << "style";
+    }
+
+    void changesAreMeasuredAfresh()
+    {
+        QFETCH(QString, change);
+        const QString words = QStringLiteral("HHHH HHHH HHHH HHHH HHHH HHHH");
+        const auto apply = [&](StyledLabel *label, bool changed) {
+            label->setText(changed && change == u"text" ? words + QStringLiteral(" HHHH HHHH HHHH") : words);
+            label->setWordWrap(change != u"wrap" || changed);
+            label->setMaximumLines(changed && change == u"limit" ? 1 : 0);
+            if (changed && change == u"style")
+                label->setTextStyle([](const KioskTheme &theme) { return theme.displayLarge.withSize(48); });
+        };
+        const auto style = [](const KioskTheme &theme) { return theme.displayLarge.withSize(32); };
+        Root root;
+        auto *measured = new StyledLabel(style);
+        auto *fresh = new StyledLabel(style);
+        root.layout()->addWidget(measured);
+        root.layout()->addWidget(fresh);
+        apply(measured, false);
+        apply(fresh, true);
+        const int width = QFontMetrics(fresh->textFont()).horizontalAdvance(QStringLiteral("HHHH HHHH H"));
+        // Asked before the change, at the widths a layout asks.
+        for (int w : {width, 2 * width, width / 2})
+            measured->heightForWidth(w);
+        measured->sizeHint();
+        measured->minimumSizeHint();
+        apply(measured, true);
+
+        for (int w : {width, 2 * width, width / 2})
+            QCOMPARE(measured->heightForWidth(w), fresh->heightForWidth(w));
+        QCOMPARE(measured->sizeHint(), fresh->sizeHint());
+        QCOMPARE(measured->minimumSizeHint(), fresh->minimumSizeHint());
+        QCOMPARE(measured->linePitch(), fresh->linePitch());
+        for (int w : {width, 2 * width})
+            QCOMPARE(measured->lineCountForWidth(w), fresh->lineCountForWidth(w));
+    }
+
     // The accent and the saving green as the screen shows them, measured on
     // the picture: a greeting on the page and pills on their own tints.
     void colouredTextReadsOnScreen_data()
