@@ -3,8 +3,9 @@
 // frames 30 times a second, on the real event loop of the offscreen platform.
 // Measured per second of the run: the UI thread's busy time (handling
 // events, including time it waits on Qt's own helper threads) and its CPU
-// time over wall time, the busy time per frame shown, and the frames shown
-// (painted). Run with the 32-bit frames of the picture camera, with NV12,
+// time over wall time, the busy time per frame shown, the part of it that is
+// the square's own work (taking frames and painting; the rest is Qt's
+// repainting and the event loop), and the frames shown (painted). Run with the 32-bit frames of the picture camera, with NV12,
 // the YUV of most webcams, and, as the floor, with one frame that is only
 // repainted 30 times a second. The whole process's CPU share is printed
 // beside it, so that work moved to another thread shows as moved, not as
@@ -22,8 +23,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QEventLoop>
 #include <QPainter>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,31 +77,40 @@ struct PaintCounter : QObject {
 
 // Wall time the UI thread spends handling events (the outermost ones; those
 // sent from inside a handler are part of it), so that time it waits on Qt's
-// own helper threads counts too.
+// own helper threads counts too; and, of that, the camera square's own work:
+// painting it, taking a frame from the sink (timed by the caller) and taking
+// a painted one from the worker (the only futures here are the square's).
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
+    QPointer<QWidget> square;
+
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (m_depth > 0 || QThread::currentThread() != thread())
-            return nest(receiver, event);
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const bool outermost = m_depth == 0;
+        const bool squares = (receiver == square && event->type() == QEvent::Paint)
+                             || qobject_cast<QFutureWatcherBase *>(receiver);
         QElapsedTimer timer;
         timer.start();
-        const bool handled = nest(receiver, event);
-        m_busyNs += timer.nsecsElapsed();
-        return handled;
-    }
-    double busySeconds() const { return double(m_busyNs) / 1e9; }
-
-private:
-    bool nest(QObject *receiver, QEvent *event)
-    {
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
+        const qint64 ns = timer.nsecsElapsed();
+        if (outermost)
+            m_busyNs += ns;
+        if (squares)
+            squareNs += ns;
         return handled;
     }
+    double busySeconds() const { return double(m_busyNs) / 1e9; }
+    double squareSeconds() const { return double(squareNs) / 1e9; }
+
+    qint64 squareNs = 0;
+
+private:
     int m_depth = 0;
     qint64 m_busyNs = 0;
 };
@@ -107,13 +119,15 @@ struct Run {
     std::vector<double> uiBusy;       // % of wall time, per second
     std::vector<double> uiCpu;        // % of one core, per second
     std::vector<double> msPerFrame;   // UI thread busy ms per frame shown, per second
+    std::vector<double> squareShare;  // % of wall time the square's own work took, per second
+    std::vector<double> squarePerFrame; // its ms per frame shown, per second
     std::vector<double> shown;        // frames painted, per second
     std::vector<double> processShare; // % of one core, per second
 };
 
 // With `repaintOnly`, the square keeps the first frame and is only
 // repainted at the camera's pace.
-Run follow(const TimedApplication &app, const QList<QVideoFrame> &frames, bool repaintOnly, int seconds)
+Run follow(TimedApplication &app, const QList<QVideoFrame> &frames, bool repaintOnly, int seconds)
 {
     QWidget root;
     root.setObjectName(QStringLiteral("kioskRoot"));
@@ -134,11 +148,15 @@ Run follow(const TimedApplication &app, const QList<QVideoFrame> &frames, bool r
     QTimer camera;
     camera.setTimerType(Qt::PreciseTimer);
     camera.setInterval(1000 / framesPerSecond);
+    app.square = square;
     QObject::connect(&camera, &QTimer::timeout, [&] {
+        QElapsedTimer handing;
+        handing.start();
         if (repaintOnly)
             square->update();
         else
             sink.setVideoFrame(frames.at(next++ % frames.size()));
+        app.squareNs += handing.nsecsElapsed();
     });
     camera.start();
 
@@ -147,6 +165,7 @@ Run follow(const TimedApplication &app, const QList<QVideoFrame> &frames, bool r
     for (int second = -1; second < seconds; ++second) {
         const int paintsBefore = counter.paints;
         const double busyBefore = app.busySeconds();
+        const double squareBefore = app.squareSeconds();
         const double uiBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         QElapsedTimer wall;
@@ -157,6 +176,7 @@ Run follow(const TimedApplication &app, const QList<QVideoFrame> &frames, bool r
         const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
         const double ui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - uiBefore;
         const double uiBusy = app.busySeconds() - busyBefore;
+        const double squareBusy = app.squareSeconds() - squareBefore;
         const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         const int painted = counter.paints - paintsBefore;
         if (second < 0)
@@ -166,6 +186,8 @@ Run follow(const TimedApplication &app, const QList<QVideoFrame> &frames, bool r
         run.processShare.push_back(100 * process / wallSeconds);
         run.shown.push_back(painted / wallSeconds);
         run.msPerFrame.push_back(painted > 0 ? 1000 * uiBusy / painted : 0);
+        run.squareShare.push_back(100 * squareBusy / wallSeconds);
+        run.squarePerFrame.push_back(painted > 0 ? 1000 * squareBusy / painted : 0);
     }
     camera.stop();
     square->showStarting(QString());
@@ -206,14 +228,17 @@ int main(int argc, char *argv[])
         for (const QImage &picture : scenes)
             frames.append(format.make(picture));
         const Run run = follow(app, frames, format.repaintOnly, seconds);
-        std::printf("  %s: UI thread busy %.1f %% of the time (CPU %.1f %%), %.2f ms a frame shown, "
-                    "%.1f frames shown a second; whole process %.1f %% of a core\n",
-                    format.name, median(run.uiBusy), median(run.uiCpu), median(run.msPerFrame), median(run.shown),
-                    median(run.processShare));
+        std::printf("  %s: UI thread busy %.1f %% of the time (CPU %.1f %%), %.2f ms a frame shown, of which "
+                    "the square's own work %.2f ms (%.1f %%); %.1f frames shown a second; whole process %.1f %% "
+                    "of a core\n",
+                    format.name, median(run.uiBusy), median(run.uiCpu), median(run.msPerFrame),
+                    median(run.squarePerFrame), median(run.squareShare), median(run.shown), median(run.processShare));
         const QByteArray prefix = QByteArray("camera preview ") + format.name;
         printFigure((prefix + ", UI thread busy").constData(), run.uiBusy, "%");
         printFigure((prefix + ", UI thread CPU").constData(), run.uiCpu, "%");
         printFigure((prefix + ", UI thread busy per frame shown").constData(), run.msPerFrame, "ms");
+        printFigure((prefix + ", square's own work on the UI thread").constData(), run.squareShare, "%");
+        printFigure((prefix + ", square's own work per frame shown").constData(), run.squarePerFrame, "ms");
         printFigure((prefix + ", frames shown").constData(), run.shown, "1/s");
         printFigure((prefix + ", process share").constData(), run.processShare, "%");
     }
