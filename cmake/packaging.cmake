@@ -209,6 +209,23 @@ payment through Control.
 
 The package holds the program and a systemd user unit that runs it with the
 kiosk account's graphical session and restarts it whenever it ends.")
+
+# The kiosk opens libmpv while it runs instead of linking it (so that the
+# loader does not map it before the program starts), and dpkg-shlibdeps
+# cannot see what is not linked: the package holding the libmpv of the client
+# API the kiosk was built against is named here.
+string(REGEX MATCH "^[0-9]+" kiosk_deb_mpv_major "${MPV_VERSION}")
+set(kiosk_deb_mpv_package libmpv${kiosk_deb_mpv_major})
+find_file(kiosk_deb_mpv_library libmpv.so.${kiosk_deb_mpv_major} PATHS ${MPV_LIBRARY_DIRS} NO_CACHE)
+if(KIOSK_DPKG_QUERY AND kiosk_deb_mpv_library)
+  execute_process(COMMAND ${KIOSK_DPKG_QUERY} -S ${kiosk_deb_mpv_library}
+                  OUTPUT_VARIABLE owner ERROR_QUIET RESULT_VARIABLE rc)
+  if(rc EQUAL 0 AND owner MATCHES "^([^:, \n]+)")
+    set(kiosk_deb_mpv_package ${CMAKE_MATCH_1})
+  endif()
+endif()
+set(CPACK_DEBIAN_KIOSK_PACKAGE_DEPENDS ${kiosk_deb_mpv_package})
+
 # Neither reaches the binaries as a library, so dpkg-shlibdeps cannot see
 # them; both are recommendations, since the kiosk still runs without them:
 # - a Secret Service (GNOME Keyring or KWallet) keeps the kiosk token; where

@@ -3,9 +3,11 @@
 
 #include "app/full_screen.h"
 #include "app/kiosk_app.h"
+#include "media/mpv_startup.h"
+#include "theming/kiosk_fonts.h"
 #include "time/system_scheduler.h"
-#include "media/mpv_runtime.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 #include <cstdio>
@@ -16,15 +18,26 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Kiosk"));
 
+    // While libmpv loads, the system loader's lock is held, and more than
+    // loading takes it: starting a thread, and a thread's first object with
+    // a thread-local destructor. What the first page would do of that is done
+    // before: the accessibility bridge starts the D-Bus thread as the page
+    // names its first control, and the fonts' folder listing is the main
+    // thread's first regular expression.
+    QAccessible::isActive();
+    loadKioskFonts();
+
     // The backdrop video needs libmpv; without it the kiosk does not start.
+    // It opens while the first page is built, and is waited for before the
+    // window shows.
+    MpvStartup mpv;
+    SystemScheduler scheduler;
+    KioskApp kiosk(scheduler, KioskController::Options{});
     QString error;
-    if (!MpvRuntime::initialise(&error)) {
+    if (!mpv.finish(&error)) {
         std::fprintf(stderr, "korvane-kiosk: the video back end cannot start: %s\n", qPrintable(error));
         return 1;
     }
-
-    SystemScheduler scheduler;
-    KioskApp kiosk(scheduler, KioskController::Options{});
     showOnWholeScreen(&kiosk);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "mpv_runtime.h"
 
-#include <mpv/client.h>
+#include "mpv_library.h"
+#include "mpv_startup.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -13,31 +14,26 @@ void MpvRuntime::useCNumericLocale()
     std::setlocale(LC_NUMERIC, "C");
 }
 
+void MpvRuntime::keepQuiet(const MpvLibrary &mpv, mpv_handle *player)
+{
+    const auto set = [&](const char *name, const char *value) { mpv.set_option_string(player, name, value); };
+    // The address a player opens may carry the kiosk token: nothing of
+    // mpv's reaches a log or a terminal.
+    set("msg-level", "all=no");
+    set("terminal", "no");
+    set("config", "no");
+    set("load-scripts", "no");
+    set("load-stats-overlay", "no");
+    set("load-osd-console", "no");
+    set("load-auto-profiles", "no");
+    set("ytdl", "no");
+    set("osc", "no");
+}
+
 bool MpvRuntime::initialise(QString *error)
 {
-    useCNumericLocale();
-    mpv_handle *probe = mpv_create();
-    if (!probe) {
-        if (error)
-            *error = QStringLiteral("libmpv could not create a player (out of memory or a non-C numeric locale)");
-        return false;
-    }
-    // A probe that prints nothing and opens no device: only the core starts.
-    mpv_set_option_string(probe, "msg-level", "all=no");
-    mpv_set_option_string(probe, "terminal", "no");
-    mpv_set_option_string(probe, "vo", "null");
-    mpv_set_option_string(probe, "ao", "null");
-    const int status = mpv_initialize(probe);
-    mpv_terminate_destroy(probe);
-    if (status < 0) {
-        if (error)
-            *error = QStringLiteral("libmpv could not start a player: %1")
-                         .arg(QString::fromUtf8(mpv_error_string(status)));
-        return false;
-    }
-    if (error)
-        error->clear();
-    return true;
+    MpvStartup start;
+    return start.finish(error);
 }
 
 bool MpvRuntime::canRender()

@@ -2,10 +2,8 @@
 
 #include "platform/display_awake.h"
 
+#include "mpv_library.h"
 #include "mpv_runtime.h"
-
-#include <mpv/client.h>
-#include <mpv/render_gl.h>
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -27,19 +25,22 @@ bool isSafeHeaderText(const QString &text)
 MpvVideoWidget::MpvVideoWidget(QWidget *parent) : QOpenGLWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_lib = MpvLibrary::shared();
+    if (!m_lib)
+        return;
     MpvRuntime::useCNumericLocale();
-    m_mpv = mpv_create();
+    m_mpv = m_lib->create();
     if (!m_mpv)
         return;
     configure();
-    if (mpv_initialize(m_mpv) < 0) {
-        mpv_terminate_destroy(m_mpv);
+    if (m_lib->initialize(m_mpv) < 0) {
+        m_lib->terminate_destroy(m_mpv);
         m_mpv = nullptr;
         return;
     }
-    mpv_observe_property(m_mpv, 0, "dwidth", MPV_FORMAT_INT64);
-    mpv_observe_property(m_mpv, 0, "dheight", MPV_FORMAT_INT64);
-    mpv_set_wakeup_callback(m_mpv, &MpvVideoWidget::onWakeup, this);
+    m_lib->observe_property(m_mpv, 0, "dwidth", MPV_FORMAT_INT64);
+    m_lib->observe_property(m_mpv, 0, "dheight", MPV_FORMAT_INT64);
+    m_lib->set_wakeup_callback(m_mpv, &MpvVideoWidget::onWakeup, this);
 }
 
 MpvVideoWidget::~MpvVideoWidget()
@@ -50,25 +51,16 @@ MpvVideoWidget::~MpvVideoWidget()
     if (m_mpv) {
         // Clearing the callback waits for one that is running, so none can
         // reach this object once it is gone.
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(m_mpv);
+        m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
+        m_lib->terminate_destroy(m_mpv);
         m_mpv = nullptr;
     }
 }
 
 void MpvVideoWidget::configure()
 {
-    const auto set = [this](const char *name, const char *value) { mpv_set_option_string(m_mpv, name, value); };
-    // The address carries the token: nothing of mpv's reaches a log or a terminal.
-    set("msg-level", "all=no");
-    set("terminal", "no");
-    set("config", "no");
-    // Nothing of mpv's own scripting runs: no scripts, overlays or console.
-    set("load-scripts", "no");
-    set("load-stats-overlay", "no");
-    set("load-osd-console", "no");
-    set("load-auto-profiles", "no");
-    set("ytdl", "no");
+    MpvRuntime::keepQuiet(*m_lib, m_mpv);
+    const auto set = [this](const char *name, const char *value) { m_lib->set_option_string(m_mpv, name, value); };
     set("vo", "libmpv");
     set("hwdec", "no");
     // Probing for hardware decoders prints to the terminal past msg-level.
@@ -83,8 +75,7 @@ void MpvVideoWidget::configure()
     set("loop-playlist", "inf");
     set("idle", "yes");
     set("keep-open", "no");
-    // No controls and no text of mpv's own over the picture; no input reaches it.
-    set("osc", "no");
+    // No text of mpv's own over the picture; no input reaches it.
     set("osd-level", "0");
     set("input-default-bindings", "no");
     set("input-vo-keyboard", "no");
@@ -116,7 +107,7 @@ void MpvVideoWidget::open(const QString &url, const QMap<QString, QString> &head
     mpv_node node;
     node.format = MPV_FORMAT_NODE_ARRAY;
     node.u.list = &list;
-    mpv_set_property(m_mpv, "http-header-fields", MPV_FORMAT_NODE, &node);
+    m_lib->set_property(m_mpv, "http-header-fields", MPV_FORMAT_NODE, &node);
 
     // Without a render context mpv would open the file with no picture at all.
     if (m_render)
@@ -129,7 +120,7 @@ void MpvVideoWidget::startPlayback()
         return;
     const QByteArray url = m_url.toUtf8();
     const char *command[] = {"loadfile", url.constData(), "replace", nullptr};
-    mpv_command_async(m_mpv, 0, command);
+    m_lib->command_async(m_mpv, 0, command);
     // A looping video on a kiosk must not be put out by the screen saver.
     if (!m_awake)
         m_awake = std::make_unique<DisplayAwake>(QStringLiteral("backdrop video"));
@@ -150,11 +141,11 @@ void MpvVideoWidget::initializeGL()
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&m_render, m_mpv, params) < 0) {
+    if (m_lib->render_context_create(&m_render, m_mpv, params) < 0) {
         m_render = nullptr;
         return;
     }
-    mpv_render_context_set_update_callback(m_render, &MpvVideoWidget::onRenderUpdate, this);
+    m_lib->render_context_set_update_callback(m_render, &MpvVideoWidget::onRenderUpdate, this);
     // Moving the widget to another window replaces its context; the renderer
     // must go with the old one and initializeGL() comes again.
     disconnect(m_contextGone);
@@ -183,7 +174,7 @@ void MpvVideoWidget::paintGL()
         {MPV_RENDER_PARAM_FLIP_Y, &flipY},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(m_render, params);
+    m_lib->render_context_render(m_render, params);
 }
 
 void MpvVideoWidget::releaseRenderContext()
@@ -191,8 +182,8 @@ void MpvVideoWidget::releaseRenderContext()
     if (!m_render)
         return;
     makeCurrent();
-    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-    mpv_render_context_free(m_render);
+    m_lib->render_context_set_update_callback(m_render, nullptr, nullptr);
+    m_lib->render_context_free(m_render);
     m_render = nullptr;
     doneCurrent();
 }
@@ -227,7 +218,7 @@ void MpvVideoWidget::drainEvents()
     // A listener of videoSizeChanged may dispose of this player.
     const QPointer<MpvVideoWidget> self(this);
     while (self && m_mpv) {
-        const mpv_event *event = mpv_wait_event(m_mpv, 0);
+        const mpv_event *event = m_lib->wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         if (event->event_id != MPV_EVENT_PROPERTY_CHANGE)

@@ -11,6 +11,7 @@
 
 struct mpv_handle;
 struct mpv_render_context;
+struct MpvLibrary;
 
 // A libmpv player drawn into an OpenGL widget: muted, looping endlessly,
 // without on-screen controls, the picture fitted with black bars. Widgets
@@ -32,7 +33,8 @@ public:
     QString loadedUrl() const { return m_url; }
     // The picture size of the playing video; invalid until it is known.
     QSize videoSize() const { return m_videoSize; }
-    // False when libmpv could not create a player; the widget then stays black.
+    // False when libmpv could not be opened or could not create a player;
+    // the widget then stays black.
     bool hasPlayer() const { return m_mpv != nullptr; }
     // Whether the platform holds the display awake for this playback.
     bool keepsDisplayAwake() const;
@@ -55,6 +57,7 @@ private:
     void onFrameReady();
     void releaseRenderContext();
 
+    const MpvLibrary *m_lib = nullptr;
     mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_render = nullptr;
     QString m_url;
