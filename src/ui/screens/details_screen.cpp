@@ -45,9 +45,15 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
     for (const QString &id : member.agreements)
         m_agreed.insert(id);
 
-    // Everything is in the page from the start: controls measure themselves
-    // by its theme.
-    auto *content = new QWidget(body());
+    // Everything is in the page from the start, inside what reads the
+    // hardware keys: controls measure themselves by its theme.
+    auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _next(); },
+                                           [this] { _focus((m_focus + 1) % 3); }, nullptr, body());
+    keys->setOnBacktab([this] { _focus((m_focus + 2) % 3); });
+    auto *bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(keys);
+    QWidget *content = keys->child();
     // The form.
     auto *form = new QWidget(content);
     form->setObjectName(QStringLiteral("detailsForm"));
@@ -102,13 +108,6 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
     m_title->setWordWrap(true);
     layOutFormPage(content, {m_title}, form, m_keyboard, formArrangement(parent, typedLayouts), scaffold(),
                    typedLayouts);
-
-    auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _next(); },
-                                           [this] { _focus((m_focus + 1) % 3); }, content, body());
-    keys->setOnBacktab([this] { _focus((m_focus + 2) % 3); });
-    auto *bodyLayout = new QVBoxLayout(body());
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(keys);
     sync();
 }
 

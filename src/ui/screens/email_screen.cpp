@@ -40,7 +40,12 @@ EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
         }
     });
 
-    auto *content = new QWidget(body());
+    // Built inside what reads the hardware keys, where it stays.
+    auto *keys = new PhysicalKeyboardInput([this] { return m_value; }, [this] { _submit(); }, {}, nullptr, body());
+    auto *bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(keys);
+    QWidget *content = keys->child();
     auto *form = new QWidget(content);
     auto *formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
@@ -70,11 +75,6 @@ EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
     m_sub->setWordWrap(true);
     layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, formArrangement(parent, typedLayouts), scaffold(),
                    typedLayouts);
-
-    auto *keys = new PhysicalKeyboardInput([this] { return m_value; }, [this] { _submit(); }, {}, content, body());
-    auto *bodyLayout = new QVBoxLayout(body());
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(keys);
     sync();
 }
 

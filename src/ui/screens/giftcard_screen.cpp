@@ -44,7 +44,14 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
                    parent)
 {
     setObjectName(QStringLiteral("giftCardScreen"));
-    auto *content = new QWidget(body());
+    // Built inside what reads the hardware keys, where it stays.
+    auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _submit(); },
+                                           [this] { _advance(); }, nullptr, body());
+    keys->setOnBacktab([this] { _retreat(); });
+    auto *bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(keys);
+    QWidget *content = keys->child();
     auto *form = new QWidget(content);
     auto *formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
@@ -103,13 +110,6 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     m_sub->setWordWrap(true);
     layOutFormPage(content, {m_title, m_sub, m_amountsBox}, form, m_keyboard, formArrangement(parent, typedLayouts),
                    scaffold(), typedLayouts);
-
-    auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _submit(); },
-                                           [this] { _advance(); }, content, body());
-    keys->setOnBacktab([this] { _retreat(); });
-    auto *bodyLayout = new QVBoxLayout(body());
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(keys);
     sync();
 }
 

@@ -40,7 +40,19 @@ SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
     setObjectName(QStringLiteral("summaryScreen"));
     m_code = new TextEditingController(this);
 
-    m_content = new QWidget(body());
+    // A reader or keyboard always types the code, even before the entry is
+    // open; Enter only applies what the customer can see. The page is built
+    // inside what reads them, where it stays.
+    auto *keys = new PhysicalKeyboardInput([this] { return m_code; },
+                                           [this] {
+                                               if (m_codeEntryOpen)
+                                                   _applyCode();
+                                           },
+                                           {}, nullptr, body());
+    auto *bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(keys);
+    m_content = keys->child();
     auto *centre = new QVBoxLayout(m_content);
     centre->setContentsMargins(0, 0, 0, 0);
     auto *column = new QWidget(m_content);
@@ -103,18 +115,6 @@ SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
     m_pay->setFixedHeight(payHeight);
     connect(m_pay, &QPushButton::clicked, this, [this] { this->controller().pay(); });
     stack->addWidget(m_pay);
-
-    // A reader or keyboard always types the code, even before the entry is
-    // open; Enter only applies what the customer can see.
-    auto *keys = new PhysicalKeyboardInput([this] { return m_code; },
-                                           [this] {
-                                               if (m_codeEntryOpen)
-                                                   _applyCode();
-                                           },
-                                           {}, m_content, body());
-    auto *bodyLayout = new QVBoxLayout(body());
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(keys);
 
     // On a short screen the opened entry lands below the fold: once the page
     // has grown by it (and whenever it grows again, as with an error under

@@ -50,14 +50,20 @@ KeyboardKey::KeyboardKey(Scheduler &scheduler, const KeySpec &spec, bool hasLong
     setObjectName(QStringLiteral("key"));
     // A key must never take the focus away from the hardware keyboard's input.
     setFocusPolicy(Qt::NoFocus);
-    const QString name = spec.label.isEmpty() ? spec.icon : spec.label;
-    setText(name);
-    setAccessibleName(spokenName(spec));
+    setLabel(spec.label);
     if (spec.action == KeySpec::Action::shift) {
         // Shift reads as on or off; only the keyboard turns it, on a tap.
         setCheckable(true);
         setChecked(spec.active);
     }
+}
+
+void KeyboardKey::setLabel(const QString &label)
+{
+    m_spec.label = label;
+    setText(label.isEmpty() ? m_spec.icon : label);
+    setAccessibleName(spokenName(m_spec));
+    update();
 }
 
 QColor KeyboardKey::fillColor() const

@@ -18,6 +18,8 @@ public:
     KeyboardKey(Scheduler &scheduler, const KeySpec &spec, bool hasLongPress, QWidget *parent = nullptr);
 
     const KeySpec &spec() const { return m_spec; }
+    // New words on the key; what it does stays.
+    void setLabel(const QString &label);
     QColor fillColor() const;
     QColor contentColor() const;
     // The label's pixel size after shrinking it to fit the key.

@@ -205,7 +205,7 @@ void OnScreenKeyboard::setDoneLabel(const QString &label)
     if (label == m_doneLabel)
         return;
     m_doneLabel = label;
-    rebuild();
+    relabel();
 }
 
 void OnScreenKeyboard::setSpaceLabel(const QString &label)
@@ -213,7 +213,7 @@ void OnScreenKeyboard::setSpaceLabel(const QString &label)
     if (label == m_spaceLabel)
         return;
     m_spaceLabel = label;
-    rebuild();
+    relabel();
 }
 
 QList<QList<KeySpec>> OnScreenKeyboard::rows() const
@@ -293,8 +293,15 @@ void OnScreenKeyboard::rebuild()
     for (const QList<KeySpec> &row : rows()) {
         for (const KeySpec &spec : row) {
             auto *key = new KeyboardKey(m_scheduler, spec, spec.action == KeySpec::Action::backspace, this);
-            connect(key, &QAbstractButton::clicked, this, [this, spec] { press(spec); });
-            connect(key, &KeyboardKey::longPressed, this, [this, spec] { longPress(spec); });
+            // What the key is at the time of the tap: a new label may have come since.
+            connect(key, &QAbstractButton::clicked, this, [this, key] {
+                const KeySpec now = key->spec();
+                press(now);
+            });
+            connect(key, &KeyboardKey::longPressed, this, [this, key] {
+                const KeySpec now = key->spec();
+                longPress(now);
+            });
             m_keys << key;
         }
         m_rowSizes << int(row.size());
@@ -304,6 +311,20 @@ void OnScreenKeyboard::rebuild()
         key->show();
     updateGeometry();
     update();
+}
+
+void OnScreenKeyboard::relabel()
+{
+    // A label never changes a key's width (the rows give the done and space
+    // keys theirs), so the keys stay where they are.
+    int index = 0;
+    for (const QList<KeySpec> &row : rows()) {
+        for (const KeySpec &spec : row) {
+            if (index < m_keys.size() && m_keys[index]->spec().label != spec.label)
+                m_keys[index]->setLabel(spec.label);
+            ++index;
+        }
+    }
 }
 
 OnScreenKeyboard::Padding OnScreenKeyboard::padding() const

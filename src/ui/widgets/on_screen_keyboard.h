@@ -131,6 +131,8 @@ private:
     };
     Padding padding() const;
     void rebuild();
+    // The keys take the labels the rows have now, in place.
+    void relabel();
     void placeKeys();
     qreal keysWidth(int width) const;
 

@@ -16,10 +16,12 @@ PhysicalKeyboardInput::PhysicalKeyboardInput(ControllerOf controller, std::funct
     setAccessibleName(QStringLiteral("physical keyboard"));
     setFocusPolicy(Qt::StrongFocus);
     HardwareFocus::mark(this);
+    if (!m_child)
+        m_child = new QWidget(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(child);
-    watch(child);
+    layout->addWidget(m_child);
+    watch(m_child);
 }
 
 PhysicalKeyboardInput::~PhysicalKeyboardInput() = default;

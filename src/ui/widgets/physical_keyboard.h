@@ -17,6 +17,10 @@ class PhysicalKeyboardInput : public QWidget {
 public:
     using ControllerOf = std::function<TextEditingController *()>;
 
+    // `child`: the page's content, laid out to fill this widget; without
+    // one, an empty content is made here (child()) for the page to build in.
+    // A page that is built first and then moved in has the style of every
+    // widget in it worked out again.
     PhysicalKeyboardInput(ControllerOf controller, std::function<void()> onEnter, std::function<void()> onTab,
                           QWidget *child, QWidget *parent = nullptr);
     ~PhysicalKeyboardInput() override;

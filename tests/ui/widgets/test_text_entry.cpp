@@ -377,6 +377,56 @@ private slots:
         QCOMPARE(controller.text(), QString());
     }
 
+    // A page gives the done and space keys their words once it has its
+    // strings, and again in another language: the keys then read, sit and
+    // act as on a keyboard made with those words.
+    void newLabelsReadAndActAsMadeWithThem_data()
+    {
+        QTest::addColumn<KeyboardLayout>("layout");
+        QTest::newRow("letters") << KeyboardLayout::latin;
+        QTest::newRow("e-mail") << KeyboardLayout::email;
+        QTest::newRow("digits") << KeyboardLayout::numeric;
+    }
+
+    void newLabelsReadAndActAsMadeWithThem()
+    {
+        QFETCH(KeyboardLayout, layout);
+        TextEditingController typed;
+        TextEditingController reference;
+        int done = 0;
+        Root root;
+        auto *relabelled = new OnScreenKeyboard(m_clock, &typed, layout, [&] { ++done; }, QString(), QString(), true);
+        auto *made = new OnScreenKeyboard(m_clock, &reference, layout, {}, QStringLiteral("Продолжи"),
+                                          QStringLiteral("Празно место"), true);
+        root.layout()->addWidget(relabelled);
+        root.hold(made);
+        relabelled->setDoneLabel(QStringLiteral("Continue"));
+        relabelled->setSpaceLabel(QStringLiteral("Space"));
+        relabelled->setDoneLabel(QStringLiteral("Продолжи"));
+        relabelled->setSpaceLabel(QStringLiteral("Празно место"));
+
+        const auto shown = [](const OnScreenKeyboard *keyboard) {
+            QList<KeyboardKey *> keys = keyboard->findChildren<KeyboardKey *>();
+            keys.removeIf([](const KeyboardKey *key) { return key->isHidden(); });
+            return keys;
+        };
+        const QList<KeyboardKey *> keys = shown(relabelled);
+        const QList<KeyboardKey *> wanted = shown(made);
+        QCOMPARE(keys.size(), wanted.size());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            QCOMPARE(keys[i]->text(), wanted[i]->text());
+            QCOMPARE(keys[i]->accessibleName(), wanted[i]->accessibleName());
+            QCOMPARE(keys[i]->size(), wanted[i]->size());
+            QCOMPARE(keys[i]->labelPixelSize(), wanted[i]->labelPixelSize());
+        }
+        if (layout != KeyboardLayout::numeric) {
+            QTest::mouseClick(relabelled->keyLabelled(QStringLiteral("Празно место")), Qt::LeftButton);
+            QCOMPARE(typed.text(), QStringLiteral(" "));
+        }
+        QTest::mouseClick(relabelled->keyLabelled(QStringLiteral("Продолжи")), Qt::LeftButton);
+        QCOMPARE(done, 1);
+    }
+
     void sizing_data()
     {
         QTest::addColumn<KeyboardLayout>("layout");
@@ -580,14 +630,33 @@ private slots:
     }
 
     // A press anywhere on the page brings hardware typing back.
+    // Whether the page was built before it went in, or is built inside the
+    // content the input made, a press on any control in it counts.
+    void pressInsideTakesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("builtInside");
+        QTest::newRow("page handed in") << false;
+        QTest::newRow("page built in the input's content") << true;
+    }
+
     void pressInsideTakesTheFocusBack()
     {
+        QFETCH(bool, builtInside);
         TextEditingController controller;
         Root root;
-        auto *page = new QWidget;
-        auto *button = new QPushButton(QStringLiteral("Other"), page);
+        PhysicalKeyboardInput *input = nullptr;
+        QPushButton *button = nullptr;
+        if (builtInside) {
+            input = new PhysicalKeyboardInput([&] { return &controller; }, {}, {}, nullptr, &root);
+            auto *column = new QWidget(input->child());
+            button = new QPushButton(QStringLiteral("Other"), column);
+            root.hold(input);
+        } else {
+            auto *page = new QWidget;
+            button = new QPushButton(QStringLiteral("Other"), page);
+            input = root.hold(new PhysicalKeyboardInput([&] { return &controller; }, {}, {}, page));
+        }
         button->setFocusPolicy(Qt::StrongFocus);
-        auto *input = root.hold(new PhysicalKeyboardInput([&] { return &controller; }, {}, {}, page));
         button->setFocus();
         QVERIFY(!input->hasFocus());
         QTest::mousePress(button, Qt::LeftButton);
