@@ -39,7 +39,7 @@ void WrappingRow::addControl(QWidget *control)
     control->setParent(this);
     m_controls.append({control, m_gap});
     updateGeometry();
-    apply();
+    applyIfShown();
 }
 
 void WrappingRow::setCentered(bool centered)
@@ -53,7 +53,7 @@ void WrappingRow::addStatus(QWidget *status, int gapBefore)
     status->setParent(this);
     m_statuses.append({status, gapBefore});
     updateGeometry();
-    apply();
+    applyIfShown();
 }
 
 QList<WrappingRow::Placed> WrappingRow::arrange(int width, int *height, bool *wrapped) const
@@ -167,6 +167,15 @@ QList<WrappingRow::Placed> WrappingRow::arrange(int width, int *height, bool *wr
         endLine();
     *height = qMax(0, y - m_lineGap);
     return placed;
+}
+
+void WrappingRow::applyIfShown()
+{
+    // A row being filled before it is shown is laid out once, when it is
+    // shown: placing every control again for each one added would take a
+    // row of a thousand controls a million steps.
+    if (isVisible())
+        apply();
 }
 
 void WrappingRow::apply()

@@ -54,6 +54,7 @@ private:
     // Where every child goes at `width`, and the height that takes.
     QList<Placed> arrange(int width, int *height, bool *wrapped) const;
     void apply();
+    void applyIfShown();
 
     int m_gap;
     int m_lineGap;

@@ -1,5 +1,7 @@
 #include "widgets/responsive.h"
+#include "widgets/wrapping_row.h"
 
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestResponsive : public QObject {
@@ -80,6 +82,51 @@ private slots:
         window.resize(800, 600);
         QCOMPARE(Responsive::of(inner).size(), QSize(800, 600));
         QVERIFY(Responsive::of(inner).compact());
+    }
+
+    // A row filled before it shows (a page being built) places its controls
+    // when it shows, exactly where a row filled on screen has them, and
+    // follows a narrower width by wrapping.
+    void aRowFilledBeforeItShowsIsPlacedWhenShown()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        QList<WrappingRow *> rows;
+        for (int i = 0; i < 2; ++i) {
+            rows << new WrappingRow(12, 8);
+            column->addWidget(rows.last());
+        }
+        const auto fill = [](WrappingRow *row) {
+            for (int i = 0; i < 30; ++i) {
+                auto *control = new QWidget;
+                control->setFixedSize(60 + 7 * (i % 5), 48);
+                row->addControl(control);
+                // On screen already, a new child shows only when told.
+                if (row->isVisible())
+                    control->show();
+            }
+        };
+        fill(rows[0]);
+        window.resize(900, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fill(rows[1]);
+        QCoreApplication::sendPostedEvents();
+
+        for (const QSize size : {QSize(900, 800), QSize(500, 800)}) {
+            window.resize(size);
+            QCoreApplication::sendPostedEvents();
+            const QList<QWidget *> early = rows[0]->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            const QList<QWidget *> late = rows[1]->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            QCOMPARE(early.size(), 30);
+            QVERIFY(rows[0]->isWrapped());
+            for (qsizetype i = 0; i < early.size(); ++i) {
+                QCOMPARE(early[i]->geometry(), late[i]->geometry());
+                QVERIFY(rows[0]->rect().contains(early[i]->geometry()));
+                if (i > 0)
+                    QVERIFY(!early[i]->geometry().intersects(early[i - 1]->geometry()));
+            }
+        }
     }
 };
 
