@@ -8,6 +8,7 @@
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
+#include "test_main.h"
 
 #include <QScreen>
 #include <QSettings>
@@ -75,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFullScreen)
+KIOSK_TEST_MAIN(TestFullScreen)
 #include "test_full_screen.moc"

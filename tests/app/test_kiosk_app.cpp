@@ -9,6 +9,7 @@
 #include "theming/theme_host.h"
 #include "widgets/physical_keyboard.h"
 #include "widgets/text_editing.h"
+#include "test_main.h"
 
 #include <QLineEdit>
 #include <QAbstractButton>
@@ -307,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKioskApp)
+KIOSK_TEST_MAIN(TestKioskApp)
 #include "test_kiosk_app.moc"

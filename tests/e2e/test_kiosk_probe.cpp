@@ -8,6 +8,7 @@
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
+#include "test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -172,7 +173,7 @@ private slots:
         QVERIFY(!line.isEmpty());
         QWidget *page = app->currentPage();
         QVERIFY(page);
-        for (const QString name : {QStringLiteral("pageHost"), QStringLiteral("catalogTitle")}) {
+        for (const QString &name : {QStringLiteral("pageHost"), QStringLiteral("catalogTitle")}) {
             const QJsonObject control = controlNamed(line, name);
             QVERIFY2(!control.isEmpty(), qPrintable(name));
             auto *widget = app->findChild<QWidget *>(name);
@@ -222,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKioskProbe)
+KIOSK_TEST_MAIN(TestKioskProbe)
 #include "test_kiosk_probe.moc"

@@ -1,5 +1,6 @@
 #include "fake_http_server.h"
 #include "task_helpers.h"
+#include "test_main.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -26,11 +27,6 @@ ProbeRun probe(FakeHttpServer &server, QStringList args, int timeoutMs = 15'000)
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray compact(const QString &json)
-{
-    return QJsonDocument::fromJson(json.toUtf8()).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -217,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestControlProbe)
+KIOSK_TEST_GUILESS_MAIN(TestControlProbe)
 #include "test_control_probe.moc"

@@ -8,6 +8,7 @@
 #include "api/live_control_client.h"
 #include "task_helpers.h"
 #include "time/manual_scheduler.h"
+#include "test_main.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -1268,5 +1269,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestControlStub)
+KIOSK_TEST_MAIN(TestControlStub)
 #include "test_control_stub.moc"

@@ -1,5 +1,6 @@
 #include "qr_pictures.h"
 #include "task_helpers.h"
+#include "test_main.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQrDecodeTool)
+KIOSK_TEST_MAIN(TestQrDecodeTool)
 #include "test_qr_decode_tool.moc"

@@ -1,4 +1,5 @@
 #include "api/appearance.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -363,5 +364,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppearance)
+KIOSK_TEST_GUILESS_MAIN(TestAppearance)
 #include "test_appearance.moc"

@@ -2,6 +2,7 @@
 #include "api/catalog.h"
 #include "api/member.h"
 #include "api/order.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -634,5 +635,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCartOrder)
+KIOSK_TEST_GUILESS_MAIN(TestCartOrder)
 #include "test_cart_order.moc"

@@ -1,4 +1,5 @@
 #include "api/catalog.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -313,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalog)
+KIOSK_TEST_GUILESS_MAIN(TestCatalog)
 #include "test_catalog.moc"

@@ -6,6 +6,7 @@
 #include "api/control_health.h"
 #include "api/reply_decoding.h"
 #include "api/secret_redaction.h"
+#include "test_main.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestControlValues)
+KIOSK_TEST_GUILESS_MAIN(TestControlValues)
 #include "test_control_values.moc"

@@ -13,6 +13,7 @@
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
+#include "test_main.h"
 
 #include <QSettings>
 #include <QTest>
@@ -260,5 +261,5 @@ private:
     std::unique_ptr<FakeHttpServer> m_server;
 };
 
-QTEST_GUILESS_MAIN(TestDeepReplies)
+KIOSK_TEST_GUILESS_MAIN(TestDeepReplies)
 #include "test_deep_replies.moc"

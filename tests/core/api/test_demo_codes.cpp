@@ -5,6 +5,7 @@
 #include "api/demo_control_client.h"
 
 #include "demo_harness.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoCodes)
+KIOSK_TEST_GUILESS_MAIN(TestDemoCodes)
 #include "test_demo_codes.moc"

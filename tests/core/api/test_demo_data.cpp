@@ -5,6 +5,7 @@
 
 #include "demo_harness.h"
 #include "task_helpers.h"
+#include "test_main.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoData)
+KIOSK_TEST_GUILESS_MAIN(TestDemoData)
 #include "test_demo_data.moc"

@@ -5,6 +5,7 @@
 #include "api/demo_profiles.h"
 
 #include "demo_harness.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoMembers)
+KIOSK_TEST_GUILESS_MAIN(TestDemoMembers)
 #include "test_demo_members.moc"

@@ -6,6 +6,7 @@
 
 #include "demo_harness.h"
 #include "task_helpers.h"
+#include "test_main.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -690,5 +691,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoPayment)
+KIOSK_TEST_GUILESS_MAIN(TestDemoPayment)
 #include "test_demo_payment.moc"

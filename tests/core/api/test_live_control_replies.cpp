@@ -8,6 +8,7 @@
 #include "client_failure.h"
 #include "fake_http_server.h"
 #include "task_helpers.h"
+#include "test_main.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -469,5 +470,5 @@ private:
     std::unique_ptr<FakeHttpServer> m_server;
 };
 
-QTEST_GUILESS_MAIN(TestLiveControlReplies)
+KIOSK_TEST_GUILESS_MAIN(TestLiveControlReplies)
 #include "test_live_control_replies.moc"

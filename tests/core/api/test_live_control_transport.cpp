@@ -8,6 +8,7 @@
 #include "client_failure.h"
 #include "fake_http_server.h"
 #include "task_helpers.h"
+#include "test_main.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -278,5 +279,5 @@ private:
     std::unique_ptr<FakeHttpServer> m_server;
 };
 
-QTEST_GUILESS_MAIN(TestLiveControlTransport)
+KIOSK_TEST_GUILESS_MAIN(TestLiveControlTransport)
 #include "test_live_control_transport.moc"

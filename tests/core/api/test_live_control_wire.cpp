@@ -7,6 +7,7 @@
 #include "fake_http_server.h"
 #include "raw_http_recorder.h"
 #include "task_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -186,5 +187,5 @@ private:
     std::unique_ptr<FakeHttpServer> m_server;
 };
 
-QTEST_GUILESS_MAIN(TestLiveControlWire)
+KIOSK_TEST_GUILESS_MAIN(TestLiveControlWire)
 #include "test_live_control_wire.moc"

@@ -1,5 +1,6 @@
 #include "api/catalog.h"
 #include "api/money.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoney)
+KIOSK_TEST_GUILESS_MAIN(TestMoney)
 #include "test_money.moc"

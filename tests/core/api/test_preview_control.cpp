@@ -10,6 +10,7 @@
 #include "fake_http_server.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
+#include "test_main.h"
 
 #include <QSettings>
 #include <QTest>
@@ -484,5 +485,5 @@ private:
     QUrl m_endpoint;
 };
 
-QTEST_GUILESS_MAIN(TestPreviewControl)
+KIOSK_TEST_GUILESS_MAIN(TestPreviewControl)
 #include "test_preview_control.moc"

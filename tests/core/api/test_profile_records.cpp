@@ -1,4 +1,5 @@
 #include "api/profile.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -188,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProfileRecords)
+KIOSK_TEST_GUILESS_MAIN(TestProfileRecords)
 #include "test_profile_records.moc"

@@ -9,6 +9,7 @@
 #include "api/order.h"
 #include "api/profile.h"
 #include "api/appearance.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -192,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordBadInput)
+KIOSK_TEST_GUILESS_MAIN(TestRecordBadInput)
 #include "test_record_bad_input.moc"

@@ -7,6 +7,7 @@
 #include "scripted_camera.h"
 #include "task_helpers.h"
 #include "time/manual_scheduler.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QMediaDevices>
@@ -283,5 +284,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKioskCamera)
+KIOSK_TEST_MAIN(TestKioskCamera)
 #include "test_kiosk_camera.moc"

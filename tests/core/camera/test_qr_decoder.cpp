@@ -1,6 +1,7 @@
 #include "camera/qr_decoder.h"
 #include "qr_pictures.h"
 #include "task_helpers.h"
+#include "test_main.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -61,9 +62,9 @@ private slots:
             {"full HD", {1920, 1080}, {960, 540}},
             {"small stays small", {640, 480}, {640, 480}},
         };
-        for (const QByteArray format : {QByteArray("PNG"), QByteArray("JPG")}) {
+        for (const char *format : {"PNG", "JPG"}) {
             for (const auto &c : cases)
-                QTest::addRow("%s %s", c.name, format.constData()) << format << c.file << c.reduced;
+                QTest::addRow("%s %s", c.name, format) << QByteArray(format) << c.file << c.reduced;
         }
     }
 
@@ -368,5 +369,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQrDecoder)
+KIOSK_TEST_MAIN(TestQrDecoder)
 #include "test_qr_decoder.moc"

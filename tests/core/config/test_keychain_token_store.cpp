@@ -8,6 +8,7 @@
 #include "message_log.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
+#include "test_main.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -160,5 +161,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeychainTokenStore)
+KIOSK_TEST_GUILESS_MAIN(TestKeychainTokenStore)
 #include "test_keychain_token_store.moc"

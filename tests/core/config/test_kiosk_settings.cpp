@@ -10,6 +10,7 @@
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
 #include "time/one_shot.h"
+#include "test_main.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -681,5 +682,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKioskSettings)
+KIOSK_TEST_GUILESS_MAIN(TestKioskSettings)
 #include "test_kiosk_settings.moc"

@@ -3,6 +3,7 @@
 #include "time/manual_scheduler.h"
 
 #include "build_config.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -349,5 +350,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStrings)
+KIOSK_TEST_GUILESS_MAIN(TestStrings)
 #include "test_strings.moc"

@@ -1,4 +1,5 @@
 #include "platform/display_awake.h"
+#include "test_main.h"
 
 #include <QDBusConnection>
 #include <QtTest>
@@ -53,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDisplayAwake)
+KIOSK_TEST_GUILESS_MAIN(TestDisplayAwake)
 #include "test_display_awake.moc"

@@ -1,6 +1,7 @@
 #include "camera/qr_decoder.h"
 #include "qr/qr_code.h"
 #include "qr_pictures.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -105,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQrCode)
+KIOSK_TEST_MAIN(TestQrCode)
 #include "test_qr_code.moc"

@@ -3,6 +3,7 @@
 #include "config/memory_token_store.h"
 #include "state/kiosk_controller.h"
 #include "temp_settings.h"
+#include "test_main.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -272,5 +273,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestControllerDemo)
+KIOSK_TEST_GUILESS_MAIN(TestControllerDemo)
 #include "test_controller_demo.moc"

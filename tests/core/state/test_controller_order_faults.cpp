@@ -10,6 +10,7 @@
 #include "ledger_control.h"
 #include "live_control_fixture.h"
 #include "temp_settings.h"
+#include "test_main.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -527,5 +528,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestControllerOrderFaults)
+KIOSK_TEST_GUILESS_MAIN(TestControllerOrderFaults)
 #include "test_controller_order_faults.moc"

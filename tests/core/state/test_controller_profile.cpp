@@ -1,5 +1,6 @@
 #include "live_control_fixture.h"
 #include "temp_settings.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestControllerProfile)
+KIOSK_TEST_GUILESS_MAIN(TestControllerProfile)
 #include "test_controller_profile.moc"

@@ -1,5 +1,6 @@
 #include "live_control_fixture.h"
 #include "temp_settings.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -900,5 +901,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestControllerSale)
+KIOSK_TEST_GUILESS_MAIN(TestControllerSale)
 #include "test_controller_sale.moc"

@@ -7,6 +7,7 @@
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
+#include "test_main.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -717,5 +718,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestControllerService)
+KIOSK_TEST_GUILESS_MAIN(TestControllerService)
 #include "test_controller_service.moc"

@@ -2,6 +2,7 @@
 #include "theme/kiosk_palette.h"
 #include "theme/kiosk_theme.h"
 #include "theme/readable_tone.h"
+#include "test_main.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -542,5 +543,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKioskTheme)
+KIOSK_TEST_GUILESS_MAIN(TestKioskTheme)
 #include "test_kiosk_theme.moc"

@@ -1,5 +1,6 @@
 #include "time/manual_scheduler.h"
 #include "task_helpers.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestManualScheduler)
+KIOSK_TEST_GUILESS_MAIN(TestManualScheduler)
 #include "test_manual_scheduler.moc"

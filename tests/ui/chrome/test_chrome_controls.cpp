@@ -8,6 +8,7 @@
 #include "chrome/language_segment.h"
 #include "chrome/language_switch.h"
 #include "chrome/theme_switch.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -422,5 +423,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChromeControls)
+KIOSK_TEST_MAIN(TestChromeControls)
 #include "test_chrome_controls.moc"

@@ -14,6 +14,7 @@
 #include "chrome/switch_frame.h"
 #include "theme/kiosk_palette.h"
 #include "widgets/big_button.h"
+#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -237,9 +238,9 @@ private slots:
         QCOMPARE(gymName->textFont().pixelSize(), qRound(ThemeHost::of(gymName).titleLarge.pixelSize));
         auto *counter = page->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
         QCOMPARE(counter->shownText(), counter->text());
-        for (const char *name : {"stepCounter", "themeSwitch", "languageSwitch"}) {
-            auto *w = page->findChild<QWidget *>(QLatin1String(name));
-            QVERIFY2(w->width() >= w->sizeHint().width(), name);
+        for (const char *control : {"stepCounter", "themeSwitch", "languageSwitch"}) {
+            auto *w = page->findChild<QWidget *>(QLatin1String(control));
+            QVERIFY2(w->width() >= w->sizeHint().width(), control);
         }
         auto *languages = page->findChild<QWidget *>(QStringLiteral("languageSwitch"));
         // Its frame as drawn, inside the margins that take taps around it.
@@ -698,5 +699,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKioskScaffold)
+KIOSK_TEST_MAIN(TestKioskScaffold)
 #include "test_kiosk_scaffold.moc"

@@ -1,6 +1,7 @@
 #include "backdrop_harness.h"
 #include "temp_settings.h"
 #include "media/mpv_runtime.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBackdropPhotos)
+KIOSK_TEST_MAIN(TestBackdropPhotos)
 #include "test_backdrop_photos.moc"

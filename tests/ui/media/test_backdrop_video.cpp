@@ -3,6 +3,7 @@
 #include "temp_settings.h"
 #include "media/mpv_runtime.h"
 #include "media/mpv_video_widget.h"
+#include "test_main.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -312,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBackdropVideo)
+KIOSK_TEST_MAIN(TestBackdropVideo)
 #include "test_backdrop_video.moc"

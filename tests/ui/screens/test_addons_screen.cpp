@@ -7,6 +7,7 @@
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/tile_grid.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAddonsScreen)
+KIOSK_TEST_MAIN(TestAddonsScreen)
 #include "test_addons_screen.moc"

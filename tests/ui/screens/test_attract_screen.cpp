@@ -7,6 +7,7 @@
 #include "temp_settings.h"
 #include "theme/kiosk_theme.h"
 #include "theming/theme_host.h"
+#include "test_main.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -173,7 +174,7 @@ private slots:
         QTest::addColumn<bool>("ready");
         for (const QSize size : {QSize(1920, 1080), QSize(1080, 1920), QSize(1280, 800), QSize(800, 600),
                                  QSize(480, 854), QSize(480, 800)}) {
-            for (const QString language : {QStringLiteral("en"), QStringLiteral("mk")}) {
+            for (const QString &language : {QStringLiteral("en"), QStringLiteral("mk")}) {
                 for (const bool ready : {true, false}) {
                     const QString name = QStringLiteral("%1x%2 %3 %4")
                                              .arg(size.width())
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAttractScreen)
+KIOSK_TEST_MAIN(TestAttractScreen)
 #include "test_attract_screen.moc"

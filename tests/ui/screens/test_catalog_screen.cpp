@@ -14,6 +14,7 @@
 #include "widgets/tappable_card.h"
 #include "widgets/tile_grid.h"
 #include "widgets/tinted_pill.h"
+#include "test_main.h"
 
 #include <QFontMetricsF>
 #include <QScrollArea>
@@ -914,5 +915,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogScreen)
+KIOSK_TEST_MAIN(TestCatalogScreen)
 #include "test_catalog_screen.moc"

@@ -14,6 +14,7 @@
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/physical_keyboard.h"
 #include "widgets/text_editing.h"
+#include "test_main.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -543,5 +544,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDetailsScreen)
+KIOSK_TEST_MAIN(TestDetailsScreen)
 #include "test_details_screen.moc"

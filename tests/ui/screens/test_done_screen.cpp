@@ -14,6 +14,7 @@
 #include "widgets/big_button.h"
 #include "widgets/qr_code_box.h"
 #include "widgets/shrink_to_fit_label.h"
+#include "test_main.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -446,5 +447,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDoneScreen)
+KIOSK_TEST_MAIN(TestDoneScreen)
 #include "test_done_screen.moc"

@@ -19,6 +19,7 @@
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/physical_keyboard.h"
 #include "widgets/text_editing.h"
+#include "test_main.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -557,5 +558,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormScreens)
+KIOSK_TEST_MAIN(TestFormScreens)
 #include "test_form_screens.moc"

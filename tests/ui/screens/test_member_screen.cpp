@@ -13,6 +13,7 @@
 #include "widgets/kiosk_text_field.h"
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/reader_input.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -561,5 +562,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMemberScreen)
+KIOSK_TEST_MAIN(TestMemberScreen)
 #include "test_member_screen.moc"

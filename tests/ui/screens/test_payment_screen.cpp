@@ -14,6 +14,7 @@
 #include "widgets/glyph_disc.h"
 #include "widgets/progress_ring.h"
 #include "widgets/tap_guard.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -920,5 +921,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPaymentScreen)
+KIOSK_TEST_MAIN(TestPaymentScreen)
 #include "test_payment_screen.moc"

@@ -7,6 +7,7 @@
 #include "theming/kiosk_fonts.h"
 #include "widgets/big_button.h"
 #include "widgets/camera_square.h"
+#include "test_main.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -290,5 +291,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPhotoScreen)
+KIOSK_TEST_MAIN(TestPhotoScreen)
 #include "test_photo_screen.moc"

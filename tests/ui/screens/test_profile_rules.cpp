@@ -1,5 +1,6 @@
 #include "screens/profile_rules.h"
 #include "theme/kiosk_palette.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProfileRules)
+KIOSK_TEST_MAIN(TestProfileRules)
 #include "test_profile_rules.moc"

@@ -21,6 +21,7 @@
 #include "widgets/on_screen_keyboard.h"
 #include "widgets/reader_input.h"
 #include "widgets/tinted_pill.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -793,5 +794,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProfileScreens)
+KIOSK_TEST_MAIN(TestProfileScreens)
 #include "test_profile_screens.moc"

@@ -11,6 +11,7 @@
 #include "screens/setup_status_panel.h"
 #include "theming/kiosk_fonts.h"
 #include "widgets/text_editing.h"
+#include "test_main.h"
 
 #include <QFile>
 #include <QtTest>
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSetupKeychain)
+KIOSK_TEST_MAIN(TestSetupKeychain)
 #include "test_setup_keychain.moc"

@@ -5,6 +5,7 @@
 #include "screens/setup_rules.h"
 #include "state/pin_lockout.h"
 #include "time/manual_scheduler.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -279,5 +280,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSetupRules)
+KIOSK_TEST_GUILESS_MAIN(TestSetupRules)
 #include "test_setup_rules.moc"

@@ -19,6 +19,7 @@
 #include "widgets/physical_keyboard.h"
 #include "widgets/text_editing.h"
 #include "widgets/toggle_switch.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -680,5 +681,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSetupScreen)
+KIOSK_TEST_MAIN(TestSetupScreen)
 #include "test_setup_screen.moc"

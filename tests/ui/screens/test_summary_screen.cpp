@@ -21,6 +21,7 @@
 #include "widgets/physical_keyboard.h"
 #include "widgets/shrink_to_fit_label.h"
 #include "widgets/text_editing.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -886,5 +887,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSummaryScreen)
+KIOSK_TEST_MAIN(TestSummaryScreen)
 #include "test_summary_screen.moc"

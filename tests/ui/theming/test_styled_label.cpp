@@ -8,6 +8,7 @@
 #include "theming/theme_host.h"
 #include "theming/kiosk_fonts.h"
 #include "widgets/tinted_pill.h"
+#include "test_main.h"
 
 #include <QVBoxLayout>
 #include <QtTest>
@@ -320,5 +321,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStyledLabel)
+KIOSK_TEST_MAIN(TestStyledLabel)
 #include "test_styled_label.moc"

@@ -1,6 +1,8 @@
 #include "theming/kiosk_colors.h"
 #include "theming/kiosk_fonts.h"
 #include "theming/theme_host.h"
+#include "test_main.h"
+#include "test_rerun.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -104,7 +106,7 @@ private slots:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("lookupWithoutAnyThemeStopsTheProgram")});
+                    kiosk::test::argumentsToRunAgain({QStringLiteral("lookupWithoutAnyThemeStopsTheProgram")}));
         QVERIFY(child.waitForFinished(60000));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, output.constData());
@@ -207,7 +209,7 @@ private slots:
         const QColor fill =
             pixel(shot, page.button->geometry().center() - QPoint(0, page.button->height() / 2 - 4));
         const QColor text = t.palette.text;
-        const auto over = [](int top, int page) { return qRound(top * 0.12 + page * 0.88); };
+        const auto over = [](int top, int under) { return qRound(top * 0.12 + under * 0.88); };
         QVERIFY2(qAbs(fill.red() - over(text.red(), 255)) <= 2, qPrintable(fill.name()));
         QVERIFY2(qAbs(fill.green() - over(text.green(), 255)) <= 2, qPrintable(fill.name()));
         QVERIFY2(qAbs(fill.blue() - over(text.blue(), 255)) <= 2, qPrintable(fill.name()));
@@ -448,5 +450,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestThemeHost)
+KIOSK_TEST_MAIN(TestThemeHost)
 #include "test_theme_host.moc"

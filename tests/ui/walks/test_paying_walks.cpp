@@ -22,6 +22,7 @@
 #include "widgets/kiosk_text_field.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/on_screen_keyboard.h"
+#include "test_main.h"
 
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -628,5 +629,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPayingWalks)
+KIOSK_TEST_MAIN(TestPayingWalks)
 #include "test_paying_walks.moc"

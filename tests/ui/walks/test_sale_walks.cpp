@@ -23,6 +23,7 @@
 #include "widgets/kiosk_text_field.h"
 #include "widgets/tap_guard.h"
 #include "widgets/text_editing.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -608,5 +609,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleWalks)
+KIOSK_TEST_MAIN(TestSaleWalks)
 #include "test_sale_walks.moc"

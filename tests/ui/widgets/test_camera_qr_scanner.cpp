@@ -11,6 +11,7 @@
 #include "widgets/physical_keyboard.h"
 #include "widgets/text_editing.h"
 #include "camera/picture_camera.h"
+#include "test_main.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -478,5 +479,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCameraQrScanner)
+KIOSK_TEST_MAIN(TestCameraQrScanner)
 #include "test_camera_qr_scanner.moc"

@@ -1,6 +1,7 @@
 #include "theming/kiosk_fonts.h"
 #include "widgets/html_blocks.h"
 #include "widgets/html_text.h"
+#include "test_main.h"
 
 #include <QImage>
 #include <QPainter>
@@ -535,5 +536,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHtmlText)
+KIOSK_TEST_MAIN(TestHtmlText)
 #include "test_html_text.moc"

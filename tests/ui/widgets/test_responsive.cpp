@@ -1,5 +1,6 @@
 #include "widgets/responsive.h"
 #include "widgets/wrapping_row.h"
+#include "test_main.h"
 
 #include <QVBoxLayout>
 #include <QtTest>
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResponsive)
+KIOSK_TEST_MAIN(TestResponsive)
 #include "test_responsive.moc"

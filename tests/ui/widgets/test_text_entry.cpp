@@ -12,6 +12,7 @@
 #include "widgets/physical_keyboard.h"
 #include "widgets/reader_input.h"
 #include "widgets/text_editing.h"
+#include "test_main.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -752,5 +753,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTextEntry)
+KIOSK_TEST_MAIN(TestTextEntry)
 #include "test_text_entry.moc"
