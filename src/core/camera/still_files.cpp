@@ -15,7 +15,7 @@
 
 namespace {
 
-std::runtime_error failure(const QString &text)
+std::runtime_error stillFailure(const QString &text)
 {
     return std::runtime_error(text.toStdString());
 }
@@ -124,17 +124,17 @@ QStringList StillFiles::outstanding() const
 QCoro::Task<QByteArray> StillFiles::take()
 {
     if (m_closed)
-        throw failure(QStringLiteral("the camera is closed"));
+        throw stillFailure(QStringLiteral("the camera is closed"));
     sweepUnclaimed();
     // A camera between two stills is not ready for the next one; the
     // capture loop simply tries again after its pause.
     if (!m_source.readyForCapture())
-        throw failure(QStringLiteral("the camera is not ready for a picture"));
+        throw stillFailure(QStringLiteral("the camera is not ready for a picture"));
     const QString path = QDir(folder()).filePath(
         QStringLiteral("still-%1.jpg").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
     const int id = m_source.captureToFile(path);
     if (id < 0)
-        throw failure(m_source.errorString());
+        throw stillFailure(m_source.errorString());
     const auto waiter = std::make_shared<OneShot<Outcome>>();
     Asked &asked = m_asked[id];
     asked.path = path;
@@ -147,7 +147,7 @@ QCoro::Task<QByteArray> StillFiles::take()
     });
     const Outcome outcome = co_await waiter->future();
     if (!outcome.error.isEmpty())
-        throw failure(outcome.error);
+        throw stillFailure(outcome.error);
     co_return outcome.bytes;
 }
 

@@ -311,14 +311,13 @@ void KioskController::storeSettingsInBackground()
     // Not awaited: the switch takes effect at once; a store that fails only
     // loses the choice at the next start. Only ever called once the stored
     // settings are loaded, so it never writes defaults over them.
-    TokenStore &store = tokenStore();
     [](KioskSettings settings, TokenStore &store) -> QCoro::Task<void> {
         try {
             co_await settings.save(store);
         } catch (const std::exception &e) {
             qDebug().noquote() << QStringLiteral("settings: ") + QString::fromUtf8(e.what());
         }
-    }(m_settings, store);
+    }(m_settings, tokenStore());
 }
 
 Strings KioskController::t() const

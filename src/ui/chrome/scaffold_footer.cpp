@@ -26,7 +26,7 @@ QPushButton *textButton(const QString &name, QWidget *parent)
     return button;
 }
 
-void setLabel(QPushButton *button, const QString &label)
+void setFooterLabel(QPushButton *button, const QString &label)
 {
     if (button->text() == label)
         return;
@@ -105,11 +105,11 @@ void ScaffoldFooter::sync()
 {
     const Strings t = m_controller.t();
     if (m_back) {
-        setLabel(m_back, t.get(QStringLiteral("back")));
+        setFooterLabel(m_back, t.get(QStringLiteral("back")));
         syncBackIcon();
     }
     if (m_startOver)
-        setLabel(m_startOver, t.get(QStringLiteral("start_over")));
+        setFooterLabel(m_startOver, t.get(QStringLiteral("start_over")));
 
     const int seconds = m_controller.idleSecondsLeft();
     const bool counting = countdownShown(seconds, m_controller.step());

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int glyphSize = 21;
-constexpr int padX = 10;
+constexpr int switchPadX = 10;
 
 } // namespace
 
@@ -60,7 +60,7 @@ QSize ThemeSwitch::sizeHint() const
 {
     const int edge = 2 * SwitchFrame::inset;
     const QMargins touch = SwitchFrame::touchMargins;
-    return QSize(edge + 2 * padX + glyphSize, SwitchFrame::height()).grownBy(touch);
+    return QSize(edge + 2 * switchPadX + glyphSize, SwitchFrame::height()).grownBy(touch);
 }
 
 void ThemeSwitch::showEvent(QShowEvent *event)

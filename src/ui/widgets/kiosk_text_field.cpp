@@ -22,9 +22,9 @@ namespace {
 
 constexpr int labelInset = 4;
 constexpr int labelGap = 8;
-constexpr int padX = 16;
+constexpr int fieldPadX = 16;
 constexpr int padY = 18;
-constexpr int iconSize = 24;
+constexpr int fieldIconSize = 24;
 constexpr int iconGap = 12;
 constexpr int caretGap = 2;
 constexpr int errorGap = 6;
@@ -239,7 +239,7 @@ QColor KioskTextField::fillColor() const
 int KioskTextField::boxHeight() const
 {
     const int line = int(std::ceil(QFontMetricsF(valueFont()).height()));
-    return 2 * padY + qMax(line, qMax(caretHeight, iconSize));
+    return 2 * padY + qMax(line, qMax(caretHeight, fieldIconSize));
 }
 
 QRect KioskTextField::boxRect() const
@@ -299,13 +299,13 @@ void KioskTextField::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box.adjusted(line / 2, line / 2, -line / 2, -line / 2), radius - line / 2,
                             radius - line / 2);
 
-    QRectF content = box.adjusted(padX, padY, -padX, -padY);
+    QRectF content = box.adjusted(fieldPadX, padY, -fieldPadX, -padY);
     if (!m_icon.isEmpty()) {
-        painter.setFont(iconFont(iconSize));
+        painter.setFont(iconFont(fieldIconSize));
         painter.setPen(m_focused ? p.primaryText : p.muted);
-        painter.drawText(QRectF(content.left(), content.top(), iconSize, content.height()), Qt::AlignCenter,
+        painter.drawText(QRectF(content.left(), content.top(), fieldIconSize, content.height()), Qt::AlignCenter,
                          materialIcon(m_icon));
-        content.setLeft(content.left() + iconSize + iconGap);
+        content.setLeft(content.left() + fieldIconSize + iconGap);
     }
 
     // The value on one line; the caret always after its end.
