@@ -3,6 +3,7 @@
 
 #include "media/mpv_library.h"
 #include "media/mpv_startup.h"
+#include "test_main.h"
 
 #include <QFile>
 #include <QProcess>
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMpvStartup)
+KIOSK_TEST_GUILESS_MAIN(TestMpvStartup)
 #include "test_mpv_startup.moc"
