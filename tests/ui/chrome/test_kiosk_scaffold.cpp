@@ -238,9 +238,9 @@ private slots:
         QCOMPARE(gymName->textFont().pixelSize(), qRound(ThemeHost::of(gymName).titleLarge.pixelSize));
         auto *counter = page->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
         QCOMPARE(counter->shownText(), counter->text());
-        for (const char *control : {"stepCounter", "themeSwitch", "languageSwitch"}) {
-            auto *w = page->findChild<QWidget *>(QLatin1String(control));
-            QVERIFY2(w->width() >= w->sizeHint().width(), control);
+        for (const char *header : {"stepCounter", "themeSwitch", "languageSwitch"}) {
+            auto *w = page->findChild<QWidget *>(QLatin1String(header));
+            QVERIFY2(w->width() >= w->sizeHint().width(), header);
         }
         auto *languages = page->findChild<QWidget *>(QStringLiteral("languageSwitch"));
         // Its frame as drawn, inside the margins that take taps around it.
