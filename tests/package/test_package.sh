@@ -96,11 +96,12 @@ has "$tools_files" '\./usr/bin/korvane-control-stub' || fail "the tools package 
 has "$tools_files" '\./usr/bin/korvane-control-probe' || fail "the tools package lacks korvane-control-probe"
 ! has "$tools_files" '.*/bin/korvane-kiosk' || fail "the kiosk program is in the tools package"
 
-# Dependencies come from dpkg-shlibdeps reading the binaries.
+# Dependencies come from dpkg-shlibdeps reading the binaries, and libmpv,
+# which the kiosk opens while it runs, from the packaging itself.
 kiosk_depends=$(dpkg-deb -f "$kiosk_deb" Depends)
 tools_depends=$(dpkg-deb -f "$tools_deb" Depends)
 for lib in libqt6widgets6 libmpv2 libqt6keychain1; do
-  [[ $kiosk_depends == *"$lib "* || $kiosk_depends == *"$lib," || $kiosk_depends == *"$lib" ]] ||
+  [[ $kiosk_depends == *"$lib "* || $kiosk_depends == *"$lib,"* || $kiosk_depends == *"$lib" ]] ||
     fail "the kiosk package does not depend on $lib: $kiosk_depends"
 done
 [[ $tools_depends == *libqt6httpserver6* ]] || fail "the tools package does not depend on libqt6httpserver6: $tools_depends"
