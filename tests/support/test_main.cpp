@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -51,10 +52,12 @@ QStringList argumentsToRunAgain(const QStringList &testArguments)
 
 bool registerCase(const char *className, AppKind kind, CaseRunner run)
 {
-    const bool added = cases().emplace(keyOf(className), Case{className, kind, std::move(run)}).second;
-    if (!added)
+    // Two classes of one name would leave one of them never run.
+    if (!cases().emplace(keyOf(className), Case{className, kind, std::move(run)}).second) {
         std::fprintf(stderr, "two test classes named %s in one program\n", className);
-    return added;
+        std::abort();
+    }
+    return true;
 }
 
 } // namespace kiosk::test
