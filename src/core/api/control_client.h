@@ -49,6 +49,10 @@ public:
     virtual QCoro::Task<std::optional<Order>> currentOrder() = 0;
     // Ends the client: its connections, timers and streams.
     virtual void dispose() = 0;
+    // Fails the calls still under way at once, as "client closed", for a
+    // kiosk that is closing: nobody waits for their answers any more, and a
+    // connection left open would outlive the program's event loop.
+    virtual void abortCallsUnderWay() {}
 
 Q_SIGNALS:
     void orderEvent(const Order &order);

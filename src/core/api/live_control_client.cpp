@@ -7,7 +7,6 @@
 #include "api/request_deadline.h"
 #include "api/secret_redaction.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -64,7 +63,7 @@ LiveControlClient::LiveControlClient(QUrl baseUrl, QString token, QObject *paren
 LiveControlClient::LiveControlClient(QUrl baseUrl, QString token, ControlTimeouts timeouts,
                                      QObject *parent)
     : ControlClient(parent), m_baseUrl(std::move(baseUrl)), m_token(std::move(token)),
-      m_timeouts(timeouts), m_network(new QNetworkAccessManager(this))
+      m_timeouts(timeouts), m_network(this)
 {
 }
 
@@ -72,23 +71,19 @@ LiveControlClient::~LiveControlClient() = default;
 
 void LiveControlClient::dispose()
 {
-    m_closed = true;
-    releaseNetworkWhenIdle();
+    m_network.close();
 }
 
-void LiveControlClient::releaseNetworkWhenIdle()
+void LiveControlClient::abortCallsUnderWay()
 {
-    if (m_closed && m_inFlight == 0 && m_network)
-        m_network->deleteLater();
+    m_network.abortUnderWay();
 }
 
 QCoro::Task<LiveControlClient::Reply> LiveControlClient::exchange(QString relative,
                                                                   std::optional<Json> body,
                                                                   std::chrono::milliseconds timeout)
 {
-    if (m_closed || !m_network)
-        throw TransportError(TransportError::Kind::network, QStringLiteral("client closed"));
-
+    QNetworkAccessManager &network = m_network.open();
     QNetworkRequest request(m_baseUrl.resolved(QUrl(relative)));
     request.setRawHeader("Authorization", bearer(m_token));
     request.setRawHeader("Accept", "application/json");
@@ -105,15 +100,12 @@ QCoro::Task<LiveControlClient::Reply> LiveControlClient::exchange(QString relati
         request.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         auto *upload = new SendOnceBody(bytes);
-        reply = m_network->post(request, upload);
+        reply = network.post(request, upload);
         upload->setParent(reply);
     } else {
-        reply = m_network->get(request);
+        reply = network.get(request);
     }
-    RequestDeadline::arm(reply, timeout);
-    ++m_inFlight;
-    co_await reply;
-    --m_inFlight;
+    co_await m_network.follow(reply, timeout);
 
     Reply result;
     std::optional<TransportError> failure;
@@ -127,8 +119,7 @@ QCoro::Task<LiveControlClient::Reply> LiveControlClient::exchange(QString relati
         if (result.status != 204)
             result.body = reply->readAll();
     }
-    reply->deleteLater();
-    releaseNetworkWhenIdle();
+    m_network.done(reply);
     if (failure)
         throw *failure;
     co_return result;

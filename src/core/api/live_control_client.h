@@ -1,17 +1,15 @@
 #pragma once
 
+#include "api/client_network.h"
 #include "api/control_client.h"
 #include "api/control_errors.h"
 
 #include <QByteArray>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <optional>
-
-class QNetworkAccessManager;
 
 // How long a request to Control may take before it fails with a time-out.
 struct ControlTimeouts {
@@ -57,6 +55,7 @@ public:
     // Later calls fail with TransportError "client closed"; calls already
     // under way finish, and the connections close after the last of them.
     void dispose() override;
+    void abortCallsUnderWay() override;
 
 private:
     struct Reply {
@@ -73,12 +72,9 @@ private:
     Json decode(const Reply &reply) const;
     QCoro::Task<Json> getObject(QString relative);
     QCoro::Task<Json> postObject(QString relative, Json body);
-    void releaseNetworkWhenIdle();
 
     const QUrl m_baseUrl;
     const QString m_token;
     const ControlTimeouts m_timeouts;
-    QPointer<QNetworkAccessManager> m_network;
-    int m_inFlight = 0;
-    bool m_closed = false;
+    ClientNetwork m_network;
 };

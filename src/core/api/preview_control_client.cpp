@@ -7,7 +7,6 @@
 #include "api/request_deadline.h"
 #include "build_config.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -35,7 +34,7 @@ std::optional<PreviewData> storedPreview()
 
 PreviewControlClient::PreviewControlClient(Scheduler &scheduler, QUrl endpoint, QObject *parent)
     : DemoControlClient(scheduler, parent), m_endpoint(std::move(endpoint)),
-      m_network(new QNetworkAccessManager(this))
+      m_network(this)
 {
 }
 
@@ -52,30 +51,24 @@ QUrl PreviewControlClient::cloudEndpoint()
 
 void PreviewControlClient::dispose()
 {
-    m_closed = true;
-    releaseNetworkWhenIdle();
+    m_network.close();
     DemoControlClient::dispose();
 }
 
-void PreviewControlClient::releaseNetworkWhenIdle()
+void PreviewControlClient::abortCallsUnderWay()
 {
-    if (m_closed && m_inFlight == 0 && m_network)
-        m_network->deleteLater();
+    m_network.abortUnderWay();
+    DemoControlClient::abortCallsUnderWay();
 }
 
 QCoro::Task<PreviewControlClient::Fetched> PreviewControlClient::fetch()
 {
-    if (m_closed || !m_network)
-        throw TransportError(TransportError::Kind::network, QStringLiteral("client closed"));
-
+    QNetworkAccessManager &network = m_network.open();
     QNetworkRequest request(m_endpoint);
     // The preview is public; no token goes to the portal.
     request.setRawHeader("Accept", "application/json");
-    QNetworkReply *reply = m_network->get(request);
-    RequestDeadline::arm(reply, m_requestTimeout);
-    ++m_inFlight;
-    co_await reply;
-    --m_inFlight;
+    QNetworkReply *reply = network.get(request);
+    co_await m_network.follow(reply, m_requestTimeout);
 
     const std::optional<TransportError> failure =
         RequestDeadline::failureOf(*reply, QStringLiteral("the portal"), m_requestTimeout);
@@ -83,8 +76,7 @@ QCoro::Task<PreviewControlClient::Fetched> PreviewControlClient::fetch()
     // An aborted reply is closed and has nothing to read.
     const QByteArray contentType = failure ? QByteArray() : reply->rawHeader("Content-Type");
     const QByteArray body = failure ? QByteArray() : reply->readAll();
-    reply->deleteLater();
-    releaseNetworkWhenIdle();
+    m_network.done(reply);
 
     if (failure)
         throw *failure;

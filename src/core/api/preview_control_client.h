@@ -1,16 +1,14 @@
 #pragma once
 
+#include "api/client_network.h"
 #include "api/demo_control_client.h"
 #include "api/preview_data.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QUrl>
 
 #include <chrono>
 #include <optional>
-
-class QNetworkAccessManager;
 
 // Shows a gym's design and catalogue as the vendor's cloud portal publishes
 // it, for presentations: look, catalogue, members and codes come from the
@@ -52,6 +50,7 @@ public:
     QCoro::Task<Catalog> catalog() override;
     // Closes the HTTP client, then stops the simulation.
     void dispose() override;
+    void abortCallsUnderWay() override;
 
 protected:
     // Only the portal's members are found; an unknown text finds nobody.
@@ -70,13 +69,10 @@ private:
     QCoro::Task<Fetched> fetch();
     QCoro::Task<PreviewData> load(bool portalOnly);
     QString host() const { return m_endpoint.host(); }
-    void releaseNetworkWhenIdle();
 
     const QUrl m_endpoint;
     std::chrono::milliseconds m_requestTimeout{8000};
-    QPointer<QNetworkAccessManager> m_network;
-    int m_inFlight = 0;
-    bool m_closed = false;
+    ClientNetwork m_network;
 
     std::optional<PreviewData> m_data;
     std::optional<QDateTime> m_loadedAt;

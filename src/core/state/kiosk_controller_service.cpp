@@ -276,8 +276,12 @@ void KioskController::dispose()
     // Disposed before the waits end: the coroutines they resume find their
     // guards broken and stop instead of carrying the sale on.
     m_disposed = true;
-    if (m_client)
+    if (m_client) {
         m_client->dispose();
+        // Nothing waits for Control's answers any more, and a long poll left
+        // open would hold the client and its connections past the program.
+        m_client->abortCallsUnderWay();
+    }
     m_sleeps.close();
 }
 

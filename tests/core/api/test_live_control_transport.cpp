@@ -260,6 +260,24 @@ private slots:
         QCOMPARE(ClientFailure::of(taskFailure(client->health())).text, QStringLiteral("client closed"));
     }
 
+    // A kiosk that is closing ends its calls at once: the long poll fails as
+    // closed without waiting for Control, and the connections go with it.
+    void callsUnderWayAbortedOnClose()
+    {
+        m_server->enqueue(FakeReply::json(200, R"({"id":"A1","state":"COMPLETED","version":8})").after(30000));
+        LiveControlClient client(m_server->url(), kToken);
+        QCoro::Task<Order> poll = client.order(QStringLiteral("A1"), 7);
+        QVERIFY(m_server->waitForRequests(1));
+
+        client.abortCallsUnderWay();
+
+        QVERIFY(poll.isReady());
+        QCOMPARE(ClientFailure::of(taskFailure(std::move(poll))).text, QStringLiteral("client closed"));
+        QCOMPARE(ClientFailure::of(taskFailure(client.health())).text, QStringLiteral("client closed"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(client.findChildren<QNetworkAccessManager *>().isEmpty());
+    }
+
     // A long poll held by Control does not hold up other requests.
     void requestsOverlap()
     {

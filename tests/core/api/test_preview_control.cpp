@@ -12,6 +12,7 @@
 #include "temp_settings.h"
 #include "test_main.h"
 
+#include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTest>
 
@@ -469,6 +470,24 @@ private slots:
         client.dispose();
         QCOMPARE(runTask(client.appearance()).gymName, QStringLiteral("Iron Hall"));
         QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // A kiosk that is closing does not wait for the portal.
+    void aKioskClosingEndsAFetchUnderWay()
+    {
+        ManualScheduler clock;
+        PreviewControlClient client(clock, m_endpoint);
+        m_server->enqueue(good().after(30000));
+        QCoro::Task<ControlHealth> health = client.health();
+        QVERIFY(m_server->waitForRequests(1));
+
+        client.abortCallsUnderWay();
+
+        QVERIFY(health.isReady());
+        QVERIFY2(failureOf(taskFailure(std::move(health))).message.contains(QStringLiteral("client closed")),
+                 "the fetch ended as closed");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(client.findChildren<QNetworkAccessManager *>().isEmpty());
     }
 
     void theCloudEndpointIsHttpsOnThePortal()

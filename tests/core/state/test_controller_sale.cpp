@@ -622,6 +622,23 @@ private slots:
         QCOMPARE(control.count("/orders/A1?wait=25&version=2"), 1);
     }
 
+    // A kiosk closing in the middle of a long poll lets go of its client at
+    // once: a call left waiting would keep it, and its connections, alive
+    // past the program's event loop.
+    void closingDuringALongPollLetsGoOfTheClient()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.enqueue(FakeReply::json(200, orderJson("COMPLETED", 9, "APPROVED")).after(30000));
+        auto c = paying(clock, control);
+        QVERIFY(processEventsUntil([&] { return control.count("/orders/A1?wait=25&version=2") == 1; }));
+        const std::weak_ptr<ControlClient> client = c->client();
+
+        c.reset();
+
+        QVERIFY(client.expired());
+    }
+
     void orderEvents()
     {
         ManualScheduler clock;
