@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QPair>
 #include <QQueue>
 #include <QUrl>
@@ -43,6 +44,7 @@ struct FakeReply {
     FakeReply trickled(int intervalMs) const;
     FakeReply cutAfter(int bytes) const;
 };
+Q_DECLARE_METATYPE(FakeReply)
 
 // A request as the server received it.
 struct RecordedRequest {

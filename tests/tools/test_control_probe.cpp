@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString token = QStringLiteral("tok-SECRET-4711");
+const QString probeToken = QStringLiteral("tok-SECRET-4711");
 
 struct ProbeRun {
     int exitCode = -1;
@@ -20,7 +20,7 @@ ProbeRun probe(FakeHttpServer &server, QStringList args, int timeoutMs = 15'000)
 {
     QProcess process;
     process.setProgram(QStringLiteral(PROBE_PATH));
-    process.setArguments(QStringList{"--url", server.url("/kiosk").toString(), "--token", token} + args);
+    process.setArguments(QStringList{"--url", server.url("/kiosk").toString(), "--token", probeToken} + args);
     process.start();
     if (!processEventsUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs))
         qFatal("the probe did not end");
@@ -116,7 +116,7 @@ private slots:
         const RecordedRequest &request = server.requests().first();
         QCOMPARE(request.method, method);
         QCOMPARE(request.target, target);
-        QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + token.toUtf8());
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + probeToken.toUtf8());
         if (!requestBody.isEmpty())
             QCOMPARE(request.body, requestBody);
     }
@@ -176,12 +176,12 @@ private slots:
         QProcess process;
         process.start(QStringLiteral(PROBE_PATH),
                       {"--url", QStringLiteral("http://127.0.0.1:%1/").arg(FakeHttpServer::closedPort()),
-                       "--token", token, "health"});
+                       "--token", probeToken, "health"});
         QVERIFY(process.waitForFinished(15'000));
         QCOMPARE(process.exitCode(), 1);
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(err.startsWith("error: network: "), qPrintable(err));
-        QVERIFY(!err.contains(token));
+        QVERIFY(!err.contains(probeToken));
     }
 
     void silentControlIsATimeout()
@@ -191,7 +191,7 @@ private slots:
         const ProbeRun run = probe(server, {"health"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith("error: timeout: "), qPrintable(run.err));
-        QVERIFY(!run.err.contains(token));
+        QVERIFY(!run.err.contains(probeToken));
     }
 
     void usageMistakesExitWithTwo_data()

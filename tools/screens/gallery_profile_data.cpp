@@ -8,7 +8,7 @@ namespace {
 
 // JSON written with single quotes, which read more easily than escaped
 // double ones.
-QByteArray j(const char *text)
+QByteArray quoted(const char *text)
 {
     return QByteArray(text).replace('\'', '"');
 }
@@ -31,15 +31,15 @@ QByteArray visits(const Scheduler &clock, int count)
 QByteArray membership(const Scheduler &clock, const QByteArray &status, int days, const QByteArray &more)
 {
     const QByteArray end = clock.now().date().addDays(days).toString(Qt::ISODate).toUtf8();
-    return j("[{'name':'Monthly unlimited','status':'") + status + j("','end_date':'") + end + j("','days_left':")
-           + QByteArray::number(days) + more + "}]";
+    return quoted("[{'name':'Monthly unlimited','status':'") + status + quoted("','end_date':'") + end
+           + quoted("','days_left':") + QByteArray::number(days) + more + "}]";
 }
 
 QByteArray answer(const Scheduler &clock, const QByteArray &memberships, int visitCount, const QByteArray &name,
                   const QByteArray &extra)
 {
-    return j("{'member':{'id':4821,'name':'") + name + j("','first_name':'") + name.left(name.indexOf(' '))
-           + j("','member_code':'KV004821','memberships':") + memberships + j(",'visits':")
+    return quoted("{'member':{'id':4821,'name':'") + name + quoted("','first_name':'") + name.left(name.indexOf(' '))
+           + quoted("','member_code':'KV004821','memberships':") + memberships + quoted(",'visits':")
            + visits(clock, visitCount) + extra + "}}";
 }
 

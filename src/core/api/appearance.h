@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
 
 enum class Brightness { light, dark };
+Q_DECLARE_METATYPE(Brightness)
 
 // The kiosk's look as Control configures it (GET "config"). A plain value:
 // rebuilt from JSON on every refresh and replaced whole, never edited.

@@ -3,6 +3,7 @@
 #include "api/json_read.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -47,6 +48,7 @@ struct CartItem {
 
     bool operator==(const CartItem &) const = default;
 };
+Q_DECLARE_METATYPE(QList<CartItem>)
 
 // What the customer is buying. A value: every change builds a new cart.
 struct Cart {

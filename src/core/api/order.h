@@ -3,6 +3,7 @@
 #include "api/json_read.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,7 @@ enum class OrderState {
     // progress until Control reports a state the kiosk knows.
     unknown,
 };
+Q_DECLARE_METATYPE(OrderState)
 
 enum class PaymentState {
     none, // also missing, null and unknown wire words
@@ -39,6 +41,7 @@ enum class PaymentState {
     terminalOffline,
     communicationLost,
 };
+Q_DECLARE_METATYPE(PaymentState)
 
 // Wire words are matched without regard to case ("completed" is COMPLETED);
 // anything else, blanks around a word included, is not a word the kiosk knows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // The kiosk's pages, in declaration order.
@@ -19,5 +20,6 @@ enum class KioskStep {
     profileCode,
     profile,
 };
+Q_DECLARE_METATYPE(KioskStep)
 
 QString kioskStepName(KioskStep step);

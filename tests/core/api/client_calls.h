@@ -5,6 +5,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+// The kiosk's token with Control in these tests.
+inline const QString kToken = QStringLiteral("kiosk-token-7f3a");
+
 // Every operation of the client by name, with fixed arguments, for tables
 // that go through all of them.
 

@@ -1,14 +1,10 @@
 #include "api/appearance.h"
+#include "json_text.h"
 #include "test_main.h"
 
 #include <QtTest>
 
 namespace {
-
-Json json(const char *text)
-{
-    return JsonRead::parse(QByteArray(text));
-}
 
 QColor argb(QRgb value)
 {
@@ -22,7 +18,6 @@ QColor argb(QRgb value)
 
 Q_DECLARE_METATYPE(std::optional<QColor>)
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
-Q_DECLARE_METATYPE(Brightness)
 
 class TestAppearance : public QObject {
     Q_OBJECT

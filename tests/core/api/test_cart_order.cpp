@@ -2,16 +2,12 @@
 #include "api/catalog.h"
 #include "api/member.h"
 #include "api/order.h"
+#include "json_text.h"
 #include "test_main.h"
 
 #include <QtTest>
 
 namespace {
-
-Json json(const char *text)
-{
-    return JsonRead::parse(QByteArray(text));
-}
 
 const Membership kMonth{.id = 7, .name = QStringLiteral("Month"), .amount = 150000};
 const Product kWater{.id = 3, .name = QStringLiteral("Water"), .amount = 5000,
@@ -44,8 +40,6 @@ const char *const kOrder = R"({
 
 } // namespace
 
-Q_DECLARE_METATYPE(OrderState)
-Q_DECLARE_METATYPE(PaymentState)
 
 class TestCartOrder : public QObject {
     Q_OBJECT

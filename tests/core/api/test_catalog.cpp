@@ -1,14 +1,10 @@
 #include "api/catalog.h"
+#include "json_text.h"
 #include "test_main.h"
 
 #include <QtTest>
 
 namespace {
-
-Json json(const char *text)
-{
-    return JsonRead::parse(QByteArray(text));
-}
 
 QList<qint64> idsOf(const QList<Product> &products)
 {

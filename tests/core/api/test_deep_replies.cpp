@@ -10,6 +10,7 @@
 #include "client_calls.h"
 #include "client_failure.h"
 #include "fake_http_server.h"
+#include "preview_failure.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "time/manual_scheduler.h"
@@ -21,9 +22,6 @@
 #include <memory>
 
 namespace {
-
-const QString kToken = QStringLiteral("kiosk-token-7f3a");
-const QString previewPath = QStringLiteral("/api/kiosk/preview");
 
 // Far beyond the limit, and deep enough that reading it recursively would
 // overflow a 1 MiB stack many times over.
@@ -52,25 +50,6 @@ QByteArray photosReply(int depth)
     return "{\"background_photos\":" + nestedArrays(depth - 1) + "}";
 }
 
-struct Failure {
-    bool control = false;
-    QString message;
-    std::optional<int> status;
-};
-
-Failure failureOf(std::exception_ptr failure)
-{
-    if (!failure)
-        return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ControlException &e) {
-        return {true, e.message(), e.statusCode()};
-    } catch (const std::exception &e) {
-        return {false, QString::fromUtf8(e.what()), std::nullopt};
-    }
-}
-
 QVariant storedPreview()
 {
     return QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk")).value(QStringLiteral("preview_cache"));
@@ -78,7 +57,6 @@ QVariant storedPreview()
 
 } // namespace
 
-Q_DECLARE_METATYPE(FakeReply)
 
 class TestDeepReplies : public QObject {
     Q_OBJECT

@@ -11,7 +11,6 @@
 
 #include <limits>
 
-Q_DECLARE_METATYPE(QList<CartItem>)
 
 class TestDemoCodes : public QObject {
     Q_OBJECT

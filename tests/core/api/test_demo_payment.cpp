@@ -55,8 +55,6 @@ using P = PaymentState;
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Seen>)
-Q_DECLARE_METATYPE(OrderState)
-Q_DECLARE_METATYPE(PaymentState)
 
 class TestDemoPayment : public QObject {
     Q_OBJECT

@@ -15,7 +15,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(FakeReply)
 Q_DECLARE_METATYPE(ControlHealth)
 Q_DECLARE_METATYPE(CodeCheck)
 Q_DECLARE_METATYPE(std::optional<MemberMatch>)
@@ -23,7 +22,6 @@ Q_DECLARE_METATYPE(std::optional<qint64>)
 
 namespace {
 
-const QString kToken = QStringLiteral("kiosk-token-7f3a");
 const QByteArray kJson = "application/json";
 const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 

@@ -21,13 +21,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-const QString kToken = QStringLiteral("kiosk-token-7f3a");
-
-} // namespace
-
-Q_DECLARE_METATYPE(FakeReply)
 Q_DECLARE_METATYPE(ControlTimeouts)
 
 class TestLiveControlTransport : public QObject {

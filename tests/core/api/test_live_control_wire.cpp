@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kToken = QStringLiteral("kiosk-token-7f3a");
 
 // A reply every operation reads without complaint, so that a row fails only
 // on what was sent.

@@ -8,6 +8,7 @@
 
 #include "demo_harness.h"
 #include "fake_http_server.h"
+#include "preview_failure.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
 #include "test_main.h"
@@ -19,8 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString previewPath = QStringLiteral("/api/kiosk/preview");
 
 // No colour with a leading hash and no address in here: this file goes
 // through moc, which misreads those inside raw strings.
@@ -50,25 +49,6 @@ FakeReply good()
     return FakeReply::json(200, sample);
 }
 
-struct Failure {
-    bool control = false;
-    QString message;
-    std::optional<int> status;
-};
-
-Failure failureOf(std::exception_ptr failure)
-{
-    if (!failure)
-        return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ControlException &e) {
-        return {true, e.message(), e.statusCode()};
-    } catch (const std::exception &e) {
-        return {false, QString::fromUtf8(e.what()), std::nullopt};
-    }
-}
-
 std::optional<QString> storedCopy()
 {
     const QVariant value = QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk")).value(
@@ -80,8 +60,6 @@ std::optional<QString> storedCopy()
 
 } // namespace
 
-Q_DECLARE_METATYPE(FakeReply)
-Q_DECLARE_METATYPE(QList<CartItem>)
 
 class TestPreviewControl : public QObject {
     Q_OBJECT

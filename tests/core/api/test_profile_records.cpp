@@ -1,14 +1,10 @@
 #include "api/profile.h"
+#include "json_text.h"
 #include "test_main.h"
 
 #include <QtTest>
 
 namespace {
-
-Json json(const char *text)
-{
-    return JsonRead::parse(QByteArray(text));
-}
 
 QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
 {

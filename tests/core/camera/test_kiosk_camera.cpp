@@ -20,7 +20,7 @@ namespace {
 
 const QByteArray face("\xFF\xD8\xFF\xE0 a customer's face");
 
-bool ownerOnly(const QString &path)
+bool hiddenFromOthers(const QString &path)
 {
     constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                             | QFile::WriteOther | QFile::ExeOther;
@@ -176,7 +176,7 @@ private slots:
         const auto taking = begin(files.take());
         QCOMPARE(stills.asked.size(), 1);
         QVERIFY(stills.asked.first().startsWith(StillFiles::folder() + u'/'));
-        QVERIFY(ownerOnly(StillFiles::folder()));
+        QVERIFY(hiddenFromOthers(StillFiles::folder()));
 
         stills.write(1, face);
         QVERIFY(processEventsUntil([&] { return taking->done; }));

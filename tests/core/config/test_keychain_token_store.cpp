@@ -5,6 +5,7 @@
 #include "config/keychain_token_store.h"
 #include "config/kiosk_settings.h"
 
+#include "kiosk_store.h"
 #include "message_log.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
@@ -21,14 +22,7 @@
 
 namespace {
 
-const QString secretToken = QStringLiteral("tok-Zq_91-secret");
 const QString service = QStringLiteral("Korvane Kiosk");
-const QString fallbackNote = QStringLiteral("credential store");
-
-QSettings kioskStore()
-{
-    return QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
-}
 
 // What the credential store itself holds under the kiosk's names, read with
 // QtKeychain directly rather than through the code under test.

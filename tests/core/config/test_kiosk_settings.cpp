@@ -4,6 +4,7 @@
 
 #include "config/memory_token_store.h"
 #include "demo_harness.h"
+#include "kiosk_store.h"
 #include "message_log.h"
 #include "state/kiosk_controller.h"
 #include "task_helpers.h"
@@ -30,14 +31,6 @@
 namespace {
 
 const QString defaultPin = QString::fromUtf8(BuildConfig::defaultStaffPin);
-// Characters outside base64, so they cannot turn up inside a derivation.
-const QString secretToken = QStringLiteral("tok-Zq_91-secret");
-const QString fallbackNote = QStringLiteral("credential store");
-
-QSettings kioskStore()
-{
-    return QSettings(QStringLiteral("Korvane"), QStringLiteral("Kiosk"));
-}
 
 void storeRaw(const QVariantMap &values)
 {
@@ -63,18 +56,18 @@ bool ownerOnly(const QString &path)
 
 // runTask() never returns when the task fails (the nested loop waits for an
 // end that the exception skipped), so failures are caught inside the loop.
-struct Failure {
+struct SaveFailure {
     std::exception_ptr error;
 };
 
-QCoro::Task<Failure> failureOf(QCoro::Task<void> task)
+QCoro::Task<SaveFailure> failureOf(QCoro::Task<void> task)
 {
     try {
         co_await std::move(task);
     } catch (...) {
-        co_return Failure{std::current_exception()};
+        co_return SaveFailure{std::current_exception()};
     }
-    co_return Failure{};
+    co_return SaveFailure{};
 }
 
 // A credential store that holds every write and removal until the test lets

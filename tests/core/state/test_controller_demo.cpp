@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Seen {
+struct StepSeen {
     qint64 atMs;
     KioskStep step;
     OrderState state;
@@ -90,11 +90,11 @@ private slots:
         QVERIFY(demo);
         demo->setNextOutcome(outcome);
 
-        QList<Seen> seen;
+        QList<StepSeen> seen;
         const qint64 paidAt = clock.elapsedMs();
         connect(c.get(), &KioskController::changed, this, [&] {
             if (c->order() && (seen.isEmpty() || seen.last().version != c->order()->version))
-                seen << Seen{clock.elapsedMs() - paidAt, c->step(), c->order()->state, c->order()->version,
+                seen << StepSeen{clock.elapsedMs() - paidAt, c->step(), c->order()->state, c->order()->version,
                              c->idleTimerRunning()};
         });
         auto paying = begin(c->pay());
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(paying->done);
 
         QList<OrderState> distinct;
-        for (const Seen &s : seen)
+        for (const StepSeen &s : seen)
             if (distinct.isEmpty() || distinct.last() != s.state)
                 distinct << s.state;
         QCOMPARE(distinct, states);

@@ -78,7 +78,6 @@ QByteArray describe(const char *role, const QColor &colour, const QColor &ground
 } // namespace
 
 Q_DECLARE_METATYPE(Appearance)
-Q_DECLARE_METATYPE(Brightness)
 
 class TestKioskTheme : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "accessible_name.h"
 #include "chrome_fixture.h"
 #include "live_control_fixture.h"
 #include "temp_settings.h"
@@ -16,12 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-QString accessibleName(QWidget *widget)
-{
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
-    return iface ? iface->text(QAccessible::Name) : QString();
-}
 
 // A one-colour PNG twice as wide as high, as base64 text for the config.
 QString pngOf(const QColor &color)

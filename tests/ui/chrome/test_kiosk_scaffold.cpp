@@ -1,3 +1,4 @@
+#include "accessible_name.h"
 #include "chrome_fixture.h"
 #include "live_control_fixture.h"
 #include "temp_settings.h"
@@ -25,12 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-QString accessibleName(QWidget *widget)
-{
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
-    return iface ? iface->text(QAccessible::Name) : QString();
-}
 
 // A page body that fills whatever it is given.
 QWidget *plainBody(int minimumHeight = 0)

@@ -25,7 +25,6 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(Membership)
-Q_DECLARE_METATYPE(KioskStep)
 
 namespace {
 

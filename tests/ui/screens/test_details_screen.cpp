@@ -24,14 +24,14 @@
 namespace {
 
 // A new member on the details page of the demo kiosk.
-struct Scene {
+struct DetailsScene {
     ManualScheduler clock;
     MemoryTokenStore tokens;
     std::unique_ptr<KioskController> controller;
     std::unique_ptr<ThemedWindow> window;
     QPointer<DetailsScreen> page;
 
-    explicit Scene(QSize size = QSize(1920, 1080), std::unique_ptr<KioskController> c = nullptr)
+    explicit DetailsScene(QSize size = QSize(1920, 1080), std::unique_ptr<KioskController> c = nullptr)
     {
         controller = c ? std::move(c) : bootDemoKiosk(clock, tokens);
         controller->start();
@@ -110,7 +110,7 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(QStringList, messages);
         QFETCH(int, focus);
-        Scene scene;
+        DetailsScene scene;
         scene.page->field(DetailsScreen::phone)->setText(QString());
         scene.fill(name, email, phone);
         scene.pressContinue();
@@ -128,7 +128,7 @@ private slots:
     // phone with its spaces, and every agreement in catalogue order.
     void typedFormIsSubmitted()
     {
-        Scene scene;
+        DetailsScene scene;
         scene.type(QStringLiteral("  Ana Petrova "));
         scene.key(Qt::Key_Tab);
         QCOMPARE(scene.page->focus(), int(DetailsScreen::email));
@@ -151,7 +151,7 @@ private slots:
     // ticking it takes its mark away at once, and Continue then submits.
     void missingTickIsMarked()
     {
-        Scene scene;
+        DetailsScene scene;
         scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
         scene.toggle(QStringLiteral("rules"));
         scene.pressContinue();
@@ -178,7 +178,7 @@ private slots:
         control.setCatalog(FakeReply::json(200, LiveControlFixture::twoMemberships()));
         ManualScheduler clock;
         MemoryTokenStore tokens;
-        Scene scene(QSize(1920, 1080), control.boot(clock, tokens));
+        DetailsScene scene(QSize(1920, 1080), control.boot(clock, tokens));
         QVERIFY(scene.page->findChildren<AgreementTick *>().isEmpty());
         scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
         scene.pressContinue();
@@ -215,7 +215,7 @@ private slots:
             R"([{"id":"rules","title":"House rules","body":"<p>Be kind.</p>"},{"id":"privacy","title":"Privacy","body":"<p>x</p>"}])")));
         ManualScheduler clock;
         MemoryTokenStore tokens;
-        Scene scene(QSize(1920, 1080), control.boot(clock, tokens));
+        DetailsScene scene(QSize(1920, 1080), control.boot(clock, tokens));
         scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
         scene.toggle(QStringLiteral("rules"));
         scene.toggle(QStringLiteral("privacy"));
@@ -264,7 +264,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(KeyboardLayout, nameLayout);
-        Scene scene;
+        DetailsScene scene;
         scene.controller->setLanguage(language);
         OnScreenKeyboard *keyboard = scene.page->keyboard();
         QCOMPARE(keyboard->state().layout, nameLayout);
@@ -287,7 +287,7 @@ private slots:
     // phone, and typing follows it.
     void shiftTabGoesBack()
     {
-        Scene scene;
+        DetailsScene scene;
         QList<int> seen;
         for (int i = 0; i < 3; ++i) {
             scene.key(Qt::Key_Backtab);
@@ -302,7 +302,7 @@ private slots:
     // The done key on the phone field submits.
     void doneKeyOnThePhoneSubmits()
     {
-        Scene scene;
+        DetailsScene scene;
         scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
         scene.toggle(QStringLiteral("rules"));
         scene.toggle(QStringLiteral("privacy"));
@@ -314,7 +314,7 @@ private slots:
     // Touching a field clears its message until the next Continue.
     void touchingAFieldClearsItsMessage()
     {
-        Scene scene;
+        DetailsScene scene;
         scene.fill(QString(), QString(), QString());
         scene.pressContinue();
         QCOMPARE(scene.page->errors().size(), 3);
@@ -341,7 +341,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, stillWrong);
         QFETCH(QString, fixing);
-        Scene scene;
+        DetailsScene scene;
         scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
         scene.page->field(field)->setText(start);
         scene.pressContinue();
@@ -358,7 +358,7 @@ private slots:
     // Coming back from a later step shows what was entered.
     void fieldsShowTheMemberAgain()
     {
-        Scene scene;
+        DetailsScene scene;
         scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070 123 456"));
         scene.toggle(QStringLiteral("rules"));
         scene.toggle(QStringLiteral("privacy"));
@@ -386,7 +386,7 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(bool, ticked);
-        Scene scene;
+        DetailsScene scene;
         QTest::mouseClick(scene.tick(QStringLiteral("privacy"))->readLink(), Qt::LeftButton);
         AgreementDialog *dialog = AgreementDialog::current(scene.page);
         QVERIFY(dialog);
@@ -413,7 +413,7 @@ private slots:
     // dialog goes with the page.
     void idleTimeOutClosesTheDialog()
     {
-        Scene scene;
+        DetailsScene scene;
         QTest::mouseClick(scene.tick(QStringLiteral("rules"))->readLink(), Qt::LeftButton);
         AgreementDialog *dialog = AgreementDialog::current(scene.page);
         const int full = scene.controller->idleSecondsLeft();
@@ -440,7 +440,7 @@ private slots:
         control.setCatalog(FakeReply::json(200, catalog));
         ManualScheduler clock;
         MemoryTokenStore tokens;
-        Scene scene(QSize(1280, 800), control.boot(clock, tokens));
+        DetailsScene scene(QSize(1280, 800), control.boot(clock, tokens));
         QTest::mouseClick(scene.tick(QStringLiteral("big"))->readLink(), Qt::LeftButton);
         AgreementDialog *dialog = AgreementDialog::current(scene.page);
         QVERIFY(dialog);
@@ -470,7 +470,7 @@ private slots:
                      + title.toUtf8() + R"(","body":"<p>Short.</p>"}]})"));
         ManualScheduler clock;
         MemoryTokenStore tokens;
-        Scene scene(size, control.boot(clock, tokens));
+        DetailsScene scene(size, control.boot(clock, tokens));
         QCoreApplication::processEvents();
         // Across: the form scrolls up and down on a short screen.
         const auto onScreen = [&](QWidget *w) {
@@ -501,7 +501,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(int, arrangement);
-        Scene scene(size);
+        DetailsScene scene(size);
         // Macedonian opens the name on the Cyrillic keys, the widest rows.
         scene.controller->setLanguage(QStringLiteral("mk"));
         QCoreApplication::processEvents();

@@ -43,7 +43,7 @@ bool settle(Done done, int ms = 5000)
 
 // The member page of a sale that has its membership, on the demo service or
 // on a Control whose member search gives `find`.
-struct Scene {
+struct MemberScene {
     std::unique_ptr<LiveControlFixture> control;
     ManualScheduler clock;
     MemoryTokenStore tokens;
@@ -51,12 +51,12 @@ struct Scene {
     std::unique_ptr<ThemedWindow> window;
     QPointer<MemberScreen> page;
 
-    explicit Scene(QSize size = QSize(1920, 1080))
+    explicit MemberScene(QSize size = QSize(1920, 1080))
     {
         controller = bootDemoKiosk(clock, tokens);
         open(size);
     }
-    explicit Scene(const FakeReply &find, QSize size = QSize(1920, 1080))
+    explicit MemberScene(const FakeReply &find, QSize size = QSize(1920, 1080))
     {
         control = std::make_unique<LiveControlFixture>();
         control->server.route("POST", "/members/find", find);
@@ -146,7 +146,7 @@ private slots:
     void readerCardFindsTheMember()
     {
         QFETCH(bool, enter);
-        Scene scene;
+        MemberScene scene;
         QVERIFY(scene.read(cardOfMemberB, enter));
         QCOMPARE(scene.page->scanText().text(), cardOfMemberB);
         if (!enter) {
@@ -180,7 +180,7 @@ private slots:
         QFETCH(QStringList, bursts);
         QFETCH(bool, enter);
         QFETCH(QString, query);
-        Scene scene(nobody);
+        MemberScene scene(nobody);
         // Between bursts the reader is quiet far longer than the debounce:
         // a short start is never looked up by itself.
         for (qsizetype i = 0; i + 1 < bursts.size(); ++i) {
@@ -213,7 +213,7 @@ private slots:
     // text gone; the next read takes them away while it runs.
     void unknownCardShowsTheError()
     {
-        Scene scene(nobody);
+        MemberScene scene(nobody);
         QVERIFY(!scene.shown("memberErrorBox"));
         QVERIFY(scene.read(QStringLiteral("1000009999"), true));
         QVERIFY(settle([&] { return !scene.page->busy(); }));
@@ -237,7 +237,7 @@ private slots:
     // and the find button do nothing.
     void busyWhileALookupRuns()
     {
-        Scene scene(FakeReply::never());
+        MemberScene scene(FakeReply::never());
         QVERIFY(scene.shown("memberScanBlink"));
         QVERIFY(!scene.shown("memberScanBusy"));
         QCOMPARE(scene.find<StyledLabel>("memberScanStatusText")->text(), QStringLiteral("Waiting for a scan…"));
@@ -276,7 +276,7 @@ private slots:
     {
         QFETCH(Typing, typing);
         QFETCH(Submit, submit);
-        Scene scene;
+        MemberScene scene;
         QVERIFY(!scene.page->typing());
         QVERIFY(!scene.page->keyboard());
         QVERIFY(!scene.shown("memberFindButton"));
@@ -339,7 +339,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(bool, docked);
-        Scene scene(size);
+        MemberScene scene(size);
         scene.click("memberTypedField");
         KioskScaffold *frame = scene.page->scaffold();
         QScrollArea *scroll = frame->scrollArea();
@@ -375,7 +375,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, queries);
-        Scene scene(nobody);
+        MemberScene scene(nobody);
         scene.click("memberTypedField");
         QVERIFY(scene.read(typed));
         scene.click("memberFindButton");
@@ -397,7 +397,7 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->pictures = {qrScene(cardOfMemberB, "JPG")};
-        Scene scene;
+        MemberScene scene;
         scene.click("memberCameraButton");
         QCOMPARE(desk.opened, QList<bool>{true});
         QVERIFY(settle([&] { return scene.page->busy(); }));
@@ -413,7 +413,7 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->hold = true;
-        Scene scene;
+        MemberScene scene;
         scene.click("memberCameraButton");
         CameraQrScanner *dialog = CameraQrScanner::current(scene.window.get());
         QVERIFY(dialog);
@@ -428,7 +428,7 @@ private slots:
 
     void newMemberGoesToDetails()
     {
-        Scene scene;
+        MemberScene scene;
         scene.click("memberNewCard");
         QCOMPARE(scene.controller->step(), KioskStep::details);
         QVERIFY(scene.controller->newMember());
@@ -449,7 +449,7 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(bool, typingMode);
-        Scene scene;
+        MemberScene scene;
         QCOMPARE(QApplication::focusWidget(), scene.page->readerInput());
         if (typingMode)
             scene.click("memberTypedField");
@@ -477,7 +477,7 @@ private slots:
     // Tab (some readers end with it) keeps the focus.
     void readerInputIsUnseenAndKeepsTheFocus()
     {
-        Scene scene;
+        MemberScene scene;
         ReaderInput *reader = scene.page->readerInput();
         QCOMPARE(QApplication::focusWidget(), reader);
         QCOMPARE(reader->parentWidget(), scene.find("memberScanCard"));
@@ -518,7 +518,7 @@ private slots:
     {
         QFETCH(QSize, screen);
         QFETCH(bool, portrait);
-        Scene scene(screen);
+        MemberScene scene(screen);
         QCoreApplication::processEvents();
         const QRect scan = scene.find("memberScanCard")->geometry();
         const QRect camera = scene.find("memberCameraButton")->geometry();
@@ -549,7 +549,7 @@ private slots:
     // Every text follows a change of language.
     void textsFollowTheLanguage()
     {
-        Scene scene;
+        MemberScene scene;
         QCOMPARE(scene.find<StyledLabel>("memberChosenItem")->text(), QStringLiteral("Monthly  ·  1.500 ден."));
         scene.controller->setLanguage(QStringLiteral("mk"));
         QCOMPARE(scene.find<StyledLabel>("memberTitle")->text(), QStringLiteral("За кого е?"));

@@ -27,7 +27,7 @@ QByteArray pictureOf(const QColor &color)
 }
 
 // A new member at the photo step of a Control whose kiosk may use its camera.
-struct Scene {
+struct PhotoScene {
     LiveControlFixture control;
     ManualScheduler clock;
     MemoryTokenStore tokens;
@@ -35,7 +35,7 @@ struct Scene {
     std::unique_ptr<ThemedWindow> window;
     QPointer<PhotoScreen> page;
 
-    Scene()
+    PhotoScene()
     {
         control.setConfig(FakeReply::json(200, R"({"gym_name":"Iron Temple","language":"en","camera_enabled":true})"));
         controller = control.boot(clock, tokens);
@@ -78,7 +78,7 @@ private slots:
 
     void theFlowIncludesThePhotoStep()
     {
-        Scene scene;
+        PhotoScene scene;
         QCOMPARE(scene.controller->step(), KioskStep::photo);
     }
 
@@ -89,7 +89,7 @@ private slots:
         desk.hold = true;
         desk.camera->sendFrame(Qt::darkCyan);
         desk.camera->pictures = {pictureOf(Qt::red)};
-        Scene scene;
+        PhotoScene scene;
         PhotoScreen *page = scene.show();
         QCOMPARE(desk.opened, QList<bool>{false});
         QCOMPARE(scene.shownButtons(), QStringList{"Skip"});
@@ -119,7 +119,7 @@ private slots:
     {
         CameraDesk desk;
         desk.camera.reset();
-        Scene scene;
+        PhotoScene scene;
         PhotoScreen *page = scene.show();
         QCOMPARE(page->square()->shows(), CameraSquare::Shows::unavailable);
         QCOMPARE(page->square()->text(), QStringLiteral("The camera is not available on this kiosk."));
@@ -138,7 +138,7 @@ private slots:
         // 1,007 bytes: base64 ends in one "=".
         const QByteArray second = QByteArray("\xff\xd8\xff\xe0") + QByteArray(1000, '\xfb') + QByteArray("\xff\xd9?");
         desk.camera->pictures = {first, second};
-        Scene scene;
+        PhotoScene scene;
         PhotoScreen *page = scene.show();
         scene.click("photoTake");
         QTRY_COMPARE(page->photo(), std::optional<QByteArray>(first));
@@ -164,7 +164,7 @@ private slots:
         MessageLog log;
         CameraDesk desk;
         desk.camera->failWith = QStringLiteral("device busy");
-        Scene scene;
+        PhotoScene scene;
         PhotoScreen *page = scene.show();
         scene.click("photoTake");
         QTRY_COMPARE(desk.camera->captures, 1);
@@ -181,7 +181,7 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->hold = true;
-        Scene scene;
+        PhotoScene scene;
         PhotoScreen *page = scene.show();
         const int full = scene.controller->idleSecondsLeft();
         scene.clock.advance(20'000);
@@ -203,7 +203,7 @@ private slots:
         CameraDesk desk;
         const QByteArray used = pictureOf(Qt::green);
         desk.camera->pictures = {used};
-        Scene scene;
+        PhotoScene scene;
         scene.show();
         scene.click("photoTake");
         QTRY_VERIFY(scene.page->photo().has_value());
@@ -240,7 +240,7 @@ private slots:
         QFETCH(bool, late);
         CameraDesk desk;
         desk.hold = late;
-        Scene scene;
+        PhotoScene scene;
         scene.show();
         delete scene.page;
         if (late) {
@@ -254,7 +254,7 @@ private slots:
     void fitsALandscapeScreen()
     {
         CameraDesk desk;
-        Scene scene;
+        PhotoScene scene;
         PhotoScreen *page = scene.show();
         QCoreApplication::processEvents();
         QScrollArea *scroll = page->scaffold()->scrollArea();
@@ -282,7 +282,7 @@ private slots:
         QFETCH(QSize, window);
         QFETCH(int, side);
         CameraDesk desk;
-        Scene scene;
+        PhotoScene scene;
         scene.window->resize(window);
         PhotoScreen *page = scene.show();
         QCoreApplication::processEvents();

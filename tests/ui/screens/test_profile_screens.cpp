@@ -77,7 +77,7 @@ struct PreviewMode {};
 
 // A kiosk at one of the profile pages, on the demo or on a Control on
 // loopback scripted by the test.
-struct Scene {
+struct ProfileScene {
     std::unique_ptr<LiveControlFixture> control;
     ManualScheduler clock;
     MemoryTokenStore tokens;
@@ -85,8 +85,8 @@ struct Scene {
     std::unique_ptr<ThemedWindow> window;
     QPointer<QWidget> page;
 
-    explicit Scene(QSize size = QSize(1920, 1080)) : size(size) { controller = bootDemoKiosk(clock, tokens); }
-    Scene(const FakeReply &profile, const QByteArray &catalog = LiveControlFixture::twoMemberships(),
+    explicit ProfileScene(QSize size = QSize(1920, 1080)) : size(size) { controller = bootDemoKiosk(clock, tokens); }
+    ProfileScene(const FakeReply &profile, const QByteArray &catalog = LiveControlFixture::twoMemberships(),
           QSize size = QSize(1920, 1080))
         : size(size)
     {
@@ -96,7 +96,7 @@ struct Scene {
         controller = control->boot(clock, tokens);
     }
     // The preview service, its data from a portal on loopback.
-    Scene(QSize size, struct PreviewMode) : size(size)
+    ProfileScene(QSize size, struct PreviewMode) : size(size)
     {
         control = std::make_unique<LiveControlFixture>();
         control->server.route("GET", "/api/kiosk/preview",
@@ -179,7 +179,6 @@ struct Scene {
 
 } // namespace
 
-Q_DECLARE_METATYPE(KioskStep)
 
 class TestProfileScreens : public QObject {
     Q_OBJECT
@@ -208,7 +207,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(bool, enter);
         QFETCH(QStringList, asked);
-        Scene scene(FakeReply::never());
+        ProfileScene scene(FakeReply::never());
         auto *page = scene.openFind();
         QVERIFY(scene.read(keys, enter));
         if (!enter && !asked.isEmpty()) {
@@ -236,7 +235,7 @@ private slots:
     // is emptied all the same.
     void scanWhileBusyStillEmptiesTheField()
     {
-        Scene scene(FakeReply::never());
+        ProfileScene scene(FakeReply::never());
         auto *page = scene.openFind();
         QVERIFY(scene.read(QStringLiteral("1000001207"), true));
         QVERIFY(settle([&] { return scene.asked().size() == 1; }));
@@ -252,7 +251,7 @@ private slots:
     // Enter asks for a code.
     void emailModeTakesTheReader()
     {
-        Scene scene;
+        ProfileScene scene;
         auto *page = scene.openFind();
         QVERIFY(!page->keyboard());
         QVERIFY(!scene.shown(QStringLiteral("profileSendCode")));
@@ -292,7 +291,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, enabled);
-        Scene scene;
+        ProfileScene scene;
         auto *page = scene.openFind();
         scene.click(QStringLiteral("profileEmailField"));
         QVERIFY(scene.read(address));
@@ -311,7 +310,7 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->pictures = {qrScene(QStringLiteral("1000001207"), "JPG")};
-        Scene scene;
+        ProfileScene scene;
         auto *page = scene.openFind();
         scene.click(QStringLiteral("profileCameraButton"));
         QCOMPARE(desk.opened, QList<bool>{true});
@@ -329,7 +328,7 @@ private slots:
     // The e-mail typed before comes back on the find page.
     void findPagePrefillsTheLastAddress()
     {
-        Scene scene;
+        ProfileScene scene;
         scene.controller->openProfile();
         auto pending = begin(scene.controller->profileByEmail(QStringLiteral(" petra@example.com ")));
         scene.clock.advance(demoProfileMs);
@@ -363,7 +362,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        Scene scene(FakeReply::json(status, body));
+        ProfileScene scene(FakeReply::json(status, body));
         auto *page = scene.openFind();
         QVERIFY(!scene.shown(QStringLiteral("profileFindErrorBox")));
         QVERIFY(scene.read(QStringLiteral("1000001207"), true));
@@ -381,7 +380,7 @@ private slots:
     // while the first check goes on.
     void sixthDigitOpensTheProfile()
     {
-        Scene scene;
+        ProfileScene scene;
         scene.controller->openProfile();
         auto asked = begin(scene.controller->profileByEmail(QStringLiteral("ana@example.com")));
         scene.clock.advance(demoProfileMs);
@@ -417,11 +416,11 @@ private slots:
     {
         QFETCH(bool, preview);
         QFETCH(QString, hint);
-        std::unique_ptr<Scene> scene;
+        std::unique_ptr<ProfileScene> scene;
         if (preview) {
-            scene = std::make_unique<Scene>(QSize(1080, 1920), PreviewMode{});
+            scene = std::make_unique<ProfileScene>(QSize(1080, 1920), PreviewMode{});
         } else {
-            scene = std::make_unique<Scene>(QSize(1080, 1920));
+            scene = std::make_unique<ProfileScene>(QSize(1080, 1920));
         }
         scene->controller->openProfile();
         auto asked = begin(scene->controller->profileByEmail(QStringLiteral("ana@example.com")));
@@ -451,7 +450,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(bool, docked);
-        Scene scene(size);
+        ProfileScene scene(size);
         scene.controller->openProfile();
         auto asked = begin(scene.controller->profileByEmail(QStringLiteral("ana@example.com")));
         scene.clock.advance(demoProfileMs);
@@ -490,7 +489,7 @@ private slots:
     void wrongCodeEmptiesTheField()
     {
         QFETCH(QSize, size);
-        Scene scene(FakeReply::json(200, j("{'challenge':'c-1','email':'a***@example.com'}")),
+        ProfileScene scene(FakeReply::json(200, j("{'challenge':'c-1','email':'a***@example.com'}")),
                     LiveControlFixture::twoMemberships(), size);
         scene.control->server.route("POST", "/members/profile/verify",
                                     FakeReply::json(422, j("{'reason':'wrong','tries_left':2}")));
@@ -538,7 +537,7 @@ private slots:
         QFETCH(int, days);
         QFETCH(QString, text);
         QFETCH(bool, urgent);
-        Scene scene(FakeReply::json(
+        ProfileScene scene(FakeReply::json(
             200, profileJson(membership(j("'end_date':'2027-03-31','days_left':") + QByteArray::number(days)))));
         scene.openProfile();
         auto *label = scene.find<StyledLabel>(QStringLiteral("profileDaysLeft"));
@@ -566,7 +565,7 @@ private slots:
         QFETCH(int, total);
         QFETCH(QString, text);
         QFETCH(qreal, share);
-        Scene scene(FakeReply::json(200, profileJson(membership(j("'visits_left':") + QByteArray::number(left)
+        ProfileScene scene(FakeReply::json(200, profileJson(membership(j("'visits_left':") + QByteArray::number(left)
                                                               + j(",'visits_total':") + QByteArray::number(total)))));
         scene.openProfile();
         QCOMPARE(scene.text(QStringLiteral("profileVisitsLeft")), text);
@@ -588,7 +587,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, text);
         QFETCH(QColor, colour);
-        Scene scene(FakeReply::json(
+        ProfileScene scene(FakeReply::json(
             200, profileJson(j("[{'name':'Monthly','status':'") + status.toUtf8() + j("','days_left':9}]"))));
         scene.openProfile();
         auto *chip = scene.find<TintedPill>(QStringLiteral("profileStatusChip"));
@@ -602,7 +601,7 @@ private slots:
     // A frozen membership wears the primary colour, and follows the theme.
     void frozenChipFollowsThePrimaryColour()
     {
-        Scene scene(FakeReply::json(200, profileJson(j("[{'name':'Monthly','status':'frozen'}]"))));
+        ProfileScene scene(FakeReply::json(200, profileJson(j("[{'name':'Monthly','status':'frozen'}]"))));
         scene.openProfile();
         auto *chip = scene.find<TintedPill>(QStringLiteral("profileStatusChip"));
         QCOMPARE(chip->text(), QStringLiteral("Frozen"));
@@ -635,7 +634,7 @@ private slots:
         QFETCH(QByteArray, catalog);
         QFETCH(int, productTiles);
         QFETCH(bool, giftTile);
-        Scene scene(FakeReply::json(200, profileJson(membership(j("'days_left':9")))), catalog);
+        ProfileScene scene(FakeReply::json(200, profileJson(membership(j("'days_left':9")))), catalog);
         scene.openProfile();
         const bool section = productTiles > 0 || giftTile;
         QCOMPARE(scene.shown(QStringLiteral("profileShopTitle")), section);
@@ -661,7 +660,7 @@ private slots:
         const QByteArray catalog =
             j("{'memberships':[{'id':1,'name':'Monthly','amount':150000}],")
             + j("'products':[{'id':11,'name':'Water','amount':5000}],'gift_cards':{'enabled':true,'amounts':[100000]}}");
-        Scene scene(FakeReply::json(200, profileJson(membership(j("'days_left':9")))), catalog);
+        ProfileScene scene(FakeReply::json(200, profileJson(membership(j("'days_left':9")))), catalog);
         scene.openProfile();
         QCOMPARE(scene.controller->step(), KioskStep::profile);
         scene.click(button);
@@ -677,7 +676,7 @@ private slots:
     // Without a profile (the flow ended under the page) there is nothing to show.
     void noProfileShowsNothing()
     {
-        Scene scene;
+        ProfileScene scene;
         scene.controller->openProfile();
         auto *page = scene.open<ProfileScreen>();
         QVERIFY(!page->avatar());
@@ -687,7 +686,7 @@ private slots:
     // Without a membership: an invitation to choose one, which starts a sale.
     void noMembershipInvitesToChooseOne()
     {
-        Scene scene(FakeReply::json(200, profileJson("[]", 0)));
+        ProfileScene scene(FakeReply::json(200, profileJson("[]", 0)));
         scene.openProfile();
         QCOMPARE(scene.text(QStringLiteral("profileNoMembership")), QStringLiteral("No active membership"));
         QCOMPARE(scene.text(QStringLiteral("profileNoVisits")), QStringLiteral("No visits yet."));
@@ -701,7 +700,7 @@ private slots:
     // pictures are made.
     void galleryMemberIsDatedByTheGalleryClock()
     {
-        Scene scene(FakeReply::json(404, "{}"));
+        ProfileScene scene(FakeReply::json(404, "{}"));
         scene.clock.setNow(QDateTime(QDate(2024, 11, 20), QTime(9, 30)));
         scene.control->server.route(
             "POST", "/members/profile",
@@ -733,7 +732,7 @@ private slots:
         const QByteArray catalog = j("{'memberships':[{'id':1,'name':'Monthly','amount':150000}],'products':[{'id':11,'name':'")
                                    + longProduct
                                    + j("','amount':5000}],'gift_cards':{'enabled':true,'amounts':[100000]}}");
-        Scene scene(FakeReply::json(200, profileJson(membership(j("'days_left':9,'visits_left':3,'visits_total':12")),
+        ProfileScene scene(FakeReply::json(200, profileJson(membership(j("'days_left':9,'visits_left':3,'visits_total':12")),
                                                      500, name)),
                     catalog, size);
         auto *page = scene.openProfile();
@@ -757,7 +756,7 @@ private slots:
     void avatarPhotoOrInitials()
     {
         QFETCH(bool, served);
-        Scene scene(FakeReply::json(200, profileJson("[]", 1, "Ana Marija Stojanova", j(",'photo':'face-4821.png'"))));
+        ProfileScene scene(FakeReply::json(200, profileJson("[]", 1, "Ana Marija Stojanova", j(",'photo':'face-4821.png'"))));
         QImage face(64, 48, QImage::Format_RGB32);
         face.fill(Qt::darkCyan);
         QByteArray png;
@@ -783,7 +782,7 @@ private slots:
     // Every text follows a change of language.
     void textsFollowTheLanguage()
     {
-        Scene scene;
+        ProfileScene scene;
         scene.openFind();
         scene.controller->setLanguage(QStringLiteral("mk"));
         QCOMPARE(scene.text(QStringLiteral("profileFindTitle")), QStringLiteral("Мој профил"));

@@ -32,12 +32,12 @@
 
 namespace {
 
-constexpr qint64 hugeAmount = 9007199254740992; // 2^53
+constexpr qint64 hugeSummaryAmount = 9007199254740992; // 2^53
 const QString mkd = QStringLiteral("MKD");
 
 // A kiosk at the summary of a sale, with the page on screen. The clock and
 // the Control (when live) outlive the controller that runs on them.
-struct Scene {
+struct SummaryScene {
     ManualScheduler clock;
     std::unique_ptr<LiveControlFixture> control;
     std::unique_ptr<KioskController> c;
@@ -97,7 +97,7 @@ struct Scene {
 // Goes on with a sale from the step after the catalogue to the summary: a
 // new member with `member`'s details, or else the demo's member found by
 // phone; the add-ons as they are.
-void toSummary(Scene &s, const std::optional<MemberInput> &member)
+void toSummary(SummaryScene &s, const std::optional<MemberInput> &member)
 {
     for (int guard = 0; guard < 10 && s.c->step() != KioskStep::summary; ++guard) {
         switch (s.c->step()) {
@@ -182,11 +182,11 @@ private:
     MemoryTokenStore m_tokens;
 
     // A demo sale at the summary: `choose` picks what is bought.
-    std::unique_ptr<Scene> demo(const std::function<void(KioskController &)> &choose,
+    std::unique_ptr<SummaryScene> demo(const std::function<void(KioskController &)> &choose,
                                 const std::optional<MemberInput> &member = std::nullopt,
                                 QSize size = QSize(1920, 1080))
     {
-        auto s = std::make_unique<Scene>();
+        auto s = std::make_unique<SummaryScene>();
         s->c = bootDemoKiosk(s->clock, m_tokens);
         s->c->start();
         choose(*s->c);
@@ -198,11 +198,11 @@ private:
     static void monthly(KioskController &c) { c.choose(membershipById(c, 1)); }
 
     // A sale of the first membership on a Control of our own, to a new member.
-    std::unique_ptr<Scene> live(const QByteArray &catalog, const std::function<void(LiveControlFixture &)> &script = {},
+    std::unique_ptr<SummaryScene> live(const QByteArray &catalog, const std::function<void(LiveControlFixture &)> &script = {},
                                 const MemberInput &member = newMember(QStringLiteral("Petra Nova")),
                                 QSize size = QSize(1920, 1080))
     {
-        auto s = std::make_unique<Scene>();
+        auto s = std::make_unique<SummaryScene>();
         s->control = std::make_unique<LiveControlFixture>();
         s->control->setCatalog(FakeReply::json(200, catalog));
         if (script)
@@ -216,10 +216,10 @@ private:
     }
 
     // Waits for a code check on the live Control to end.
-    static void awaitCheck(Scene &s)
+    static void awaitCheck(SummaryScene &s)
     {
         QVERIFY(processEventsUntil([&] { return !s.c->checkingCode(); }));
-        Scene::settle();
+        SummaryScene::settle();
     }
 
 private slots:
@@ -621,12 +621,12 @@ private slots:
         QCOMPARE(apply->width(), CodeBlock::applyWidth);
         // A longer word widens the button rather than being cut.
         s->c->setLanguage(QStringLiteral("mk"));
-        Scene::settle();
+        SummaryScene::settle();
         QCOMPARE(apply->label(), QStringLiteral("Се проверува…"));
         QCOMPARE(apply->shownLabel(), apply->label());
         QVERIFY(apply->width() > CodeBlock::applyWidth);
         s->c->setLanguage(QStringLiteral("en"));
-        Scene::settle();
+        SummaryScene::settle();
         QCOMPARE(apply->width(), CodeBlock::applyWidth);
         QVERIFY(!s->page->payButton()->isEnabled());
         s->click(s->codes()->keyboard()->keyLabelled(QStringLiteral("Apply")));
@@ -699,7 +699,7 @@ private slots:
         s->openEntry();
         s->tap(QStringLiteral("AB"));
         s->c->setLanguage(QStringLiteral("mk"));
-        Scene::settle();
+        SummaryScene::settle();
         QVERIFY(s->page->codeEntryOpen());
         QCOMPARE(s->page->code()->text(), QStringLiteral("AB"));
         QCOMPARE(s->codes()->applyButton()->label(), QStringLiteral("Примени"));
@@ -753,7 +753,7 @@ private slots:
         const bool withAddon = addon != -1;
         const QByteArray addons = withAddon ? QStringLiteral(R"([{"id":9,"name":"Towel","amount":%1}])").arg(addon).toUtf8()
                                             : QByteArray("[]");
-        auto s = std::make_unique<Scene>();
+        auto s = std::make_unique<SummaryScene>();
         s->control = std::make_unique<LiveControlFixture>();
         s->control->setCatalog(FakeReply::json(200, catalogJson(QStringLiteral("Monthly"), price, false, addons)));
         s->c = s->control->boot(s->clock, m_tokens);
@@ -780,7 +780,7 @@ private slots:
             return;
         // A tap on Pay makes no order.
         s->page->scaffold()->scrollArea()->ensureWidgetVisible(pay);
-        Scene::settle();
+        SummaryScene::settle();
         QTest::mouseClick(pay, Qt::LeftButton);
         QCOMPARE(s->c->step(), KioskStep::summary);
         QCOMPARE(s->control->count(QStringLiteral("/orders")), 0);
@@ -832,7 +832,7 @@ private slots:
         const QString code = QString(QStringLiteral("X7")).repeated(100);
         const QByteArray addons = QStringLiteral(R"([{"id":9,"name":"%1","amount":%2,"unit":"%1"}])")
                                       .arg(longName)
-                                      .arg(hugeAmount)
+                                      .arg(hugeSummaryAmount)
                                       .toUtf8();
         const QByteArray answer =
             applied ? QStringLiteral(R"({"ok":true,"kind":"coupon","code":"%1","label":"%1","discount":%2})")
@@ -842,9 +842,9 @@ private slots:
                     : QStringLiteral(R"({"ok":false,"message":"%1"})").arg(longName).toUtf8();
         MemberInput member = newMember(longName, longName + QStringLiteral("@example.mk"), QStringLiteral("070111222"));
         member.photo = bandsPicture();
-        auto s = std::make_unique<Scene>();
+        auto s = std::make_unique<SummaryScene>();
         s->control = std::make_unique<LiveControlFixture>();
-        s->control->setCatalog(FakeReply::json(200, catalogJson(longName, hugeAmount, true, addons)));
+        s->control->setCatalog(FakeReply::json(200, catalogJson(longName, hugeSummaryAmount, true, addons)));
         s->control->server.route("POST", "/codes/check", FakeReply::json(200, answer));
         s->c = s->control->boot(s->clock, m_tokens);
         s->c->start();
@@ -873,7 +873,7 @@ private slots:
         QTRY_VERIFY(qAbs(left() - (room() - left() - column->width())) <= 1);
         QStringList faults;
         QTRY_VERIFY2((faults = layoutFaults(s->page)).isEmpty(), qPrintable(faults.join(u'\n')));
-        const QString expectedTotal = formatMoney(applied ? 0 : 2 * hugeAmount, mkd);
+        const QString expectedTotal = formatMoney(applied ? 0 : 2 * hugeSummaryAmount, mkd);
         QCOMPARE(s->card()->total()->text(), expectedTotal);
         QList<ShrinkToFitLabel *> amounts{s->card()->total()};
         for (OrderRow *row : s->card()->rows())
@@ -883,7 +883,7 @@ private slots:
             QCOMPARE(amount->shownText(), amount->text());
         if (applied)
             QCOMPARE(s->row(QStringLiteral("summaryDiscountRow"))->amount()->text(),
-                     QLatin1Char('-') + formatMoney(2 * hugeAmount, mkd));
+                     QLatin1Char('-') + formatMoney(2 * hugeSummaryAmount, mkd));
     }
 };
 

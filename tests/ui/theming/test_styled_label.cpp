@@ -74,7 +74,6 @@ QColor inkOn(const QImage &image, const QColor &ground)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Brightness)
 
 class TestStyledLabel : public QObject {
     Q_OBJECT

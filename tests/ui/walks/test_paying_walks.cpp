@@ -187,8 +187,6 @@ QStringList smallTapAreas(WalkingKiosk &kiosk, const QString &where)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Service)
-Q_DECLARE_METATYPE(OrderState)
 
 class TestPayingWalks : public QObject {
     Q_OBJECT

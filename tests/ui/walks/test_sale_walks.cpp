@@ -151,7 +151,6 @@ bool reach(WalkingKiosk &kiosk, const QString &page)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Service)
 
 class TestSaleWalks : public QObject {
     Q_OBJECT

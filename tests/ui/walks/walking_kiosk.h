@@ -7,6 +7,7 @@
 #include "scripted_orders.h"
 #include "time/manual_scheduler.h"
 
+#include <QMetaType>
 #include <QPointer>
 #include <QStringList>
 
@@ -17,6 +18,7 @@ class OnScreenKeyboard;
 class KeyboardKey;
 
 enum class Service { demo, live };
+Q_DECLARE_METATYPE(Service)
 // Whether the Control has a fiscal printer; without one the invoice goes
 // by e-mail. The demo always has one.
 enum class Printer { ready, none };

@@ -21,8 +21,8 @@
 
 namespace {
 
-struct Root : QWidget {
-    explicit Root(QSize size = QSize(1200, 800))
+struct EntryRoot : QWidget {
+    explicit EntryRoot(QSize size = QSize(1200, 800))
     {
         setObjectName(QStringLiteral("kioskRoot"));
         ThemeHost::install(this, KioskTheme::build(Appearance{}));
@@ -178,7 +178,7 @@ private slots:
         for (const bool hardware : {false, true}) {
             TextEditingController controller;
             controller.setValue(text, start, end);
-            Root root;
+            EntryRoot root;
             OnScreenKeyboard *keyboard = nullptr;
             PhysicalKeyboardInput *input = nullptr;
             if (hardware) {
@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(typableOn(layout, text), typed);
         // The keyboard itself types by the same rule.
         TextEditingController controller;
-        Root root;
+        EntryRoot root;
         auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, layout, {}, QStringLiteral("Done"),
                                                         QStringLiteral("Space"), true));
         keyboard->type(text);
@@ -240,7 +240,7 @@ private slots:
     void shiftIsOneShot()
     {
         TextEditingController controller;
-        Root root;
+        EntryRoot root;
         auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::email, {},
                                                         QStringLiteral("Done"), QStringLiteral("Space"), true));
         QTest::mouseClick(keyboard->keyLabelled(QStringLiteral("arrow_upward")), Qt::LeftButton);
@@ -264,7 +264,7 @@ private slots:
     void languageKeyLeavesTheEmailLayout()
     {
         TextEditingController controller;
-        Root root;
+        EntryRoot root;
         auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::email, {},
                                                         QStringLiteral("Done"), QStringLiteral("Space"), true));
         keyboard->press(keyboardRows(keyboard->state(), {}, {}, true).last()[2]);
@@ -308,7 +308,7 @@ private slots:
         QFETCH(QString, typed);
         static QPointingDevice *screen = QTest::createTouchDevice();
         TextEditingController controller;
-        Root root;
+        EntryRoot root;
         auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::latin, {},
                                                         QStringLiteral("Done"), QStringLiteral("Space"), true));
         QTest::QTouchEventWidgetSequence touches = QTest::touchEvent(&root, screen, false);
@@ -351,7 +351,7 @@ private slots:
     {
         TextEditingController controller;
         controller.setText(QStringLiteral("4821"));
-        Root root;
+        EntryRoot root;
         auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::numeric, {},
                                                         QStringLiteral("OK"), QStringLiteral("Space"), false));
         KeyboardKey *backspace = keyboard->keyLabelled(QStringLiteral("backspace"));
@@ -366,7 +366,7 @@ private slots:
     {
         TextEditingController controller;
         int done = 0;
-        Root root;
+        EntryRoot root;
         auto *keyboard = root.hold(new OnScreenKeyboard(m_clock, &controller, KeyboardLayout::code, [&] { ++done; },
                                                         QStringLiteral("Apply"), QStringLiteral("Space"), false));
         KeyboardKey *key = keyboard->keyLabelled(QStringLiteral("Apply"));
@@ -395,7 +395,7 @@ private slots:
         TextEditingController typed;
         TextEditingController reference;
         int done = 0;
-        Root root;
+        EntryRoot root;
         auto *relabelled = new OnScreenKeyboard(m_clock, &typed, layout, [&] { ++done; }, QString(), QString(), true);
         auto *made = new OnScreenKeyboard(m_clock, &reference, layout, {}, QStringLiteral("Продолжи"),
                                           QStringLiteral("Празно место"), true);
@@ -454,7 +454,7 @@ private slots:
         QFETCH(qreal, keyHeight);
         QFETCH(int, laidOut);
         TextEditingController controller;
-        Root root(QSize(width, 600));
+        EntryRoot root(QSize(width, 600));
         auto *keyboard = root.hold(
             new OnScreenKeyboard(m_clock, &controller, layout, {}, QStringLiteral("Done"), QStringLiteral("Space"), true));
         QCOMPARE(keyboard->width(), laidOut);
@@ -481,7 +481,7 @@ private slots:
         TextEditingController *active = &first;
         int enters = 0;
         int tabs = 0;
-        Root root;
+        EntryRoot root;
         auto *input = root.hold(new PhysicalKeyboardInput([&] { return active; }, [&] { ++enters; },
                                                           [&] { ++tabs; }, new QWidget));
         QTRY_VERIFY(input->hasFocus());
@@ -532,7 +532,7 @@ private slots:
         QFETCH(QString, text);
         TextEditingController controller;
         controller.setValue(QStringLiteral("abc"), 1, 1);
-        Root root;
+        EntryRoot root;
         auto *input = root.hold(new PhysicalKeyboardInput([&] { return &controller; }, {}, {}, new QWidget));
         QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
         QVERIFY(!input->onKey(&press));
@@ -567,7 +567,7 @@ private slots:
         QFETCH(int, tabs);
         QFETCH(int, backtabs);
         TextEditingController controller;
-        Root root;
+        EntryRoot root;
         auto *page = new QWidget;
         auto *button = new QPushButton(QStringLiteral("Start over"), page);
         button->setFocusPolicy(Qt::TabFocus);
@@ -612,7 +612,7 @@ private slots:
         for (const bool reader : {false, true}) {
             TextEditingController controller;
             controller.setText(QStringLiteral("ab"));
-            Root root;
+            EntryRoot root;
             QWidget *input = nullptr;
             if (reader) {
                 auto *page = new QWidget;
@@ -644,7 +644,7 @@ private slots:
     {
         QFETCH(bool, builtInside);
         TextEditingController controller;
-        Root root;
+        EntryRoot root;
         PhysicalKeyboardInput *input = nullptr;
         QPushButton *button = nullptr;
         if (builtInside) {
@@ -670,7 +670,7 @@ private slots:
         ManualScheduler clock;
         TextEditingController controller;
         controller.setText(QStringLiteral("4821"));
-        Root root(QSize(500, 200));
+        EntryRoot root(QSize(500, 200));
         auto *field = root.hold(new KioskTextField(clock, &controller, QStringLiteral("PIN")));
         QCOMPARE(field->focusPolicy(), Qt::NoFocus);
         QCOMPARE(field->shownText(), QStringLiteral("4821"));
@@ -690,7 +690,7 @@ private slots:
         ManualScheduler clock;
         TextEditingController controller;
         controller.setText(QString(80, QLatin1Char('W')));
-        Root root(QSize(400, 200));
+        EntryRoot root(QSize(400, 200));
         auto *field = root.hold(new KioskTextField(clock, &controller, QStringLiteral("Name")));
         field->setFocused(true);
         QTRY_COMPARE(field->borderColor(), ThemeHost::of(field).palette.primaryText);
@@ -723,7 +723,7 @@ private slots:
     {
         ManualScheduler clock;
         TextEditingController controller;
-        Root root(QSize(500, 200));
+        EntryRoot root(QSize(500, 200));
         auto *field = root.hold(new KioskTextField(clock, &controller, QStringLiteral("Email")));
         const KioskPalette &p = ThemeHost::of(field).palette;
         QCOMPARE(field->borderColor(), p.outline);

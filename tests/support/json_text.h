@@ -1,0 +1,11 @@
+#pragma once
+
+#include "api/json_read.h"
+
+#include <QByteArray>
+
+// JSON written into a test as text, parsed.
+inline Json json(const char *text)
+{
+    return JsonRead::parse(QByteArray(text));
+}
