@@ -1,11 +1,14 @@
 // What the catalogue page costs to come up: building the page and painting
 // its first frame at 1920 x 1080, median of 20 runs, on the demo catalogue
 // and with a category of 500 products (opened as the first tab, and reached
-// by a tap on its tab from the memberships); then on a large catalogue,
-// 2,000 memberships in one list and 2,000 products in one category, with
-// the memory the page takes (resident set before and after one is built).
+// by a tap on its tab from the memberships); then on a large catalogue:
+// 2,000 memberships in one list, and a shop of 2,000 products in one
+// category with nothing else to open on first. For each large one, the
+// memory its page takes: the resident set before and after the page is
+// built, in a process of its own so that neither counts the other's.
 //
 //   bench_catalog_page [--png DIR]   (DIR: the frames measured, as PNG files)
+//   bench_catalog_page --resident memberships|products   (that memory alone)
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,19 +136,38 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
 }
 
-// The resident set before and after one page on this tab is built, shown
-// and painted, the first one this kiosk builds on its catalogue (a later one
-// reuses memory the earlier ones gave back).
-std::pair<double, double> pageMemoryMb(KioskController &controller, int tab,
-                                       std::unique_ptr<QWidget> &keep)
+// A large catalogue: its name in the figures, what it sells, its frame's file.
+struct Large {
+    const char *what;
+    const char *key;
+    int memberships;
+    int products;
+    const char *png;
+};
+
+// The memberships with the shop's tab beside them; the shop alone, so that
+// its page opens on the products instead of building memberships first.
+const Large largeCatalogues[] = {
+    {"2,000 memberships", "memberships", 2000, 2000, "large-memberships.png"},
+    {"2,000 products", "products", 0, 2000, "large-products.png"},
+};
+
+// The resident set before and after the first page this process builds,
+// shows and paints: a later page would reuse memory the earlier ones gave
+// back, and count less than it takes.
+void reportResident(const Large &large)
 {
+    LiveKiosk kiosk(catalogueOf(large.memberships, large.products));
     const double before = residentMb();
-    keep = themedRoot(controller);
-    auto *page = new CatalogScreen(controller, keep.get());
-    page->selectTab(tab);
-    keep->layout()->addWidget(page);
-    showAndPaint(*keep);
-    return {before, residentMb()};
+    const std::unique_ptr<QWidget> root = themedRoot(*kiosk.controller);
+    root->layout()->addWidget(new CatalogScreen(*kiosk.controller, root.get()));
+    showAndPaint(*root);
+    const double after = residentMb();
+    std::printf("%s: resident set %.1f MB before the page, %.1f MB with it shown\n", large.what, before, after);
+    printFigure(qPrintable(QStringLiteral("catalogue page, %1, resident set before").arg(QString::fromUtf8(large.what))),
+                before, "MB");
+    printFigure(qPrintable(QStringLiteral("catalogue page, %1, resident set shown").arg(QString::fromUtf8(large.what))),
+                after, "MB");
 }
 
 } // namespace
@@ -156,6 +179,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     loadKioskFonts();
     TempSettings settingsFolder;
+    const qsizetype resident = app.arguments().indexOf(QStringLiteral("--resident"));
+    if (resident >= 0) {
+        const QString key = app.arguments().value(resident + 1);
+        for (const Large &large : largeCatalogues)
+            if (key == QLatin1String(large.key)) {
+                reportResident(large);
+                return 0;
+            }
+        std::fprintf(stderr, "bench_catalog_page: --resident takes memberships or products\n");
+        return 2;
+    }
     const QString pngDir = pngFolder(app.arguments());
     const auto png = [&](const char *name) {
         return pngDir.isEmpty() ? QString() : QDir(pngDir).filePath(QString::fromLatin1(name));
@@ -189,22 +223,13 @@ int main(int argc, char *argv[])
         printFigure("catalogue page, 500 products, tab tapped", taps, "ms");
     }
 
-    // A large catalogue: 2,000 memberships and 2,000 products, each tab in
-    // a kiosk of its own so that the first page built on it is measured.
-    for (const int tab : {0, 1}) {
-        const char *what = tab == 0 ? "2,000 memberships" : "2,000 products";
-        LiveKiosk kiosk(catalogueOf(2000, 2000));
-        KioskController &controller = *kiosk.controller;
-        std::unique_ptr<QWidget> kept;
-        const auto [before, after] = pageMemoryMb(controller, tab, kept);
-        kept.reset();
-        std::printf("%s: resident set %.1f MB before the page, %.1f MB with it shown\n", what, before, after);
-        printFigure(qPrintable(QStringLiteral("catalogue page, %1, resident set before").arg(QString::fromUtf8(what))),
-                    before, "MB");
-        printFigure(qPrintable(QStringLiteral("catalogue page, %1, resident set shown").arg(QString::fromUtf8(what))),
-                    after, "MB");
-        report(what, controller, [tab](CatalogScreen *page) { page->selectTab(tab); },
-               png(tab == 0 ? "large-memberships.png" : "large-products.png"));
+    for (const Large &large : largeCatalogues) {
+        // Its output goes where this one's does, after what this one wrote.
+        std::fflush(stdout);
+        QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--resident"), QString::fromLatin1(large.key)});
+        LiveKiosk kiosk(catalogueOf(large.memberships, large.products));
+        report(large.what, *kiosk.controller, {}, png(large.png));
     }
     return 0;
 }

@@ -33,6 +33,12 @@ namespace {
 constexpr int tabGap = 10;
 constexpr int groupGap = 16;
 constexpr int chipGap = 12;
+// No membership chip is shorter: a screen holds no more of them than this
+// counts with.
+constexpr int leastChipHeight = 100;
+// A list of memberships this long, longer than any gym's own, is built whole
+// when it opens.
+constexpr int wholeList = 60;
 constexpr int gridGap = 16;
 constexpr int inviteWidth = 520;
 // A category named at length still leaves room for the tabs beside it.
@@ -294,6 +300,7 @@ void CatalogScreen::syncBody()
         m_body = nullptr;
     }
     m_groupCards.clear();
+    m_plans.reset();
     m_grid.clear();
     if (!wanted)
         return;
@@ -312,50 +319,86 @@ void CatalogScreen::syncBody()
     }
     m_body = scrollView(Qt::Vertical, content);
     m_body->setObjectName(QStringLiteral("catalogBody"));
+    if (m_plans) {
+        const QScrollBar *bar = m_body->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, &CatalogScreen::feedPlans);
+        connect(bar, &QScrollBar::rangeChanged, this, &CatalogScreen::feedPlans);
+    }
     m_column->insertWidget(6, m_body, 1);
     fitToScreen();
 }
 
 QWidget *CatalogScreen::buildPlans(const Shown &shown)
 {
-    const Strings t = controller().t();
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("planList"));
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(groupGap);
+    column->addSpacing(4);
+    column->addStretch(1);
 
     // A catalogue without groups comes as one group without a name: its
     // header would be an empty box.
     const bool headers = !(shown.groups.size() == 1 && shown.groups.first().name.isEmpty());
-    for (qsizetype g = 0; g < shown.groups.size(); ++g) {
-        const MembershipGroup &group = shown.groups[g];
-        auto *card = new SurfaceCard(&KioskPalette::surface);
-        card->setObjectName(QStringLiteral("planGroup%1").arg(g));
-        auto *inside = new QVBoxLayout(card);
-        inside->setSpacing(0);
-        if (headers) {
-            inside->addWidget(wrapped(StyledLabel::role(&KioskTheme::headlineSmall, &KioskPalette::text), group.name,
-                                      "groupName"));
-            if (!group.description.isEmpty()) {
-                inside->addSpacing(4);
-                inside->addWidget(wrapped(StyledLabel::fixed(16, 400, &KioskPalette::muted), group.description,
-                                          "groupDescription"));
+    m_plans = PlanFeed{.groups = shown.groups, .headers = headers, .column = column};
+    // A gym's own list comes whole; a longer one a screen at a time.
+    addPlans(qMax(plansPerScreen(), wholeList));
+    return list;
+}
+
+int CatalogScreen::plansPerScreen() const
+{
+    // The window is taller than the list's view: its height leaves room for
+    // a scroll before the next batch is needed.
+    const QSize screen = Responsive::of(this).size();
+    const int perLine = qMax(1, (screen.width() + chipGap) / (PriceChip::defaultWidth + chipGap));
+    return perLine * (screen.height() / (leastChipHeight + chipGap) + 1);
+}
+
+void CatalogScreen::addPlans(int count)
+{
+    PlanFeed &feed = *m_plans;
+    const Strings t = controller().t();
+    while (count > 0 && !feed.done()) {
+        const MembershipGroup &group = feed.groups[feed.group];
+        if (!feed.row) {
+            auto *card = new SurfaceCard(&KioskPalette::surface);
+            card->setObjectName(QStringLiteral("planGroup%1").arg(feed.group));
+            auto *inside = new QVBoxLayout(card);
+            inside->setSpacing(0);
+            const int margin = cardMargin(Responsive::of(this));
+            inside->setContentsMargins(margin, margin, margin, margin);
+            if (feed.headers) {
+                inside->addWidget(wrapped(StyledLabel::role(&KioskTheme::headlineSmall, &KioskPalette::text),
+                                          group.name, "groupName"));
+                if (!group.description.isEmpty()) {
+                    inside->addSpacing(4);
+                    inside->addWidget(wrapped(StyledLabel::fixed(16, 400, &KioskPalette::muted), group.description,
+                                              "groupDescription"));
+                }
+                if (!group.features.isEmpty()) {
+                    inside->addSpacing(6);
+                    inside->addWidget(wrapped(StyledLabel::fixed(14, 400, &KioskPalette::muted),
+                                              group.features.join(QStringLiteral(" · ")), "groupFeatures"));
+                }
+                inside->addSpacing(16);
             }
-            if (!group.features.isEmpty()) {
-                inside->addSpacing(6);
-                inside->addWidget(wrapped(StyledLabel::fixed(14, 400, &KioskPalette::muted),
-                                          group.features.join(QStringLiteral(" · ")), "groupFeatures"));
-            }
-            inside->addSpacing(16);
+            feed.row = new WrappingRow(chipGap, chipGap);
+            feed.row->setObjectName(QStringLiteral("durationChips"));
+            inside->addWidget(feed.row);
+            // Before the room and the stretch at the end of the list.
+            feed.column->insertWidget(feed.column->count() - 2, card);
+            m_groupCards.append(card);
+            feed.chips.clear();
+            feed.tallest = 0;
         }
-        auto *chips = new WrappingRow(chipGap, chipGap);
-        chips->setObjectName(QStringLiteral("durationChips"));
-        QList<PriceChip *> groupChips;
+        QList<QWidget *> batch;
+        QList<PriceChip *> made;
         // In the order Control sends them: Control knows how its plans read best.
-        for (const Membership &membership : group.options) {
+        for (; count > 0 && feed.option < group.options.size(); --count, ++feed.option) {
+            const Membership &membership = group.options[feed.option];
             auto *chip = new PriceChip;
-            groupChips.append(chip);
             chip->setObjectName(QStringLiteral("durationChip%1").arg(membership.id));
             const QString days = t.days(membership.durationDays);
             const QString pill =
@@ -369,22 +412,50 @@ QWidget *CatalogScreen::buildPlans(const Shown &shown)
             chip->setTexts(membership.label.isEmpty() ? days : membership.label, pill, membership.priceText(),
                            subLine);
             connect(chip, &QAbstractButton::clicked, this, [this, membership] { controller().choose(membership); });
-            chips->addControl(chip);
+            batch.append(chip);
+            made.append(chip);
         }
+        feed.row->addControls(batch);
         // A group's chips stand equally tall, whether a saving sits beside
-        // the name or, where both do not fit, under it.
-        int tallest = 0;
-        for (const PriceChip *chip : std::as_const(groupChips))
+        // the name or, where both do not fit, under it; a taller chip in a
+        // later batch raises those before it.
+        int tallest = feed.tallest;
+        for (const PriceChip *chip : std::as_const(made))
             tallest = qMax(tallest, chip->sizeHint().height());
-        for (PriceChip *chip : std::as_const(groupChips))
+        if (tallest > feed.tallest)
+            for (PriceChip *chip : std::as_const(feed.chips))
+                chip->setMinimumHeight(tallest);
+        for (PriceChip *chip : std::as_const(made))
             chip->setMinimumHeight(tallest);
-        inside->addWidget(chips);
-        column->addWidget(card);
-        m_groupCards.append(card);
+        feed.chips += made;
+        feed.tallest = tallest;
+        if (feed.option >= group.options.size()) {
+            ++feed.group;
+            feed.option = 0;
+            feed.row = nullptr;
+        }
     }
-    column->addSpacing(4);
-    column->addStretch(1);
-    return list;
+}
+
+void CatalogScreen::feedPlans()
+{
+    if (!m_plans || m_plans->done() || m_plans->feeding || !m_body)
+        return;
+    const QScrollBar *bar = m_body->verticalScrollBar();
+    if (bar->maximum() - bar->value() >= m_body->viewport()->height())
+        return;
+    // After this turn of the event loop: the frame that shows the list, or
+    // the scroll that asked, goes out first.
+    m_plans->feeding = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, body = QPointer<QScrollArea>(m_body)] {
+            if (!m_plans || !body || body != m_body)
+                return;
+            m_plans->feeding = false;
+            addPlans(plansPerScreen());
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget *CatalogScreen::buildProducts(const Shown &shown)

@@ -9,12 +9,14 @@
 #include <optional>
 
 class ChoiceChip;
+class PriceChip;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 class StyledLabel;
 class Strings;
 class TileGrid;
+class WrappingRow;
 
 // The first page of a sale: what the kiosk sells, in tabs for the
 // memberships, each product category with something in stock, and gift
@@ -76,6 +78,12 @@ private:
     void revealCurrentTab();
     void syncBody();
     QWidget *buildPlans(const Shown &shown);
+    // The next `count` membership chips, and the group cards they reach.
+    void addPlans(int count);
+    // More chips while the list is scrolled within a screen of its end.
+    void feedPlans();
+    // How many chips a screen the size of the window holds, at least.
+    int plansPerScreen() const;
     QWidget *buildProducts(const Shown &shown);
     QWidget *buildGiftCardInvite(const Shown &shown);
     // Columns, tile heights and card margins for the window's size.
@@ -94,5 +102,20 @@ private:
     QVBoxLayout *m_column = nullptr;
     QScrollArea *m_body = nullptr;
     QList<QPointer<QWidget>> m_groupCards;
+    // How far the memberships' list is built: a long one is built a screen
+    // at a time as it scrolls, so two thousand open as fast as twenty.
+    struct PlanFeed {
+        QList<MembershipGroup> groups;
+        bool headers = true;
+        QVBoxLayout *column = nullptr; // the list's, cards go before its last two items
+        qsizetype group = 0; // the group being built
+        qsizetype option = 0; // its next membership
+        WrappingRow *row = nullptr; // that group's chips, null until its card is made
+        QList<PriceChip *> chips; // that group's chips so far
+        int tallest = 0; // the height they all stand at
+        bool feeding = false; // more are on their way
+        bool done() const { return group >= groups.size(); }
+    };
+    std::optional<PlanFeed> m_plans;
     QPointer<TileGrid> m_grid;
 };

@@ -36,10 +36,24 @@ WrappingRow::WrappingRow(int gap, int lineGap, QWidget *parent)
 
 void WrappingRow::addControl(QWidget *control)
 {
-    control->setParent(this);
-    m_controls.append({control, m_gap});
+    addControls({control});
+}
+
+void WrappingRow::addControls(const QList<QWidget *> &controls)
+{
+    for (QWidget *control : controls) {
+        control->setParent(this);
+        m_controls.append({control, m_gap});
+    }
     updateGeometry();
-    applyIfShown();
+    if (!isVisible())
+        return;
+    // A child added to a parent on screen stays hidden until shown, as with
+    // Qt's own layouts; one hidden on purpose stays so.
+    for (QWidget *control : controls)
+        if (!(control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            control->show();
+    apply();
 }
 
 void WrappingRow::setCentered(bool centered)

@@ -20,8 +20,12 @@ public:
     // `gap` between controls, `lineGap` between the lines of a wrapped row.
     WrappingRow(int gap, int lineGap, QWidget *parent = nullptr);
 
-    // A control, after those already added.
+    // A control, after those already added. On a row already on screen it
+    // shows at once, unless it was hidden on purpose.
     void addControl(QWidget *control);
+    // Controls, after those already added, laid out once for them all: a row
+    // on screen that grows by a batch at a time stays linear in its length.
+    void addControls(const QList<QWidget *> &controls);
     // A status text, after those already added, `gapBefore` from the one
     // before it on the same line.
     void addStatus(QWidget *status, int gapBefore = 0);

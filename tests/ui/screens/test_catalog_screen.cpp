@@ -16,12 +16,14 @@
 #include "widgets/tinted_pill.h"
 #include "test_main.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(Membership)
@@ -213,6 +215,60 @@ bool cutAtGrapheme(const QString &full, const QString &shown)
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, full);
     graphemes.setPosition(int(kept.size()));
     return graphemes.isAtBoundary();
+}
+
+// A row for each screen the kiosk is made for: landscape, portrait, small.
+void screenRows()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("1080x1920") << QSize(1080, 1920);
+    QTest::newRow("800x600") << QSize(800, 600);
+}
+
+// `count` memberships with ids from `first`, named by their id.
+QList<Membership> plans(qint64 first, int count)
+{
+    QList<Membership> list;
+    for (int i = 0; i < count; ++i)
+        list << plan(first + i, 100000 + i * 100, 30, QStringLiteral("Plan %1").arg(first + i));
+    return list;
+}
+
+// The membership chips made so far, as the customer reads them: card by
+// card, line by line, left to right.
+QList<PriceChip *> madeChips(const Scene &scene)
+{
+    const QWidget *list = scene.find(QStringLiteral("planList"));
+    QList<PriceChip *> chips = list->findChildren<PriceChip *>();
+    const auto at = [list](const PriceChip *chip) { return chip->mapTo(list, QPoint(0, 0)); };
+    std::sort(chips.begin(), chips.end(), [&](auto *a, auto *b) {
+        const QPoint pa = at(a);
+        const QPoint pb = at(b);
+        return std::pair(pa.y(), pa.x()) < std::pair(pb.y(), pb.x());
+    });
+    return chips;
+}
+
+// Scrolls the list to its end again and again, as a customer flicking on
+// would, until every chip of `total` is made. A batch takes a few turns of
+// the event loop to be laid out and lengthen the list, so a scroll may find
+// the end where it was; three in a row that bring nothing are a fault.
+void scrollUntilAllMade(const Scene &scene, int total)
+{
+    QScrollBar *bar = scene.page->tabBody()->verticalScrollBar();
+    qsizetype made = madeChips(scene).size();
+    for (int idle = 0; made < total && idle < 3;) {
+        bar->setValue(bar->maximum());
+        Scene::settle();
+        const qsizetype now = madeChips(scene).size();
+        idle = now > made ? 0 : idle + 1;
+        made = now;
+    }
+    QCOMPARE(made, qsizetype(total));
+    // The last batch laid out and the list lengthened by it.
+    Scene::settle();
+    Scene::settle();
 }
 
 } // namespace
@@ -854,6 +910,141 @@ private slots:
         QCOMPARE(chips.last()->labelWidget()->text(), QStringLiteral("69 days"));
     }
 
+    // A long list opens with the chips a screen needs, not all of them;
+    // scrolling to its end brings the rest a batch at a time, in Control's
+    // order, each named, placed and read out like the first.
+    void longListComesInBatches_data() { screenRows(); }
+    void longListComesInBatches()
+    {
+        QFETCH(QSize, screen);
+        constexpr int total = 600;
+        auto scene = Scene::live(catalog({group({}, plans(1, total))}), screen);
+        const QList<PriceChip *> first = madeChips(*scene);
+        QVERIFY(!first.isEmpty());
+        QVERIFY2(first.size() < total / 2, qPrintable(QString::number(first.size())));
+        // The first batch fills the list's view.
+        QScrollArea *body = scene->page->tabBody();
+        QVERIFY(body->verticalScrollBar()->maximum() > 0);
+
+        scrollUntilAllMade(*scene, total);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<PriceChip *> chips = madeChips(*scene);
+        for (int i = 0; i < total; ++i) {
+            const QString label = QStringLiteral("Plan %1").arg(i + 1);
+            QCOMPARE(chips[i]->objectName(), QStringLiteral("durationChip%1").arg(i + 1));
+            QCOMPARE(chips[i]->labelWidget()->text(), label);
+            QVERIFY(chips[i]->isVisible());
+            QCOMPARE(chips[i]->width(), 210);
+            QVERIFY2(chips[i]->accessibleName().startsWith(label + QStringLiteral(", ")),
+                     qPrintable(chips[i]->accessibleName()));
+        }
+        const QWidget *row = scene->find(QStringLiteral("durationChips"));
+        QVERIFY2(overlaps(row).isEmpty(), qPrintable(overlaps(row).join(u'\n')));
+
+        // Chips of the last batch are read out and pressed like the first.
+        for (PriceChip *chip : {chips.first(), chips.last()}) {
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(chip);
+            QCOMPARE(node->role(), QAccessible::Button);
+            QCOMPARE(node->text(QAccessible::Name), chip->accessibleName());
+            QVERIFY(node->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        }
+    }
+
+    // A tap on a chip that came with a later batch reaches the controller
+    // like one on a chip that was there from the start.
+    void chipOfALaterBatchTakesATap()
+    {
+        constexpr int total = 300;
+        auto scene = Scene::live(catalog({group({}, plans(1, total))}));
+        QVERIFY(!scene->find(QStringLiteral("durationChip%1").arg(total)));
+        scrollUntilAllMade(*scene, total);
+        if (QTest::currentTestFailed())
+            return;
+        auto *chip = scene->find<PriceChip>(QStringLiteral("durationChip%1").arg(total - 1));
+        QVERIFY(chip);
+        QScrollArea *body = scene->page->tabBody();
+        body->ensureWidgetVisible(chip);
+        Scene::settle();
+        scene->click(chip);
+        QCOMPARE(scene->controller->step(), KioskStep::member);
+        QCOMPARE(scene->controller->cart().mainItem->id, std::optional<qint64>(total - 1));
+    }
+
+    // The groups after a long one are not lost: each comes when the
+    // batches reach it, under the long one, with its header and its own
+    // chips, its card like the first.
+    void groupsAfterALongGroupComeInOrder()
+    {
+        MembershipGroup student = group("Student", plans(1001, 3));
+        student.description = QStringLiteral("With a student card");
+        const QList<MembershipGroup> groups{group("Gym", plans(1, 300)), student, group("Night", plans(2001, 2))};
+        auto scene = Scene::live(catalog(groups));
+        QVERIFY(scene->find(QStringLiteral("planGroup0")));
+        QVERIFY(!scene->find(QStringLiteral("planGroup1")));
+        scrollUntilAllMade(*scene, 305);
+        if (QTest::currentTestFailed())
+            return;
+
+        QStringList names;
+        int lastTop = -1;
+        for (int g = 0; g < groups.size(); ++g) {
+            auto *card = scene->find(QStringLiteral("planGroup%1").arg(g));
+            QVERIFY(card);
+            QVERIFY(card->isVisible());
+            QVERIFY(card->y() > lastTop);
+            lastTop = card->y();
+            names << card->findChild<StyledLabel *>(QStringLiteral("groupName"))->text();
+            QStringList ids;
+            for (const PriceChip *chip : card->findChildren<PriceChip *>())
+                ids << chip->objectName();
+            QStringList wanted;
+            for (const Membership &m : groups[g].options)
+                wanted << QStringLiteral("durationChip%1").arg(m.id);
+            QCOMPARE(ids, wanted);
+            QCOMPARE(card->layout()->contentsMargins(), scene->find(QStringLiteral("planGroup0"))->layout()->contentsMargins());
+            QVERIFY2(overlaps(card).isEmpty(), qPrintable(overlaps(card).join(u'\n')));
+        }
+        QCOMPARE(names, (QStringList{"Gym", "Student", "Night"}));
+        QCOMPARE(scene->find<StyledLabel>(QStringLiteral("groupDescription"))->text(), student.description);
+        QVERIFY(!scene->find(QStringLiteral("planGroup3")));
+    }
+
+    // A group's chips stand equally tall across batches: a taller chip in a
+    // later batch raises those made before it, and chips after a tall one
+    // stand as tall.
+    void equalHeightsAcrossBatches_data()
+    {
+        QTest::addColumn<int>("tallAt");
+        QTest::newRow("tall chip first") << 0;
+        QTest::newRow("tall chip in a later batch") << 250;
+        QTest::newRow("tall chip last") << 299;
+    }
+    void equalHeightsAcrossBatches()
+    {
+        QFETCH(int, tallAt);
+        QList<Membership> options = plans(1, 300);
+        // A saving that does not fit beside the name goes under it.
+        options[tallAt] = plan(tallAt + 1, 400000, 90, QStringLiteral("3 months + 2 weeks"), 133333, 15);
+        auto scene = Scene::live(catalog({group({}, options)}));
+        scrollUntilAllMade(*scene, 300);
+        if (QTest::currentTestFailed())
+            return;
+        auto *tall = scene->find<PriceChip>(QStringLiteral("durationChip%1").arg(tallAt + 1));
+        QVERIFY(tall->pillUnderLabel());
+        auto *plain = scene->find<PriceChip>(QStringLiteral("durationChip%1").arg(tallAt == 0 ? 2 : 1));
+        // The fixture shows the fault: left alone, a plain chip is shorter.
+        QVERIFY(plain->layout()->sizeHint().height() < tall->height());
+        for (const PriceChip *chip : madeChips(*scene))
+            QVERIFY2(chip->height() == tall->height(),
+                     qPrintable(QStringLiteral("%1 is %2 high, not %3")
+                                    .arg(chip->objectName())
+                                    .arg(chip->height())
+                                    .arg(tall->height())));
+        // The texts still at the top of the raised chips.
+        QCOMPARE(plain->labelWidget()->y(), tall->labelWidget()->y());
+    }
+
     // Five hundred products: a tile for each, in rows of three; the tiles
     // are made as the list comes near them, so opening the tab does not
     // wait for all five hundred.
@@ -890,13 +1081,7 @@ private slots:
 
     // The page fits between header and footer on each screen, whatever the
     // tab: the tab bodies scroll, the page does not.
-    void fitsEveryScreen_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-        QTest::newRow("1080x1920") << QSize(1080, 1920);
-        QTest::newRow("800x600") << QSize(800, 600);
-    }
+    void fitsEveryScreen_data() { screenRows(); }
     void fitsEveryScreen()
     {
         QFETCH(QSize, screen);
