@@ -129,6 +129,60 @@ private slots:
             }
         }
     }
+
+    // A row on screen that takes its controls in batches shows them itself
+    // and places them where a row filled before it showed has them; a
+    // control hidden on purpose stays hidden and takes no place.
+    void aRowOnScreenTakesBatches_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("batches of seven") << 7;
+        QTest::newRow("all at once") << 30;
+    }
+    void aRowOnScreenTakesBatches()
+    {
+        QFETCH(int, batch);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new WrappingRow(12, 8);
+        auto *after = new WrappingRow(12, 8);
+        column->addWidget(before);
+        column->addWidget(after);
+        const auto make = [](int i) {
+            auto *control = new QWidget;
+            control->setFixedSize(60 + 7 * (i % 5), 48);
+            return control;
+        };
+        for (int i = 0; i < 30; ++i)
+            before->addControl(make(i));
+        window.resize(500, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *hidden = make(0);
+        hidden->hide();
+        after->addControl(hidden);
+        for (int first = 0; first < 30; first += batch) {
+            QList<QWidget *> controls;
+            for (int i = first; i < qMin(30, first + batch); ++i)
+                controls << make(i);
+            if (batch == 1)
+                after->addControl(controls.first());
+            else
+                after->addControls(controls);
+            QVERIFY(controls.last()->isVisible());
+        }
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(hidden->isHidden());
+        const QList<QWidget *> placed = before->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QList<QWidget *> added = after->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        added.removeOne(hidden);
+        QCOMPARE(added.size(), placed.size());
+        QCOMPARE(after->height(), before->height());
+        for (qsizetype i = 0; i < placed.size(); ++i)
+            QCOMPARE(added[i]->geometry(), placed[i]->geometry());
+    }
 };
 
 KIOSK_TEST_MAIN(TestResponsive)
