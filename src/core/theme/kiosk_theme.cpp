@@ -1,7 +1,6 @@
 #include "theme/kiosk_theme.h"
 
 #include "theme/colors.h"
-#include "theme/kiosk_style_sheet.h"
 
 #include <QFontMetricsF>
 
@@ -152,6 +151,5 @@ KioskTheme KioskTheme::build(const Appearance &appearance)
     t.inputHint = label(20 * s, 400, 0, t.palette.muted);
 
     t.qpalette = buildQPalette(t);
-    t.styleSheet = kioskStyleSheet(t);
     return t;
 }

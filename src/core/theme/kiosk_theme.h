@@ -35,18 +35,8 @@ struct TextStyle {
 };
 
 // The whole look built from one appearance: palette, radius, font scale,
-// the type scale and the application style sheet and QPalette.
-//
-// The style sheet styles widgets by dynamic property:
-//   QPushButton kind = "filled" | "outlined" | "text"
-//   QFrame      kind = "card" (outlined = true adds a border) | "divider"
-//   QLabel      tone = "muted" | "primary" | "success" | "warning" | "danger"
-//               (drawn in the palette's readable text tone of that colour)
-//   QLineEdit   error = true
-// A property changed after the widget is shown needs
-// style()->unpolish(w); style()->polish(w) to take effect.
-// Under a style sheet a QLabel's colour comes from the sheet, not from its
-// QPalette: set a tone or a style sheet of its own instead.
+// the type scale and the QPalette. The widgets' style sheet is made from it
+// by kioskStyleSheet() (ui/theming).
 struct KioskTheme {
     KioskPalette palette;
     qreal radius = 14;     // cards; buttons use 0.7 of it, inputs 0.6
@@ -63,7 +53,6 @@ struct KioskTheme {
     TextStyle filledButtonLabel, outlinedButtonLabel, textButtonLabel;
     TextStyle inputText, inputLabel, inputHint;
 
-    QString styleSheet;
     QPalette qpalette;
 
     qreal cardRadius() const { return radius; }

@@ -1,6 +1,6 @@
 #include "theming/theme_host.h"
 
-#include "theme/kiosk_style_sheet.h"
+#include "theming/kiosk_style_sheet.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -51,7 +51,7 @@ InstalledTheme::~InstalledTheme()
 // the palette (see the sheet), so a root of its own has to name it.
 QString rootStyleSheet(const KioskTheme &theme)
 {
-    return theme.styleSheet
+    return kioskStyleSheet(theme)
            + QStringLiteral("QLineEdit { color: %1; }\n").arg(cssColor(theme.palette.text));
 }
 
@@ -81,7 +81,7 @@ void ThemeHost::installForApplication(const KioskTheme &theme)
     applicationTheme() = theme;
     QApplication::setPalette(theme.qpalette);
     QApplication::setFont(theme.bodyMedium.font());
-    app->setStyleSheet(theme.styleSheet);
+    app->setStyleSheet(kioskStyleSheet(theme));
 }
 
 void ThemeHost::markPage(QWidget *page)

@@ -2,6 +2,7 @@
 #include "theme/kiosk_palette.h"
 #include "theme/kiosk_theme.h"
 #include "theme/readable_tone.h"
+#include "theming/kiosk_style_sheet.h"
 #include "test_main.h"
 
 #include <QRegularExpression>
@@ -426,7 +427,7 @@ private slots:
 
         // The sheet carries the same numbers to the styled widgets.
         const auto sheetRadius = [&](const char *selector) {
-            return pixels(value(rule(t.styleSheet, QLatin1String(selector)), QStringLiteral("border-radius")));
+            return pixels(value(rule(kioskStyleSheet(t), QLatin1String(selector)), QStringLiteral("border-radius")));
         };
         QVERIFY(qFuzzyCompare(1 + sheetRadius(card), 1 + cardRadius));
         QVERIFY(qFuzzyCompare(1 + sheetRadius(filled), 1 + buttonRadius));
@@ -463,7 +464,7 @@ private slots:
             QVERIFY(KioskThemes::contrastRatio(t.inputHint.color, ground) >= 4.5);
 
         const auto sheetFont = [&](const char *selector) {
-            return pixels(value(rule(t.styleSheet, QLatin1String(selector)), QStringLiteral("font-size")));
+            return pixels(value(rule(kioskStyleSheet(t), QLatin1String(selector)), QStringLiteral("font-size")));
         };
         // In whole pixels, as the styled widgets' fonts take them.
         QCOMPARE(sheetFont(filled), qreal(qRound(20 * scale)));
@@ -472,7 +473,7 @@ private slots:
         // A line edit shows its hint in its own font.
         QCOMPARE(sheetFont(lineEdit), qreal(qRound(20 * scale)));
         for (const char *selector : {filled, outlined, textButton})
-            QCOMPARE(value(rule(t.styleSheet, QLatin1String(selector)), QStringLiteral("font-weight")),
+            QCOMPARE(value(rule(kioskStyleSheet(t), QLatin1String(selector)), QStringLiteral("font-weight")),
                      QStringLiteral("600"));
     }
 
@@ -488,7 +489,7 @@ private slots:
         QFETCH(Appearance, appearance);
         const KioskTheme t = KioskTheme::build(appearance);
         const KioskPalette &p = t.palette;
-        const QString &s = t.styleSheet;
+        const QString s = kioskStyleSheet(t);
         const auto name = [](const QColor &c) { return c.name(QColor::HexRgb); };
 
         QCOMPARE(value(rule(s, QLatin1String(filled)), QStringLiteral("background-color")), name(p.primary));

@@ -1,5 +1,6 @@
 #include "theming/kiosk_colors.h"
 #include "theming/kiosk_fonts.h"
+#include "theming/kiosk_style_sheet.h"
 #include "theming/theme_host.h"
 #include "test_main.h"
 #include "test_rerun.h"
@@ -426,7 +427,7 @@ private slots:
         ThemeHost::installForApplication(t);
         QCOMPARE(ThemeHost::of(&lone).palette, t.palette);
         QCOMPARE(KioskColors::of(nullptr).palette, t.palette);
-        QCOMPARE(qApp->styleSheet(), t.styleSheet);
+        QCOMPARE(qApp->styleSheet(), kioskStyleSheet(t));
 
         // A root of its own still wins over the application's theme.
         QWidget root;

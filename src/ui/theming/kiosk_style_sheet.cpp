@@ -1,4 +1,4 @@
-#include "theme/kiosk_style_sheet.h"
+#include "theming/kiosk_style_sheet.h"
 
 #include "theme/colors.h"
 #include "theme/kiosk_theme.h"
