@@ -274,6 +274,32 @@ QString a() { return get(QStringLiteral("per_day")) + o.get("no") + call(u"per_d
         QCOMPARE(readCalls(code, ownMembers), expected);
     }
 
+    void otherReceiversAreFound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("another name") << QStringLiteral("strings.get(QStringLiteral(\"welcome_back\"));\n"
+                                                        "m_texts->call(u\"step_of\"_s, p);")
+                                      << QStringList{"1 strings welcome_back", "2 m_texts step_of"};
+        QTest::newRow("named t") << QStringLiteral("t.get(\"a\"); c.t().get(\"b\"); c->t().call(\"c\", {});")
+                                 << QStringList{};
+        QTest::newRow("no text") << QStringLiteral("saver.call(QStringLiteral(\"Inhibit\"), cookie);\n"
+                                                   "network.get(request); job.get(); map.get(key);\n"
+                                                   "json.get(\"Not-a-key\");")
+                                 << QStringList{};
+    }
+
+    void otherReceiversAreFound()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, expected);
+        QStringList found;
+        for (const Call &call : TextCallScan::callsOnOtherReceivers(Source(QStringLiteral("fixture.cpp"), code)))
+            found << QString::number(call.line) + u' ' + call.receiver + u' ' + call.keys.join(u'|');
+        QCOMPARE(found, expected);
+    }
+
     void patternsReadKeysButNotComparisons()
     {
         const Source source(QStringLiteral("fixture.cpp"), QStringLiteral(R"(
@@ -313,6 +339,20 @@ QString a() { return get(QStringLiteral("per_day")) + o.get("no") + call(u"per_d
             if (!seen.contains(&built))
                 problems << QStringLiteral("builtKeys() lists `%1` in %2, which no longer asks for a text with it")
                                 .arg(QLatin1String(built.argument), QLatin1String(built.file));
+        QVERIFY2(problems.isEmpty(), qPrintable(u'\n' + problems.join(u'\n')));
+    }
+
+    void textsAreAskedOfT()
+    {
+        // The other checks read the calls on a Strings named t; one by
+        // another name would slip past them.
+        QStringList problems;
+        for (const Source &source : codeBase())
+            for (const Call &call : TextCallScan::callsOnOtherReceivers(source))
+                problems << QStringLiteral("%1: %2(\"%3\") on `%4`: ask for texts of a Strings named t (or t()) so "
+                                           "that test_strings_used.cpp checks them")
+                                .arg(callPlace(call), call.fills ? QStringLiteral("call") : QStringLiteral("get"),
+                                     call.keys.join(u'|'), call.receiver);
         QVERIFY2(problems.isEmpty(), qPrintable(u'\n' + problems.join(u'\n')));
     }
 

@@ -155,6 +155,12 @@ bool literalKeys(const Source &source, Span span, QStringList *keys)
     return true;
 }
 
+bool keyLike(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[a-z][a-z0-9]*(?:_[a-z0-9]+)*$"));
+    return pattern.match(text).hasMatch();
+}
+
 QStringList inlineNames(const Source &source, Span span)
 {
     QStringList names;
@@ -167,6 +173,36 @@ QStringList inlineNames(const Source &source, Span span)
             names.append(lit.text);
     }
     return names;
+}
+
+// The calls `pattern` finds; its group "verb" is get or call, and a group
+// "receiver" when there is one.
+QList<Call> callsMatching(const Source &source, const QRegularExpression &pattern)
+{
+    const QString &m = source.masked();
+    QList<Call> calls;
+    for (auto it = pattern.globalMatch(m); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        qsizetype end = 0;
+        const QList<Span> args = arguments(m, match.capturedEnd(), &end);
+        if (args.isEmpty() || args.first().from >= args.first().to)
+            continue;
+        Call call;
+        call.file = source.path();
+        call.line = source.lineAt(match.capturedStart());
+        call.fills = match.captured(u"verb") == u"call";
+        call.argument = collapsed(m, source.code(), args.first());
+        if (!literalKeys(source, args.first(), &call.keys))
+            call.keys.clear();
+        if (call.fills && args.size() > 1) {
+            call.namesKnown = m.at(args.at(1).from) == u'{';
+            if (call.namesKnown)
+                call.names = inlineNames(source, args.at(1));
+        }
+        call.receiver = match.captured(u"receiver");
+        calls.append(call);
+    }
+    return calls;
 }
 
 } // namespace
@@ -270,47 +306,33 @@ QStringList Source::valuesIn(qsizetype from, qsizetype to) const
 
 QList<Call> textCalls(const Source &source, bool ownMembers)
 {
-    static const QRegularExpression onStrings(QStringLiteral(R"(\bt(?:\s*\(\s*\))?\s*\.\s*(get|call)\s*\()"));
-    static const QRegularExpression unqualified(QStringLiteral(R"((?<![\w.>:~])(get|call)\s*\()"));
-    const QString &m = source.masked();
-    QList<Call> calls;
-    auto scan = [&](const QRegularExpression &pattern) {
-        for (auto it = pattern.globalMatch(m); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            qsizetype end = 0;
-            const QList<Span> args = arguments(m, match.capturedEnd(), &end);
-            if (args.isEmpty() || args.first().from >= args.first().to)
-                continue;
-            Call call;
-            call.file = source.path();
-            call.line = source.lineAt(match.capturedStart());
-            call.fills = match.captured(1) == u"call";
-            call.argument = collapsed(m, source.code(), args.first());
-            if (!literalKeys(source, args.first(), &call.keys))
-                call.keys.clear();
-            if (call.fills && args.size() > 1) {
-                call.namesKnown = m.at(args.at(1).from) == u'{';
-                if (call.namesKnown)
-                    call.names = inlineNames(source, args.at(1));
-            }
-            calls.append(call);
-        }
-    };
-    scan(onStrings);
+    static const QRegularExpression onStrings(QStringLiteral(R"(\bt(?:\s*\(\s*\))?\s*\.\s*(?<verb>get|call)\s*\()"));
+    static const QRegularExpression unqualified(QStringLiteral(R"((?<![\w.>:~])(?<verb>get|call)\s*\()"));
+    QList<Call> calls = callsMatching(source, onStrings);
     if (ownMembers)
-        scan(unqualified);
+        calls += callsMatching(source, unqualified);
     std::sort(calls.begin(), calls.end(), [](const Call &a, const Call &b) { return a.line < b.line; });
     return calls;
 }
 
+QList<Call> callsOnOtherReceivers(const Source &source)
+{
+    static const QRegularExpression anyReceiver(
+        QStringLiteral(R"(\b(?<receiver>\w+)(?:\s*\(\s*\))?\s*(?:\.|->)\s*(?<verb>get|call)\s*\()"));
+    QList<Call> stray;
+    for (const Call &call : callsMatching(source, anyReceiver))
+        if (call.receiver != u"t" && !call.keys.isEmpty() && std::all_of(call.keys.cbegin(), call.keys.cend(), keyLike))
+            stray.append(call);
+    return stray;
+}
+
 QStringList keysMatching(const Source &source, const QRegularExpression &pattern)
 {
-    static const QRegularExpression keyLike(QStringLiteral("^[a-z][a-z0-9]*(?:_[a-z0-9]+)*$"));
     QStringList keys;
     for (auto it = pattern.globalMatch(source.masked()); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         for (const QString &value : source.valuesIn(match.capturedStart(), match.capturedEnd()))
-            if (keyLike.match(value).hasMatch() && !keys.contains(value))
+            if (keyLike(value) && !keys.contains(value))
                 keys.append(value);
     }
     return keys;

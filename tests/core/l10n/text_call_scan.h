@@ -45,6 +45,7 @@ struct Call {
     QString file;
     int line = 0;
     bool fills = false;  // call() rather than get()
+    QString receiver;    // what it is called on, when the pattern reads it
     QString argument;    // the key expression, comments dropped, spaces collapsed
     // The keys it can hand over when written as literals (a ternary of them
     // included); empty when the key is built at run time.
@@ -59,6 +60,10 @@ struct Call {
 // `t()` (how the code base names its Strings), and unqualified ones inside
 // Strings' own source.
 QList<Call> textCalls(const Source &source, bool ownMembers);
+
+// get() and call() with a literal, key-like first argument on a receiver not
+// named `t`: texts asked of a Strings by another name would escape the check.
+QList<Call> callsOnOtherReceivers(const Source &source);
 
 // Key-like values (lower-case words joined by '_') among the literals in
 // every match of `pattern` in `source`.
