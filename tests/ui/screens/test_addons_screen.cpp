@@ -23,7 +23,7 @@ QList<qint64> ids(const QList<AddonTile *> &tiles)
 
 // Add-ons offered after a membership bought by a known member, on a Control
 // with three add-ons, one of them out of stock.
-const QByteArray catalog =
+const QByteArray addonsCatalog =
     R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],)"
     R"("addons":[{"id":110,"name":"Water 0.5 l","amount":6000},)"
     R"({"id":111,"name":"Protein shake","amount":15000},)"
@@ -68,7 +68,7 @@ private slots:
     void outOfStockIsNotOffered()
     {
         LiveControlFixture control;
-        control.setCatalog(FakeReply::json(200, catalog));
+        control.setCatalog(FakeReply::json(200, addonsCatalog));
         ManualScheduler clock;
         auto c = control.boot(clock, m_tokens);
         c->start();
@@ -84,7 +84,7 @@ private slots:
     void tilesFollowTheCatalogue()
     {
         LiveControlFixture control;
-        control.setCatalog(FakeReply::json(200, catalog));
+        control.setCatalog(FakeReply::json(200, addonsCatalog));
         ManualScheduler clock;
         auto c = control.boot(clock, m_tokens);
         c->start();
