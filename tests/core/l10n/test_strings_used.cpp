@@ -178,6 +178,17 @@ QStringList builtValues(const BuiltKey &built, QStringList *problems)
     return keys;
 }
 
+// The keys a call can ask for: those written at it, else the values
+// builtKeys() gives for it (keysInCodeAreInBothTables names what is wrong there).
+QStringList keysAskedBy(const Call &call)
+{
+    if (!call.keys.isEmpty())
+        return call.keys;
+    const BuiltKey *built = builtKeyFor(call);
+    QStringList ignored;
+    return built ? builtValues(*built, &ignored) : QStringList();
+}
+
 QString callPlace(const Call &call)
 {
     return call.file + u':' + QString::number(call.line);
@@ -408,7 +419,7 @@ QString a() { return get(QStringLiteral("per_day")) + o.get("no") + call(u"per_d
         // get() leaves ":name" on screen; call() must name every placeholder.
         QStringList problems;
         for (const Call &call : allTextCalls()) {
-            for (const QString &key : call.keys) {
+            for (const QString &key : keysAskedBy(call)) {
                 const QStringList wanted = TextCallScan::placeholders(englishTexts().value(key));
                 if (!call.fills && !wanted.isEmpty())
                     problems << QStringLiteral("%1: get(\"%2\") shows :%3 as it is; fill it with call()")
