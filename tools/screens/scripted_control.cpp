@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 #include <QHttpServerResponse>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
@@ -54,9 +56,12 @@ void ScriptedControl::answer(QHttpServerResponder &&responder, const QByteArray 
 {
     // Written from a timer and always within the kiosk's time limit, so that
     // no request of the gallery ends by the kiosk giving up on it.
+    // A kiosk that moved on meanwhile has closed the connection, and
+    // QtHttpServer 6.4 deletes the socket under the responder.
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-    QTimer::singleShot(m_orderDelayMs, &m_server, [held, body, status] {
-        held->write(body, "application/json; charset=utf-8", QHttpServerResponder::StatusCode(status));
+    QTimer::singleShot(m_orderDelayMs, &m_server, [held, body, status, alive = QPointer<QTcpSocket>(held->socket())] {
+        if (alive)
+            held->write(body, "application/json; charset=utf-8", QHttpServerResponder::StatusCode(status));
     });
 }
 
