@@ -80,33 +80,6 @@ public:
     QString assetUrl(const QString &name) const;
     QMap<QString, QString> assetHeaders() const;
 
-    // Runs one service call that the kiosk can do without: a failure becomes a
-    // "control: " debug line and an absent result.
-    template <typename T>
-    static QCoro::Task<std::optional<T>> _safe(QCoro::Task<T> call)
-    {
-        try {
-            // A named local: g++ 12 mishandles a co_await inside co_return.
-            T value = co_await std::move(call);
-            co_return std::optional<T>(std::move(value));
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("control: ") + failureText(std::current_exception());
-        }
-        co_return std::nullopt;
-    }
-
-    // _safe for a call without a value: true when it succeeded.
-    static QCoro::Task<bool> _safeVoid(QCoro::Task<void> call)
-    {
-        try {
-            co_await std::move(call);
-            co_return true;
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("control: ") + failureText(std::current_exception());
-        }
-        co_return false;
-    }
-
     // The sale (purchase flow).
     QList<KioskStep> flow() const;
     std::optional<int> stepIndexOf(KioskStep step) const;
@@ -197,12 +170,38 @@ public:
     bool refreshTimerRunning() const { return m_refreshTimer.isActive(); }
     int idleSecondsLeft() const { return m_idleSecondsLeft; }
     bool settingsLoaded() const { return m_settingsLoaded; }
-    quint64 pollGeneration() const { return m_pollGeneration; }
 
 Q_SIGNALS:
     void changed();
 
 private:
+    // Runs one service call that the kiosk can do without: a failure becomes a
+    // "control: " debug line and an absent result.
+    template <typename T>
+    static QCoro::Task<std::optional<T>> _safe(QCoro::Task<T> call)
+    {
+        try {
+            // A named local: g++ 12 mishandles a co_await inside co_return.
+            T value = co_await std::move(call);
+            co_return std::optional<T>(std::move(value));
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("control: ") + failureText(std::current_exception());
+        }
+        co_return std::nullopt;
+    }
+
+    // _safe for a call without a value: true when it succeeded.
+    static QCoro::Task<bool> _safeVoid(QCoro::Task<void> call)
+    {
+        try {
+            co_await std::move(call);
+            co_return true;
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("control: ") + failureText(std::current_exception());
+        }
+        co_return false;
+    }
+
     // Taken before an await and asked after it: whether what the await was
     // for is still wanted. The controller must still live and not be
     // disposed, and the generation it was taken in must still be current:

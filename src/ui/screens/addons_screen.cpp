@@ -176,8 +176,6 @@ void AddonsScreen::sync()
     m_noThanks->setLabel(t.get(QStringLiteral("no_thanks")));
     const QString next = t.get(QStringLiteral("continue"));
     m_continue->setLabel(c.cart().addons.isEmpty() ? next : next + QStringLiteral("  ·  ") + c.cart().totalText());
-    for (BigButton *b : {m_noThanks, m_continue})
-        b->setAccessibleName(b->label());
     // Last, as each removal notifies and shows the page again.
     for (const CartItem &addon : std::as_const(gone)) {
         Product product;

@@ -91,8 +91,6 @@ AgreementDialog::AgreementDialog(QWidget *context, KioskController &controller, 
     m_agree->setObjectName(QStringLiteral("agreementAgree"));
     m_agree->setIconName(QStringLiteral("check"));
     m_agree->setExpand(true);
-    for (BigButton *b : {m_close, m_agree})
-        b->setAccessibleName(b->label());
     connect(m_close, &QPushButton::clicked, this, [this] {
         m_controller.touch();
         close(false);

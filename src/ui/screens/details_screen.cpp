@@ -182,7 +182,6 @@ void DetailsScreen::sync()
         tick->setState(ticked, (m_showAgreementErrors || m_markedNew.contains(id)) && !ticked);
     }
     m_continue->setLabel(t.get(QStringLiteral("continue")));
-    m_continue->setAccessibleName(m_continue->label());
     m_keyboard->setController(m_values[m_focus]);
     m_keyboard->setKeyboardLayout(layoutFor(m_focus));
     m_keyboard->setDoneLabel(t.get(QString::fromLatin1(m_focus == phone ? "keyboard_done" : "continue")));

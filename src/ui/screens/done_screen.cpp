@@ -156,7 +156,6 @@ void DoneScreen::sync()
         m_account->sync(t);
 
     m_finish->setLabel(t.get(QStringLiteral("finish")));
-    m_finish->setAccessibleName(m_finish->label());
     m_countdown->setText(
         t.call(QStringLiteral("auto_finish"), {{QStringLiteral("seconds"), QString::number(c.idleSecondsLeft())}}));
 }

@@ -86,7 +86,6 @@ void EmailScreen::sync()
     m_field->setLabel(t.get(QStringLiteral("email")));
     m_field->setError(m_error);
     m_continue->setLabel(t.get(QStringLiteral("continue")));
-    m_continue->setAccessibleName(m_continue->label());
     m_keyboard->setDoneLabel(t.get(QStringLiteral("continue")));
     m_keyboard->setSpaceLabel(t.get(QStringLiteral("space")));
 }

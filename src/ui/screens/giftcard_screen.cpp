@@ -201,11 +201,9 @@ void GiftCardScreen::sync()
     const QList<qint64> &amounts = m_shownGift.amounts;
     for (qsizetype i = 0; i < m_chips.size() && i < amounts.size(); ++i) {
         m_chips[i]->setChosen(!m_custom && m_selected == amounts[i]);
-        m_chips[i]->setAccessibleName(m_chips[i]->label());
     }
     if (m_other) {
         m_other->setLabel(t.get(QStringLiteral("gift_card_other")));
-        m_other->setAccessibleName(m_other->label());
         m_other->setChosen(m_custom);
     }
     for (int i = 0; i < 4; ++i) {
@@ -219,7 +217,6 @@ void GiftCardScreen::sync()
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
     m_continue->setLabel(t.get(QStringLiteral("continue")));
-    m_continue->setAccessibleName(m_continue->label());
     m_keyboard->setController(m_values[m_focus]);
     m_keyboard->setKeyboardLayout(layoutFor(m_focus));
     m_keyboard->setDoneLabel(t.get(QStringLiteral("keyboard_done")));

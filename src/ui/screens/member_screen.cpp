@@ -375,7 +375,6 @@ void MemberScreen::sync()
     m_scanCard->setBusy(m_busy);
 
     m_camera->setLabel(t.get(QStringLiteral("scan_with_camera")));
-    m_camera->setAccessibleName(m_camera->label());
     m_camera->setEnabled(!m_busy);
 
     m_typeTitle->setText(t.get(QStringLiteral("or_type")));
@@ -383,7 +382,6 @@ void MemberScreen::sync()
     m_field->setLabel(t.get(QStringLiteral("phone_or_email")));
     m_field->setFocused(m_typing);
     m_find->setLabel(t.get(QStringLiteral("find_me")));
-    m_find->setAccessibleName(m_find->label());
     m_find->setEnabled(!m_busy);
     m_findBox->setVisible(m_typing);
 

@@ -124,7 +124,6 @@ void PhotoScreen::sync()
         {m_take, "take_photo"}, {m_use, "use_photo"}, {m_retake, "retake"}, {m_skip, "skip"}};
     for (const auto &[b, key] : labels) {
         b->setLabel(t.get(QString::fromLatin1(key)));
-        b->setAccessibleName(b->label());
     }
     m_buttons->updateGeometry();
 }

@@ -126,7 +126,6 @@ void ProfileCodeScreen::sync()
     m_keyboard->setDoneLabel(t.get(QStringLiteral("profile_open")));
     m_keyboard->setSpaceLabel(t.get(QStringLiteral("space")));
     m_resend->setLabel(t.get(QStringLiteral("profile_resend")));
-    m_resend->setAccessibleName(m_resend->label());
     m_resend->setEnabled(!controller().profileBusy());
 }
 

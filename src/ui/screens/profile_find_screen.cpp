@@ -167,7 +167,6 @@ void ProfileFindScreen::sync()
                          t.get(QStringLiteral("scan_waiting")));
     m_scanCard->setBusy(busy);
     m_camera->setLabel(t.get(QStringLiteral("scan_with_camera")));
-    m_camera->setAccessibleName(m_camera->label());
     m_camera->setEnabled(!busy);
 
     m_emailTitle->setText(t.get(QStringLiteral("profile_or_email")));
@@ -176,7 +175,6 @@ void ProfileFindScreen::sync()
     m_field->setLabel(t.get(QStringLiteral("email")));
     m_field->setFocused(m_emailMode);
     m_send->setLabel(t.get(QStringLiteral("profile_send_code")));
-    m_send->setAccessibleName(m_send->label());
     m_send->setEnabled(ProfileRules::emailLooksRight(m_email.text()) && !busy);
     m_sendBox->setVisible(m_emailMode);
     if (m_keyboard) {

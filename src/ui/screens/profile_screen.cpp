@@ -183,7 +183,6 @@ void ProfileScreen::buildCards(const Built &built)
     column->addSpacing(24);
     auto *done = new BigButton(t.get(QStringLiteral("profile_done")), m_cards);
     done->setObjectName(QStringLiteral("profileDone"));
-    done->setAccessibleName(done->label());
     done->setIconName(QStringLiteral("check"));
     done->setOutlined(true);
     done->setExpand(true);

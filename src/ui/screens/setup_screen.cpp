@@ -437,7 +437,6 @@ void SetupScreen::sync()
     m_title->setText(t.get(QStringLiteral("setup_title")));
     if (auto *close = qobject_cast<LinkButton *>(m_closeButton)) {
         close->setLabel(t.get(QStringLiteral("setup_close")));
-        close->setAccessibleName(close->label());
     }
     if (!m_unlocked) {
         syncLocked();
@@ -470,7 +469,6 @@ void SetupScreen::sync()
     m_newPinField->setFocused(m_active == newPin);
 
     m_testButton->setLabel(t.get(m_testing ? QStringLiteral("setup_testing") : QStringLiteral("setup_test")));
-    m_testButton->setAccessibleName(m_testButton->label());
     m_testButton->setEnabled(!m_testing);
     m_testProgress->setVisible(m_testing);
     m_testOkIcon->setVisible(m_testResult && m_testOk);
@@ -498,11 +496,9 @@ void SetupScreen::sync()
 
     if (m_backButton) {
         m_backButton->setLabel(t.get(QStringLiteral("setup_back")));
-        m_backButton->setAccessibleName(m_backButton->label());
         m_backButton->setEnabled(!m_saving);
     }
     m_saveButton->setLabel(t.get(QStringLiteral("setup_save")));
-    m_saveButton->setAccessibleName(m_saveButton->label());
     m_saveButton->setEnabled(!m_saving);
     m_saveProgress->setVisible(m_saving);
     if (m_autoClose)

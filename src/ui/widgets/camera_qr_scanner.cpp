@@ -93,7 +93,6 @@ void CameraQrScanner::sync()
     m_title->setText(t.get(QStringLiteral("camera_scan_title")));
     m_sub->setText(t.get(QStringLiteral("camera_scan_sub")));
     m_cancel->setLabel(t.get(QStringLiteral("cancel")));
-    m_cancel->setAccessibleName(m_cancel->label());
 
     const int side = squareSide();
     m_square->setSide(side);
