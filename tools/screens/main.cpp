@@ -17,6 +17,7 @@
 #include "screens/photo_screen.h"
 #include "chrome/idle_warning.h"
 #include "screens/placeholder_page.h"
+#include "screens/scanner_surroundings.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/camera_qr_scanner.h"
@@ -341,7 +342,7 @@ int main(int argc, char *argv[])
         const GalleryCamera camera = makeCamera();
         gallery.render(name, *c, [&](QWidget *root) {
             auto *page = new PlaceholderPage(*c, root);
-            CameraQrScanner::show(root, *c);
+            CameraQrScanner::show(root, scannerSurroundingsOf(*c));
             return page;
         });
     }

@@ -15,6 +15,7 @@
 #include "widgets/responsive.h"
 #include "screens/cards_keyboard.h"
 #include "screens/reader_scan.h"
+#include "screens/scanner_surroundings.h"
 #include "screens/scan_card.h"
 
 #include <QEvent>
@@ -470,7 +471,7 @@ QCoro::Task<void> MemberScreen::_scanWithCamera()
 {
     controller().touch();
     QPointer<MemberScreen> self(this);
-    const std::optional<QString> text = co_await CameraQrScanner::show(this, controller());
+    const std::optional<QString> text = co_await CameraQrScanner::show(this, scannerSurroundingsOf(controller()));
     if (!self)
         co_return;
     _takeFocus();

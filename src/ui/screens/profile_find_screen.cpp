@@ -4,6 +4,7 @@
 #include "screens/profile_rules.h"
 #include "screens/reader_scan.h"
 #include "screens/scan_card.h"
+#include "screens/scanner_surroundings.h"
 #include "state/kiosk_controller.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
@@ -266,7 +267,7 @@ QCoro::Task<void> ProfileFindScreen::_scanWithCamera()
 {
     controller().touch();
     QPointer<ProfileFindScreen> self(this);
-    const std::optional<QString> text = co_await CameraQrScanner::show(this, controller());
+    const std::optional<QString> text = co_await CameraQrScanner::show(this, scannerSurroundingsOf(controller()));
     if (!self)
         co_return;
     _takeFocus();

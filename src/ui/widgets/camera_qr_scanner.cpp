@@ -2,7 +2,6 @@
 
 #include "camera/kiosk_camera.h"
 #include "camera/qr_decoder.h"
-#include "state/kiosk_controller.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/camera_square.h"
@@ -10,12 +9,12 @@
 #include <QCoro/QCoroFuture>
 #include <QVBoxLayout>
 
-QCoro::Task<std::optional<QString>> CameraQrScanner::show(QWidget *context, KioskController &controller)
+QCoro::Task<std::optional<QString>> CameraQrScanner::show(QWidget *context, Surroundings surroundings)
 {
     // Outlives the dialog, so that a dialog destroyed with its window still
     // answers (with none).
     auto outcome = std::make_shared<Outcome>();
-    auto *dialog = new CameraQrScanner(context, controller, outcome);
+    auto *dialog = new CameraQrScanner(context, std::move(surroundings), outcome);
     dialog->QWidget::show();
     dialog->setFocus();
     dialog->_open();
@@ -34,8 +33,8 @@ CameraQrScanner *CameraQrScanner::current(QWidget *context)
     return nullptr;
 }
 
-CameraQrScanner::CameraQrScanner(QWidget *context, KioskController &controller, std::shared_ptr<Outcome> outcome)
-    : ModalOverlay(context), m_controller(controller), m_outcome(std::move(outcome))
+CameraQrScanner::CameraQrScanner(QWidget *context, Surroundings surroundings, std::shared_ptr<Outcome> outcome)
+    : ModalOverlay(context), m_surroundings(std::move(surroundings)), m_outcome(std::move(outcome))
 {
     setObjectName(QStringLiteral("cameraQrScanner"));
 
@@ -63,7 +62,7 @@ CameraQrScanner::CameraQrScanner(QWidget *context, KioskController &controller, 
     content()->addSpacing(22);
     content()->addWidget(m_cancel, 0, Qt::AlignHCenter);
     connect(this, &ModalOverlay::roomChanged, this, &CameraQrScanner::sync);
-    connect(&m_controller, &KioskController::changed, this, &CameraQrScanner::sync);
+    m_surroundings.onChange(this, [this] { sync(); });
     sync();
 }
 
@@ -89,7 +88,7 @@ int CameraQrScanner::squareSide() const
 
 void CameraQrScanner::sync()
 {
-    const Strings t = m_controller.t();
+    const Strings t = m_surroundings.texts();
     m_title->setText(t.get(QStringLiteral("camera_scan_title")));
     m_sub->setText(t.get(QStringLiteral("camera_scan_sub")));
     m_cancel->setLabel(t.get(QStringLiteral("cancel")));
@@ -111,7 +110,7 @@ void CameraQrScanner::sync()
 QCoro::Task<void> CameraQrScanner::_open()
 {
     QPointer<CameraQrScanner> self(this);
-    m_timeout = m_controller.scheduler().singleShot(timeoutMs, [this] { _close(std::nullopt); });
+    m_timeout = m_surroundings.clock.singleShot(timeoutMs, [this] { _close(std::nullopt); });
     std::shared_ptr<KioskCamera> camera = co_await KioskCamera::open(true);
     if (!self || self->m_closed) {
         KioskCamera::release(std::move(camera));
@@ -125,7 +124,7 @@ QCoro::Task<void> CameraQrScanner::_open()
     const bool streams = co_await camera->streamLuminance();
     if (!self || self->m_closed || streams)
         co_return;
-    co_await _captureLoop(self, camera, m_controller.scheduler());
+    co_await _captureLoop(self, camera, m_surroundings.clock);
 }
 
 QCoro::Task<void> CameraQrScanner::_captureLoop(QPointer<CameraQrScanner> self, std::shared_ptr<KioskCamera> camera,
@@ -144,7 +143,7 @@ QCoro::Task<void> CameraQrScanner::_captureLoop(QPointer<CameraQrScanner> self, 
             const std::optional<QrDecoder::Reading> reading = co_await QrDecoder::decodeInBackground(picture);
             if (!self || self->m_closed)
                 break;
-            self->m_controller.touch();
+            self->m_surroundings.stillThere();
             const QString text = reading ? reading->text.trimmed() : QString();
             if (!text.isEmpty()) {
                 self->_close(text);

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "l10n/strings.h"
 #include "time/one_shot.h"
 #include "time/scheduler.h"
 #include "widgets/modal_overlay.h"
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class BigButton;
 class CameraSquare;
 class KioskCamera;
-class KioskController;
 class StyledLabel;
 
 // The dialog in which a member holds the member app's QR code up to the
@@ -26,8 +27,21 @@ public:
     static constexpr qint64 timeoutMs = 60'000;
     static constexpr qint64 retryPauseMs = 500;
 
+    // What the dialog needs of the kiosk around it.
+    struct Surroundings {
+        // Times the dialog out.
+        Scheduler &clock;
+        // The dialog's texts, in the language of the moment.
+        std::function<Strings()> texts;
+        // A picture was read: the customer is still there.
+        std::function<void()> stillThere;
+        // Calls `then`, for as long as `receiver` lives, whenever the texts
+        // may read differently.
+        std::function<void(QObject *receiver, std::function<void()> then)> onChange;
+    };
+
     // Shows the dialog over the window of `context` and waits for it to close.
-    static QCoro::Task<std::optional<QString>> show(QWidget *context, KioskController &controller);
+    static QCoro::Task<std::optional<QString>> show(QWidget *context, Surroundings surroundings);
 
     ~CameraQrScanner() override;
 
@@ -40,7 +54,7 @@ public:
 
 private:
     using Outcome = OneShot<std::optional<QString>>;
-    CameraQrScanner(QWidget *context, KioskController &controller, std::shared_ptr<Outcome> outcome);
+    CameraQrScanner(QWidget *context, Surroundings surroundings, std::shared_ptr<Outcome> outcome);
 
     QCoro::Task<void> _open();
     static QCoro::Task<void> _captureLoop(QPointer<CameraQrScanner> self, std::shared_ptr<KioskCamera> camera,
@@ -49,7 +63,7 @@ private:
     void sync();
     int squareSide() const;
 
-    KioskController &m_controller;
+    Surroundings m_surroundings;
     std::shared_ptr<Outcome> m_outcome;
     std::shared_ptr<KioskCamera> m_camera;
     bool m_starting = true;

@@ -3,8 +3,10 @@
 #include "scripted_camera.h"
 #include "temp_settings.h"
 #include "theming/kiosk_fonts.h"
+#include "theming/styled_label.h"
 #include "theming/theme_host.h"
 #include "widgets/big_button.h"
+#include "screens/scanner_surroundings.h"
 #include "widgets/camera_qr_scanner.h"
 #include "widgets/camera_square.h"
 #include "widgets/glyph_label.h"
@@ -48,7 +50,7 @@ struct Scene {
         window = std::make_unique<ThemedWindow>(*controller, size);
         window->hold(new QWidget);
     }
-    Result open() { return begin(CameraQrScanner::show(window.get(), *controller)); }
+    Result open() { return begin(CameraQrScanner::show(window.get(), scannerSurroundingsOf(*controller))); }
     CameraQrScanner *dialog() const { return CameraQrScanner::current(window.get()); }
     void cancel() const { QTest::mouseClick(dialog()->findChild<BigButton *>("cameraScanCancel"), Qt::LeftButton); }
 };
@@ -149,6 +151,24 @@ private slots:
         QVERIFY(settle([&] { return desk.camera->waiting == 1 && desk.camera->captures == 2; }));
         QCOMPARE(scene.controller->idleSecondsLeft(), full);
         QVERIFY(!result->done);
+        scene.cancel();
+    }
+
+    // The dialog reads in the kiosk's language of the moment, also when it
+    // changes while the dialog is open.
+    void readsInTheKiosksLanguage()
+    {
+        CameraDesk desk;
+        desk.camera->hold = true;
+        Scene scene;
+        const Result result = scene.open();
+        const auto title = [&] { return scene.dialog()->findChild<StyledLabel *>("cameraScanTitle")->text(); };
+        QCOMPARE(title(), Strings(QStringLiteral("en")).get(QStringLiteral("camera_scan_title")));
+
+        scene.controller->setLanguage(QStringLiteral("mk"));
+
+        QCOMPARE(title(), Strings(QStringLiteral("mk")).get(QStringLiteral("camera_scan_title")));
+        QVERIFY(title() != Strings(QStringLiteral("en")).get(QStringLiteral("camera_scan_title")));
         scene.cancel();
     }
 
