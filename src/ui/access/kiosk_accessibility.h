@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/accessible_marks.h"
+
 #include <QAccessible>
 #include <QPointF>
 #include <QString>
@@ -20,24 +22,6 @@ namespace KioskAccessibility {
 
 // Installs the factory once; later calls do nothing.
 void install();
-
-// The role `widget` reads as (a page tab, a radio button, a check box...);
-// without one a button is a push button, or a check box while checkable.
-void setRole(QWidget *widget, QAccessible::Role role);
-std::optional<QAccessible::Role> roleOf(const QWidget *widget);
-
-// A widget that is no button but answers a tap (a card of a page): it reads
-// as a push button and its press action taps it.
-void setTappable(QWidget *widget, bool tappable = true);
-bool isTappable(const QWidget *widget);
-
-// Shapes, glyphs and empty spacers: left out of the tree, since they say
-// nothing a person could use.
-void setDecorative(QWidget *widget, bool decorative = true);
-bool isDecorative(const QWidget *widget);
-
-// What a label shows, as plain text (rich text without its markup).
-QString plainText(const QLabel *label);
 
 // What `widget` says: its accessible name, else its text, else the texts of
 // the labels inside it, in reading order, joined with ", ".

@@ -1,6 +1,6 @@
 #include "widgets/html_text.h"
 
-#include "access/kiosk_accessibility.h"
+#include "access/accessible_marks.h"
 
 #include <QPaintEvent>
 #include <QPainter>
