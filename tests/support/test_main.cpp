@@ -1,5 +1,6 @@
 #include "test_main.h"
 #include "test_rerun.h"
+#include "theming/kiosk_fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -89,5 +90,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     QCoreApplication::setApplicationName(name);
+    // Text is measured in the kiosk's own fonts, as the program shows it,
+    // not in whatever the test machine has.
+    loadKioskFonts();
     return chosen.run(argc, argv);
 }

@@ -5,7 +5,6 @@
 #include "widgets/big_button.h"
 #include "chrome/gym_mark.h"
 #include "theming/kiosk_colors.h"
-#include "theming/kiosk_fonts.h"
 #include "chrome/language_segment.h"
 #include "chrome/language_switch.h"
 #include "chrome/theme_switch.h"
@@ -72,8 +71,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     void monogram_data()
     {
         QTest::addColumn<QString>("gymName");

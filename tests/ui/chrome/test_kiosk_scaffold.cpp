@@ -4,7 +4,6 @@
 #include "temp_settings.h"
 #include "theming/styled_label.h"
 #include "theming/kiosk_colors.h"
-#include "theming/kiosk_fonts.h"
 #include "access/kiosk_accessibility.h"
 #include "chrome/idle_warning.h"
 #include "chrome/kiosk_scaffold.h"
@@ -70,7 +69,6 @@ private:
 private slots:
     void initTestCase()
     {
-        loadKioskFonts();
         KioskAccessibility::install(); // as the kiosk reads its controls
     }
 

@@ -1,9 +1,7 @@
-#include "../chrome/chrome_fixture.h"
-#include "live_control_fixture.h"
+#include "page_scene.h"
 #include "temp_settings.h"
 #include "screens/addon_tile.h"
 #include "screens/addons_screen.h"
-#include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/tile_grid.h"
@@ -36,30 +34,20 @@ class TestAddonsScreen : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    MemoryTokenStore m_tokens;
-
-    // The demo kiosk at the add-ons step of a product sale.
-    static AddonsScreen *showFor(KioskController &c, ThemedWindow &window)
-    {
-        return window.hold(new AddonsScreen(c, &window));
-    }
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     // The product bought is not offered again; the others are, in order.
     void offersWhatIsNotBoughtAlready()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<AddonsScreen> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         Product water;
         for (const Product &p : c->catalog().products)
             if (p.id == 110)
                 water = p;
         c->chooseProduct(water);
-        ThemedWindow window(*c);
-        AddonsScreen *page = showFor(*c, window);
+        AddonsScreen *page = scene.show();
         QCOMPARE(ids(page->tiles()), (QList<qint64>{111, 112}));
         // Two add-ons on a wide landscape screen: two columns, not three.
         QCOMPARE(page->grid()->columns(), 2);
@@ -67,14 +55,11 @@ private slots:
 
     void outOfStockIsNotOffered()
     {
-        LiveControlFixture control;
-        control.setCatalog(FakeReply::json(200, addonsCatalog));
-        ManualScheduler clock;
-        auto c = control.boot(clock, m_tokens);
+        PageScene<AddonsScreen> scene(OnControl{.catalog = addonsCatalog});
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
-        ThemedWindow window(*c);
-        AddonsScreen *page = showFor(*c, window);
+        AddonsScreen *page = scene.show();
         QCOMPARE(ids(page->tiles()), (QList<qint64>{110, 111}));
     }
 
@@ -83,26 +68,22 @@ private slots:
     // names it; a new one is offered; what is still there stays chosen.
     void tilesFollowTheCatalogue()
     {
-        LiveControlFixture control;
-        control.setCatalog(FakeReply::json(200, addonsCatalog));
-        ManualScheduler clock;
-        auto c = control.boot(clock, m_tokens);
+        PageScene<AddonsScreen> scene(OnControl{.catalog = addonsCatalog});
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
-        ThemedWindow window(*c);
-        AddonsScreen *page = showFor(*c, window);
+        AddonsScreen *page = scene.show();
         QTest::mouseClick(page->tiles().at(0), Qt::LeftButton);
         QTest::mouseClick(page->tiles().at(1), Qt::LeftButton);
         QCOMPARE(c->cart().addons.size(), 2);
 
-        control.setCatalog(FakeReply::json(
+        scene.control->setCatalog(FakeReply::json(
             200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],)"
                  R"("addons":[{"id":110,"name":"Water 0.5 l","amount":6000},)"
                  R"({"id":111,"name":"Protein shake","amount":15000,"in_stock":false},)"
                  R"({"id":113,"name":"Towel","amount":20000}]})"));
         runTask(c->refresh());
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scene.settle();
         QCOMPARE(ids(page->tiles()), (QList<qint64>{110, 113}));
         QList<qint64> inCart;
         for (const CartItem &addon : c->cart().addons)
@@ -124,12 +105,11 @@ private slots:
     // while something is chosen.
     void tilesToggleTheCart()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<AddonsScreen> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
-        ThemedWindow window(*c);
-        AddonsScreen *page = showFor(*c, window);
+        AddonsScreen *page = scene.show();
         auto *next = page->findChild<BigButton *>(QStringLiteral("addonsContinue"));
         QCOMPARE(next->label(), QStringLiteral("Continue"));
         const Cart before = c->cart();
@@ -156,8 +136,8 @@ private slots:
     void bothButtonsGoOn()
     {
         QFETCH(QString, button);
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<AddonsScreen> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         QCOMPARE(c->step(), KioskStep::member);
@@ -168,8 +148,7 @@ private slots:
         member.agreements = {QStringLiteral("rules"), QStringLiteral("privacy")};
         c->submitDetails(member);
         QCOMPARE(c->step(), KioskStep::addons);
-        ThemedWindow window(*c);
-        AddonsScreen *page = showFor(*c, window);
+        AddonsScreen *page = scene.show();
         QTest::mouseClick(page->tiles().first(), Qt::LeftButton);
         QTest::mouseClick(page->findChild<BigButton *>(button), Qt::LeftButton);
         QVERIFY(c->step() != KioskStep::addons);
@@ -195,16 +174,15 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, hello);
         QFETCH(QString, title);
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<AddonsScreen> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         c->chooseNew();
         MemberInput member;
         member.name = name;
         c->submitDetails(member);
-        ThemedWindow window(*c);
-        AddonsScreen *page = showFor(*c, window);
+        AddonsScreen *page = scene.show();
         auto *helloLabel = page->findChild<StyledLabel *>(QStringLiteral("addonsHello"));
         QCOMPARE(helloLabel->isVisible(), !hello.isEmpty());
         if (!hello.isEmpty())
@@ -215,12 +193,11 @@ private slots:
     // A tile per row on a portrait screen, where the page scrolls.
     void portraitStacksTheTiles()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<AddonsScreen> scene(QSize(1080, 1920));
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
-        ThemedWindow window(*c, QSize(1080, 1920));
-        AddonsScreen *page = showFor(*c, window);
+        AddonsScreen *page = scene.show();
         QCOMPARE(page->grid()->columns(), 1);
         QVERIFY(page->scaffold()->scrollArea());
         QCOMPARE(page->tiles().first()->height(), AddonsScreen::tileHeight);

@@ -1,5 +1,4 @@
-#include "live_control_fixture.h"
-#include "page_harness.h"
+#include "page_scene.h"
 #include "widgets/big_button.h"
 #include "screens/attract_screen.h"
 #include "theming/styled_label.h"
@@ -21,6 +20,19 @@ QString labelText(QWidget *root, const char *name)
     return label && label->isVisibleTo(root) ? label->text() : QString();
 }
 
+// An attract screen on a themed root, as the shell shows it, on a local
+// Control unless the test boots its kiosk itself; the screen is built inside
+// the themed window, as the shell builds its pages.
+struct AttractScene : PageScene<AttractScreen> {
+    static constexpr QSize laptop{1280, 800};
+
+    explicit AttractScene(const OnControl &on = {}, QSize size = laptop) : PageScene(on, size) {}
+    explicit AttractScene(const Boot &boot) : PageScene(boot, laptop) {}
+    AttractScreen *open() { return show(clock, [this] { ++setupCalls; }); }
+
+    int setupCalls = 0;
+};
+
 } // namespace
 
 class TestAttractScreen : public QObject {
@@ -28,39 +40,16 @@ class TestAttractScreen : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    MemoryTokenStore m_tokens;
-
-    struct Screen {
-        std::unique_ptr<QWidget> root;
-        AttractScreen *attract = nullptr;
-        int setupCalls = 0;
-    };
-
-    // An attract screen on a themed root, as the shell shows it.
-    std::unique_ptr<Screen> show(KioskController &controller, Scheduler &clock, QSize size = {1280, 800})
-    {
-        auto screen = std::make_unique<Screen>();
-        auto window = std::make_unique<ThemedWindow>(controller, size);
-        // Built inside the themed window, as the shell builds its pages.
-        screen->attract = window->hold(
-            new AttractScreen(controller, clock, [s = screen.get()] { ++s->setupCalls; }, window.get()));
-        screen->root = std::move(window);
-        QCoreApplication::processEvents();
-        return screen;
-    }
 
 private slots:
     void init() { m_settingsFolder.clear(); }
 
     void readyOffersStartAndMyProfile()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.setConfig(FakeReply::json(200, R"({"welcome_text":"Join today","tagline":"Stronger every day",)"
-                                               R"("support_phone":"+389 2 555 0101"})"));
-        auto c = control.boot(clock, m_tokens);
-        auto screen = show(*c, clock);
-        QWidget *page = screen->attract;
+        AttractScene scene(OnControl{.config = R"({"welcome_text":"Join today","tagline":"Stronger every day",)"
+                                               R"("support_phone":"+389 2 555 0101"})"});
+        QWidget *page = scene.open();
+        KioskController *c = scene.controller.get();
 
         auto *start = page->findChild<QPushButton *>(QStringLiteral("attractStart"));
         auto *profile = page->findChild<QPushButton *>(QStringLiteral("attractMyProfile"));
@@ -80,12 +69,9 @@ private slots:
 
     void tapOnFreeSpaceStartsASale()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = control.boot(clock, m_tokens);
-        auto screen = show(*c, clock);
-        QTest::mouseClick(screen->attract, Qt::LeftButton, {}, QPoint(640, 300));
-        QCOMPARE(c->step(), KioskStep::catalog);
+        AttractScene scene;
+        QTest::mouseClick(scene.open(), Qt::LeftButton, {}, QPoint(640, 300));
+        QCOMPARE(scene.controller->step(), KioskStep::catalog);
     }
 
     void outOfServiceCardSaysWhy_data()
@@ -102,49 +88,46 @@ private slots:
     {
         QFETCH(QByteArray, health);
         QFETCH(QString, message);
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.setHealth(FakeReply::json(200, health));
-        auto c = control.boot(clock, m_tokens);
-        auto screen = show(*c, clock);
-        QWidget *page = screen->attract;
+        AttractScene scene(OnControl{.script = [&](LiveControlFixture &control) {
+            control.setHealth(FakeReply::json(200, health));
+        }});
+        QWidget *page = scene.open();
         QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("attractStart")));
         QCOMPARE(labelText(page, "outOfServiceTitle"), QStringLiteral("Out of service"));
         QCOMPARE(labelText(page, "outOfServiceSub"),
                  QStringLiteral("This kiosk is temporarily unavailable. Please see the reception."));
         QCOMPARE(labelText(page, "outOfServiceMessage"), message);
         QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(640, 300));
-        QCOMPARE(c->step(), KioskStep::attract);
+        QCOMPARE(scene.controller->step(), KioskStep::attract);
     }
 
     void bootingShowsAnEllipsis()
     {
-        ManualScheduler clock;
-        KioskController c(clock, KioskController::Options{&m_tokens, {}});
-        auto screen = show(c, clock);
-        QCOMPARE(c.serviceState(), ServiceState::booting);
-        QCOMPARE(labelText(screen->attract, "outOfServiceTitle"), QStringLiteral("…"));
-        QCOMPARE(labelText(screen->attract, "outOfServiceSub"), QString());
+        // A kiosk that has not booted yet.
+        AttractScene scene(AttractScene::Boot([](ManualScheduler &clock, MemoryTokenStore &tokens) {
+            return std::make_unique<KioskController>(clock, KioskController::Options{&tokens, {}});
+        }));
+        AttractScreen *page = scene.open();
+        QCOMPARE(scene.controller->serviceState(), ServiceState::booting);
+        QCOMPARE(labelText(page, "outOfServiceTitle"), QStringLiteral("…"));
+        QCOMPARE(labelText(page, "outOfServiceSub"), QString());
     }
 
     void demoSaysPaymentsAreSimulated()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.setHealth(FakeReply::json(
-            200, R"({"kiosk_enabled":true,"terminal":"online","terminal_provider":"simulator"})"));
-        auto c = control.boot(clock, m_tokens);
-        auto screen = show(*c, clock);
-        QCOMPARE(labelText(screen->attract, "attractSimulated"), QStringLiteral("Simulated payments"));
+        AttractScene scene(OnControl{.script = [](LiveControlFixture &control) {
+            control.setHealth(FakeReply::json(
+                200, R"({"kiosk_enabled":true,"terminal":"online","terminal_provider":"simulator"})"));
+        }});
+        QCOMPARE(labelText(scene.open(), "attractSimulated"), QStringLiteral("Simulated payments"));
     }
 
     void cornerTaps()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = control.boot(clock, m_tokens);
-        auto screen = show(*c, clock);
-        auto tap = [&] { QTest::mouseClick(screen->attract, Qt::LeftButton, {}, QPoint(10, 10)); };
+        AttractScene scene;
+        AttractScreen *page = scene.open();
+        ManualScheduler &clock = scene.clock;
+        auto tap = [&] { QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(10, 10)); };
 
         // Four quick taps, a pause of more than 2 s, then one: the count restarted.
         for (int i = 0; i < 4; ++i) {
@@ -153,15 +136,15 @@ private slots:
         }
         clock.advance(200);
         tap();
-        QCOMPARE(screen->setupCalls, 0);
-        QCOMPARE(screen->attract->cornerTaps(), 1);
+        QCOMPARE(scene.setupCalls, 0);
+        QCOMPARE(page->cornerTaps(), 1);
         for (int i = 0; i < 4; ++i) {
             clock.advance(1'999);
             tap();
         }
-        QCOMPARE(screen->setupCalls, 1);
-        QCOMPARE(screen->attract->cornerTaps(), 0);
-        QCOMPARE(c->step(), KioskStep::attract);
+        QCOMPARE(scene.setupCalls, 1);
+        QCOMPARE(page->cornerTaps(), 0);
+        QCOMPARE(scene.controller->step(), KioskStep::attract);
     }
 
     // Every size the kiosk is set up on, both languages, a photo backdrop
@@ -192,19 +175,20 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, language);
         QFETCH(bool, ready);
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.setConfig(FakeReply::json(200, R"({"gym_name":"Iron Temple","support_phone":"+389 2 555 0101",)"
-                                               R"("background_mode":"photos","background_photos":["a.png"]})"));
-        control.setHealth(FakeReply::json(
-            200, ready ? R"({"kiosk_enabled":true,"terminal":"online","terminal_provider":"simulator"})"
-                       : R"({"kiosk_enabled":true,"terminal":"offline","terminal_provider":"simulator"})"));
-        control.server.route("GET", "/assets/a.png", FakeReply::raw(404, "", ""));
-        auto c = control.boot(clock, m_tokens, {{"language", language}});
-        QVERIFY(c->demo());
-        auto screen = show(*c, clock, size);
-        QWidget *page = screen->attract;
-        QCoreApplication::processEvents();
+        AttractScene scene(
+            OnControl{.config = R"({"gym_name":"Iron Temple","support_phone":"+389 2 555 0101",)"
+                                R"("background_mode":"photos","background_photos":["a.png"]})",
+                      .script =
+                          [&](LiveControlFixture &control) {
+                              control.setHealth(FakeReply::json(
+                                  200, ready ? R"({"kiosk_enabled":true,"terminal":"online","terminal_provider":"simulator"})"
+                                             : R"({"kiosk_enabled":true,"terminal":"offline","terminal_provider":"simulator"})"));
+                              control.server.route("GET", "/assets/a.png", FakeReply::raw(404, "", ""));
+                          },
+                      .settings = {{"language", language}}},
+            size);
+        QVERIFY(scene.controller->demo());
+        QWidget *page = scene.open();
 
         QList<QWidget *> parts;
         for (const char *name : {"attractGymName", "attractHeadline", "attractSub", "attractStart", "attractMyProfile",
@@ -239,12 +223,10 @@ private slots:
     // a 1920 x 1080 screen).
     void buttonsKeepTheirLeastSize()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = control.boot(clock, m_tokens);
-        auto screen = show(*c, clock, QSize(1920, 1080));
-        auto *start = screen->attract->findChild<BigButton *>(QStringLiteral("attractStart"));
-        auto *profile = screen->attract->findChild<BigButton *>(QStringLiteral("attractMyProfile"));
+        AttractScene scene({}, QSize(1920, 1080));
+        AttractScreen *page = scene.open();
+        auto *start = page->findChild<BigButton *>(QStringLiteral("attractStart"));
+        auto *profile = page->findChild<BigButton *>(QStringLiteral("attractMyProfile"));
         QVERIFY(start->width() >= 264);
         QVERIFY(start->height() >= 91);
         QVERIFY(profile->width() >= 240);
@@ -256,18 +238,17 @@ private slots:
 
     void mediaTurnsTheTextWhite()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.setConfig(FakeReply::json(200, R"({"background_mode":"photos","background_photos":["a.png"]})"));
-        control.server.route("GET", "/assets/a.png", FakeReply::raw(404, "", ""));
-        auto c = control.boot(clock, m_tokens);
-        auto screen = show(*c, clock);
-        auto *headline = screen->attract->findChild<StyledLabel *>(QStringLiteral("attractHeadline"));
+        AttractScene scene(OnControl{.config = R"({"background_mode":"photos","background_photos":["a.png"]})",
+                                     .script = [](LiveControlFixture &control) {
+                                         control.server.route("GET", "/assets/a.png", FakeReply::raw(404, "", ""));
+                                     }});
+        AttractScreen *page = scene.open();
+        auto *headline = page->findChild<StyledLabel *>(QStringLiteral("attractHeadline"));
         QCOMPARE(headline->textColor(), QColor(Qt::white));
 
-        control.setConfig(FakeReply::json(200, R"({"background_mode":"photos","background_photos":[]})"));
-        runTask(c->refresh());
-        headline = screen->attract->findChild<StyledLabel *>(QStringLiteral("attractHeadline"));
+        scene.control->setConfig(FakeReply::json(200, R"({"background_mode":"photos","background_photos":[]})"));
+        runTask(scene.controller->refresh());
+        headline = page->findChild<StyledLabel *>(QStringLiteral("attractHeadline"));
         QCOMPARE(headline->textColor(), KioskColors::of(headline).palette.text);
     }
 };

@@ -1,11 +1,8 @@
-#include "../chrome/chrome_fixture.h"
-#include "live_control_fixture.h"
-#include "page_harness.h"
+#include "page_scene.h"
 #include "temp_settings.h"
 #include "api/money.h"
 #include "screens/catalog_screen.h"
 #include "theming/kiosk_colors.h"
-#include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "widgets/choice_chip.h"
 #include "widgets/price_chip.h"
@@ -98,48 +95,36 @@ QString repeated(const QString &piece, int length)
 
 // A kiosk at the catalogue step with the page on screen: on the demo
 // service, or on a local Control serving a catalogue of the test's own.
-struct Scene {
-    std::unique_ptr<LiveControlFixture> control;
-    ManualScheduler clock;
-    MemoryTokenStore tokens;
-    std::unique_ptr<KioskController> controller;
-    std::unique_ptr<ThemedWindow> window;
-    QPointer<CatalogScreen> page;
+struct CatalogScene : PageScene<CatalogScreen> {
+    using PageScene::PageScene;
 
-    static std::unique_ptr<Scene> demo(QSize size = QSize(1920, 1080))
+    static std::unique_ptr<CatalogScene> demo(QSize size = fullHd)
     {
-        auto scene = std::make_unique<Scene>();
-        scene->controller = bootDemoKiosk(scene->clock, scene->tokens);
-        scene->open(size);
+        auto scene = std::make_unique<CatalogScene>(size);
+        scene->open();
         return scene;
     }
 
     // The catalogue must have something to sell, or the kiosk is out of
     // service and never reaches the catalogue step.
-    static std::unique_ptr<Scene> live(const QByteArray &catalogue, QSize size = QSize(1920, 1080),
-                                       const QByteArray &config = "{\"gym_name\":\"Iron Temple\",\"language\":\"en\"}")
+    static std::unique_ptr<CatalogScene> live(const QByteArray &catalogue, QSize size = fullHd,
+                                              const QByteArray &config = "{\"gym_name\":\"Iron Temple\",\"language\":\"en\"}")
     {
-        auto scene = std::make_unique<Scene>();
-        scene->control = std::make_unique<LiveControlFixture>();
-        scene->control->setConfig(FakeReply::json(200, config));
-        scene->control->setCatalog(FakeReply::json(200, catalogue));
-        scene->controller = scene->control->boot(scene->clock, scene->tokens);
-        scene->open(size);
+        auto scene = std::make_unique<CatalogScene>(OnControl{.catalog = catalogue, .config = config}, size);
+        scene->open();
         return scene;
     }
-    static std::unique_ptr<Scene> live(const Catalog &c, QSize size = QSize(1920, 1080),
-                                       const QByteArray &config = "{\"gym_name\":\"Iron Temple\",\"language\":\"en\"}")
+    static std::unique_ptr<CatalogScene> live(const Catalog &c, QSize size = fullHd,
+                                              const QByteArray &config = "{\"gym_name\":\"Iron Temple\",\"language\":\"en\"}")
     {
         return live(json(c), size, config);
     }
 
-    void open(QSize size)
+    void open()
     {
         controller->start();
         QCOMPARE(controller->step(), KioskStep::catalog);
-        window = std::make_unique<ThemedWindow>(*controller, size);
-        page = window->hold(new CatalogScreen(*controller, window.get()));
-        settle();
+        show();
     }
 
     void serve(const Catalog &c) { control->setCatalog(FakeReply::json(200, json(c))); }
@@ -147,13 +132,6 @@ struct Scene {
     {
         runTask(controller->refresh());
         settle();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
     }
 
     template <typename W = QWidget>
@@ -237,7 +215,7 @@ QList<Membership> plans(qint64 first, int count)
 
 // The membership chips made so far, as the customer reads them: card by
 // card, line by line, left to right.
-QList<PriceChip *> madeChips(const Scene &scene)
+QList<PriceChip *> madeChips(const CatalogScene &scene)
 {
     const QWidget *list = scene.find(QStringLiteral("planList"));
     QList<PriceChip *> chips = list->findChildren<PriceChip *>();
@@ -254,21 +232,21 @@ QList<PriceChip *> madeChips(const Scene &scene)
 // would, until every chip of `total` is made. A batch takes a few turns of
 // the event loop to be laid out and lengthen the list, so a scroll may find
 // the end where it was; three in a row that bring nothing are a fault.
-void scrollUntilAllMade(const Scene &scene, int total)
+void scrollUntilAllMade(const CatalogScene &scene, int total)
 {
     QScrollBar *bar = scene.page->tabBody()->verticalScrollBar();
     qsizetype made = madeChips(scene).size();
     for (int idle = 0; made < total && idle < 3;) {
         bar->setValue(bar->maximum());
-        Scene::settle();
+        CatalogScene::settle();
         const qsizetype now = madeChips(scene).size();
         idle = now > made ? 0 : idle + 1;
         made = now;
     }
     QCOMPARE(made, qsizetype(total));
     // The last batch laid out and the list lengthened by it.
-    Scene::settle();
-    Scene::settle();
+    CatalogScene::settle();
+    CatalogScene::settle();
 }
 
 } // namespace
@@ -280,8 +258,6 @@ private:
     TempSettings m_settingsFolder;
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     // Memberships, each category with something in stock, gift cards, in
     // the language in force.
     void demoTabs_data()
@@ -296,10 +272,10 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QStringList, labels);
-        auto scene = Scene::demo();
+        auto scene = CatalogScene::demo();
         if (!language.isEmpty())
             scene->controller->setLanguage(language);
-        Scene::settle();
+        CatalogScene::settle();
         QCOMPARE(scene->tabLabels(), labels);
         QCOMPARE(scene->page->currentTab(), std::optional<int>(0));
         QCOMPARE(scene->find<StyledLabel>(QStringLiteral("catalogTitle"))->text(),
@@ -329,7 +305,7 @@ private slots:
         QFETCH(QString, tab);
         QFETCH(QString, body);
         QFETCH(QStringList, items);
-        auto scene = Scene::demo();
+        auto scene = CatalogScene::demo();
         // From another tab, so that every tap changes something.
         scene->clickTab(tab == u"tabGiftCards" ? QStringLiteral("tabCategory11") : QStringLiteral("tabGiftCards"));
         scene->clickTab(tab);
@@ -352,7 +328,7 @@ private slots:
     // surface with a border outline.
     void pillColours()
     {
-        auto scene = Scene::demo();
+        auto scene = CatalogScene::demo();
         const KioskPalette palette = KioskColors::of(scene->page).palette;
         auto *chosen = scene->find<ChoiceChip>(QStringLiteral("tabMemberships"));
         auto *other = scene->find<ChoiceChip>(QStringLiteral("tabCategory10"));
@@ -387,7 +363,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(qint64, id);
         QFETCH(KioskStep, step);
-        auto scene = Scene::demo();
+        auto scene = CatalogScene::demo();
         scene->clickTab(tab);
         auto *target = scene->page->tabBody()->findChild<QAbstractButton *>(item);
         QVERIFY(target);
@@ -437,7 +413,7 @@ private slots:
         QFETCH(QByteArray, catalogue);
         QFETCH(QStringList, tabs);
         QFETCH(QString, body);
-        auto scene = Scene::live(catalogue);
+        auto scene = CatalogScene::live(catalogue);
         QCOMPARE(scene->tabLabels(), tabs);
         QVERIFY(scene->find(QStringLiteral("catalogTitle"))->isVisible());
         QVERIFY(scene->find(QStringLiteral("catalogSub"))->isVisible());
@@ -461,7 +437,7 @@ private slots:
                                      QList<qint64>{5000});
         const Catalog three = catalog(plans, categories, {product(70, "Towel", 7), product(80, "Water", 8, false)},
                                       QList<qint64>{5000});
-        auto scene = Scene::live(four);
+        auto scene = CatalogScene::live(four);
         QCOMPARE(scene->tabLabels(), (QStringList{"Memberships", "Shop", "Bar", "Gift cards"}));
         scene->clickTab(QStringLiteral("tabGiftCards"));
         QCOMPARE(scene->page->selectedTab(), 3);
@@ -495,7 +471,7 @@ private slots:
         const QString longName = repeated(QStringLiteral("Recovery and massage "), 60);
         const Catalog c = catalog({group({}, {plan(1, 150000)})}, {{7, longName}, {8, longName}},
                                   {product(70, "Towel", 7), product(80, "Water", 8)}, QList<qint64>{5000});
-        auto scene = Scene::live(c, QSize(800, 600));
+        auto scene = CatalogScene::live(c, QSize(800, 600));
         auto *bar = scene->find<QScrollArea>(QStringLiteral("catalogTabs"));
         auto *gift = scene->find<ChoiceChip>(QStringLiteral("tabGiftCards"));
         const auto inSight = [&] {
@@ -516,7 +492,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             many << product(100 + i, QStringLiteral("Item %1").arg(i), 7);
         const Catalog shop = catalog({group({}, {plan(1, 150000)})}, {{7, QStringLiteral("Shop")}}, many);
-        auto scene = Scene::live(shop);
+        auto scene = CatalogScene::live(shop);
         scene->clickTab(QStringLiteral("tabCategory7"));
         QScrollArea *body = scene->page->tabBody();
         QVERIFY(body->verticalScrollBar()->maximum() > 400);
@@ -553,7 +529,7 @@ private slots:
     {
         QFETCH(QByteArray, catalogue);
         QFETCH(QStringList, names);
-        auto scene = Scene::live(catalogue);
+        auto scene = CatalogScene::live(catalogue);
         QStringList shown;
         for (StyledLabel *name : scene->page->tabBody()->findChildren<StyledLabel *>(QStringLiteral("groupName")))
             shown << name->text();
@@ -569,7 +545,7 @@ private slots:
         MembershipGroup gym = group("Gym", {plan(1, 150000)});
         gym.description = QStringLiteral("The gym floor and the classes");
         gym.features = {QStringLiteral("All zones"), QStringLiteral("Any time")};
-        auto scene = Scene::live(catalog({gym, group("Student", {plan(2, 120000)})}));
+        auto scene = CatalogScene::live(catalog({gym, group("Student", {plan(2, 120000)})}));
         auto *card = scene->find(QStringLiteral("planGroup0"));
         QCOMPARE(card->findChild<StyledLabel *>(QStringLiteral("groupDescription"))->text(), gym.description);
         QCOMPARE(card->findChild<StyledLabel *>(QStringLiteral("groupFeatures"))->text(),
@@ -603,7 +579,7 @@ private slots:
         QFETCH(QString, pill);
         QFETCH(QString, price);
         QFETCH(QString, sub);
-        auto scene = Scene::live(catalog({group({}, {membership})}));
+        auto scene = CatalogScene::live(catalog({group({}, {membership})}));
         auto *chip = scene->find<PriceChip>(QStringLiteral("durationChip%1").arg(membership.id));
         QVERIFY(chip);
         QCOMPARE(chip->width(), 210);
@@ -644,7 +620,7 @@ private slots:
         QFETCH(QByteArray, language);
         QFETCH(QString, label);
         QFETCH(bool, under);
-        auto scene = Scene::live(catalog({group({}, {plan(3, 400000, 90, label, 133333, 15), plan(4, 150000, 30)})}),
+        auto scene = CatalogScene::live(catalog({group({}, {plan(3, 400000, 90, label, 133333, 15), plan(4, 150000, 30)})}),
                                  QSize(1920, 1080), R"({"gym_name":"Iron Temple","language":")" + language + R"("})");
         auto *chip = scene->find<PriceChip>(QStringLiteral("durationChip3"));
         QVERIFY(chip);
@@ -684,7 +660,7 @@ private slots:
         QFETCH(bool, tileShrinks);
         const QList<Product> three{product(70, "Towel", 7, true, amount), product(71, "Soap", 7),
                                    product(72, "Lock", 7)};
-        auto scene = Scene::live(catalog({group({}, {plan(1, amount, 30, {}, amount)})}, {{7, "Shop"}}, three),
+        auto scene = CatalogScene::live(catalog({group({}, {plan(1, amount, 30, {}, amount)})}, {{7, "Shop"}}, three),
                                  QSize(800, 600));
         const auto check = [&](ShrinkToFitLabel *price, bool shrinks) {
             QVERIFY(price);
@@ -722,7 +698,7 @@ private slots:
         QList<Product> items;
         for (int i = 0; i < products; ++i)
             items << product(100 + i, QStringLiteral("Item %1").arg(i), 7);
-        auto scene = Scene::live(catalog({}, {{7, QStringLiteral("Shop")}}, items), screen);
+        auto scene = CatalogScene::live(catalog({}, {{7, QStringLiteral("Shop")}}, items), screen);
         auto *grid = scene->find<TileGrid>(QStringLiteral("productGrid"));
         QCOMPARE(grid->columns(), columns);
         QList<QWidget *> tiles;
@@ -754,13 +730,13 @@ private slots:
         QList<Product> items;
         for (int i = 0; i < 4; ++i)
             items << product(100 + i, QStringLiteral("Item %1").arg(i), 7);
-        auto scene = Scene::live(catalog({}, {{7, QStringLiteral("Shop")}}, items));
+        auto scene = CatalogScene::live(catalog({}, {{7, QStringLiteral("Shop")}}, items));
         auto *grid = scene->find<TileGrid>(QStringLiteral("productGrid"));
         QCOMPARE(grid->columns(), 3);
         const QList<std::pair<QSize, int>> turns{{QSize(1080, 1920), 2}, {QSize(600, 800), 1}, {QSize(1920, 1080), 3}};
         for (const auto &[size, columns] : turns) {
             scene->window->resize(size);
-            Scene::settle();
+            CatalogScene::settle();
             QCOMPARE(scene->window->size(), size);
             QCOMPARE(scene->page->width(), size.width());
             QCOMPARE(grid->columns(), columns);
@@ -773,7 +749,7 @@ private slots:
         Product towel = product(70, "Towel", 7, true, 25000);
         towel.unit = QStringLiteral("1 piece");
         towel.description = QStringLiteral("Large, cotton");
-        auto scene = Scene::live(catalog({}, {{7, "Shop"}}, {towel, product(71, "Soap", 7)}));
+        auto scene = CatalogScene::live(catalog({}, {{7, "Shop"}}, {towel, product(71, "Soap", 7)}));
         auto *tile = scene->find<ProductTile>(QStringLiteral("product70"));
         const KioskColors colors = KioskColors::of(tile);
         QCOMPARE(tile->name()->text(), QStringLiteral("Towel"));
@@ -795,7 +771,7 @@ private slots:
     // Gift card invitation: the first listed amount, not the smallest.
     void giftCardInvite()
     {
-        auto scene = Scene::live(catalog({}, {}, {}, QList<qint64>{5000, 2000, 10000}));
+        auto scene = CatalogScene::live(catalog({}, {}, {}, QList<qint64>{5000, 2000, 10000}));
         auto *from = scene->find<ShrinkToFitLabel>(QStringLiteral("giftCardFrom"));
         QVERIFY(from);
         QCOMPARE(from->text(), QStringLiteral("from 50 ден."));
@@ -804,7 +780,7 @@ private slots:
         QCOMPARE(invite->pos(), QPoint(0, 0));
         QCOMPARE(scene->find<StyledLabel>(QStringLiteral("giftCardTitle"))->text(), QStringLiteral("Gift card"));
         scene->controller->setLanguage(QStringLiteral("mk"));
-        Scene::settle();
+        CatalogScene::settle();
         QCOMPARE(scene->find<ShrinkToFitLabel>(QStringLiteral("giftCardFrom"))->text(), QStringLiteral("од 50 ден."));
     }
 
@@ -814,7 +790,7 @@ private slots:
     {
         Membership euro = plan(1, 5000);
         euro.currency = QStringLiteral("EUR");
-        auto scene = Scene::live(catalog({group({}, {euro})}, {}, {}, QList<qint64>{2500}));
+        auto scene = CatalogScene::live(catalog({group({}, {euro})}, {}, {}, QList<qint64>{2500}));
         scene->clickTab(QStringLiteral("tabGiftCards"));
         QCOMPARE(scene->find<ShrinkToFitLabel>(QStringLiteral("giftCardFrom"))->text(), QStringLiteral("from 25 EUR"));
         scene->click(scene->find(QStringLiteral("giftCardInvite")));
@@ -839,7 +815,7 @@ private slots:
         p.description = text;
         p.unit = text;
         const QByteArray config = QByteArray("{\"language\":\"en\",\"gym_name\":\"") + text.toUtf8() + "\"}";
-        auto scene = Scene::live(catalog({group(text, {plan(1, 150000, 30, text, 150000, 12)})},
+        auto scene = CatalogScene::live(catalog({group(text, {plan(1, 150000, 30, text, 150000, 12)})},
                                          {{7, text}, {8, QStringLiteral("Bar")}}, {p, product(80, "Water", 8)}),
                                  QSize(1920, 1080), config);
 
@@ -885,7 +861,7 @@ private slots:
         for (int i = 0; i < 40; ++i)
             plans << plan(i + 1, 100000 + i * 1000, 30 + i,
                           i % 2 ? QStringLiteral("%1 days").arg(30 + i) : repeated(QStringLiteral("Long label "), 300));
-        auto scene = Scene::live(catalog({group("Gym", plans)}), QSize(800, 600));
+        auto scene = CatalogScene::live(catalog({group("Gym", plans)}), QSize(800, 600));
         auto *row = scene->find(QStringLiteral("durationChips"));
         const QList<PriceChip *> chips = row->findChildren<PriceChip *>();
         QCOMPARE(chips.size(), 40);
@@ -918,7 +894,7 @@ private slots:
     {
         QFETCH(QSize, screen);
         constexpr int total = 600;
-        auto scene = Scene::live(catalog({group({}, plans(1, total))}), screen);
+        auto scene = CatalogScene::live(catalog({group({}, plans(1, total))}), screen);
         const QList<PriceChip *> first = madeChips(*scene);
         QVERIFY(!first.isEmpty());
         QVERIFY2(first.size() < total / 2, qPrintable(QString::number(first.size())));
@@ -956,7 +932,7 @@ private slots:
     void chipOfALaterBatchTakesATap()
     {
         constexpr int total = 300;
-        auto scene = Scene::live(catalog({group({}, plans(1, total))}));
+        auto scene = CatalogScene::live(catalog({group({}, plans(1, total))}));
         QVERIFY(!scene->find(QStringLiteral("durationChip%1").arg(total)));
         scrollUntilAllMade(*scene, total);
         if (QTest::currentTestFailed())
@@ -965,7 +941,7 @@ private slots:
         QVERIFY(chip);
         QScrollArea *body = scene->page->tabBody();
         body->ensureWidgetVisible(chip);
-        Scene::settle();
+        CatalogScene::settle();
         scene->click(chip);
         QCOMPARE(scene->controller->step(), KioskStep::member);
         QCOMPARE(scene->controller->cart().mainItem->id, std::optional<qint64>(total - 1));
@@ -979,7 +955,7 @@ private slots:
         MembershipGroup student = group("Student", plans(1001, 3));
         student.description = QStringLiteral("With a student card");
         const QList<MembershipGroup> groups{group("Gym", plans(1, 300)), student, group("Night", plans(2001, 2))};
-        auto scene = Scene::live(catalog(groups));
+        auto scene = CatalogScene::live(catalog(groups));
         QVERIFY(scene->find(QStringLiteral("planGroup0")));
         QVERIFY(!scene->find(QStringLiteral("planGroup1")));
         scrollUntilAllMade(*scene, 305);
@@ -1026,7 +1002,7 @@ private slots:
         QList<Membership> options = plans(1, 300);
         // A saving that does not fit beside the name goes under it.
         options[tallAt] = plan(tallAt + 1, 400000, 90, QStringLiteral("3 months + 2 weeks"), 133333, 15);
-        auto scene = Scene::live(catalog({group({}, options)}));
+        auto scene = CatalogScene::live(catalog({group({}, options)}));
         scrollUntilAllMade(*scene, 300);
         if (QTest::currentTestFailed())
             return;
@@ -1053,7 +1029,7 @@ private slots:
         QList<Product> items;
         for (int i = 0; i < 500; ++i)
             items << product(1000 + i, QStringLiteral("Item %1").arg(i), 7, true, (i + 1) * 1000);
-        auto scene = Scene::live(catalog({group({}, {plan(1, 150000)})}, {{7, QStringLiteral("Shop")}}, items));
+        auto scene = CatalogScene::live(catalog({group({}, {plan(1, 150000)})}, {{7, QStringLiteral("Shop")}}, items));
         scene->clickTab(QStringLiteral("tabCategory7"));
         auto *grid = scene->find<TileGrid>(QStringLiteral("productGrid"));
         QCOMPARE(grid->count(), 500);
@@ -1067,7 +1043,7 @@ private slots:
         // and take the customer on.
         QScrollArea *body = scene->page->tabBody();
         body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
-        Scene::settle();
+        CatalogScene::settle();
         QVERIFY(madeTiles() < 80);
         auto *last = scene->find<ProductTile>(QStringLiteral("product1499"));
         QVERIFY(last);
@@ -1085,7 +1061,7 @@ private slots:
     void fitsEveryScreen()
     {
         QFETCH(QSize, screen);
-        auto scene = Scene::demo(screen);
+        auto scene = CatalogScene::demo(screen);
         for (const char *tab : {"tabMemberships", "tabCategory10", "tabCategory11", "tabGiftCards"}) {
             scene->clickTab(QString::fromLatin1(tab));
             QScrollArea *body = scene->page->tabBody();

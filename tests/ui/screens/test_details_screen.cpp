@@ -1,12 +1,10 @@
-#include "../chrome/chrome_fixture.h"
-#include "live_control_fixture.h"
+#include "page_scene.h"
 #include "temp_settings.h"
 #include "screens/agreement_dialog.h"
 #include "screens/agreement_tick.h"
 #include "screens/details_screen.h"
 #include "screens/form_page_layout.h"
 #include "chrome/kiosk_scaffold.h"
-#include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/keyboard_key.h"
@@ -23,24 +21,17 @@
 
 namespace {
 
-// A new member on the details page of the demo kiosk.
-struct DetailsScene {
-    ManualScheduler clock;
-    MemoryTokenStore tokens;
-    std::unique_ptr<KioskController> controller;
-    std::unique_ptr<ThemedWindow> window;
-    QPointer<DetailsScreen> page;
-
-    explicit DetailsScene(QSize size = QSize(1920, 1080), std::unique_ptr<KioskController> c = nullptr)
+// A new member on the details page, of the demo kiosk or of a local Control.
+struct DetailsScene : PageScene<DetailsScreen> {
+    explicit DetailsScene(QSize size = fullHd) : PageScene(size) { toDetails(); }
+    explicit DetailsScene(const OnControl &on, QSize size = fullHd) : PageScene(on, size) { toDetails(); }
+    void toDetails()
     {
-        controller = c ? std::move(c) : bootDemoKiosk(clock, tokens);
         controller->start();
         controller->choose(controller->catalog().memberships.first());
         controller->chooseNew();
-        window = std::make_unique<ThemedWindow>(*controller, size);
         show();
     }
-    void show() { page = window->hold(new DetailsScreen(*controller, window.get())); }
     void fill(const QString &name, const QString &email, const QString &phone) const
     {
         page->field(DetailsScreen::name)->setText(name);
@@ -70,8 +61,6 @@ private:
     TempSettings m_settingsFolder;
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     // The messages under the fields after Continue, and the field that
     // becomes active: the first one with a message.
     void validation_data()
@@ -174,11 +163,7 @@ private slots:
 
     void withoutAgreementsValidFieldsAreEnough()
     {
-        LiveControlFixture control;
-        control.setCatalog(FakeReply::json(200, LiveControlFixture::twoMemberships()));
-        ManualScheduler clock;
-        MemoryTokenStore tokens;
-        DetailsScene scene(QSize(1920, 1080), control.boot(clock, tokens));
+        DetailsScene scene(OnControl{.catalog = LiveControlFixture::twoMemberships()});
         QVERIFY(scene.page->findChildren<AgreementTick *>().isEmpty());
         scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
         scene.pressContinue();
@@ -207,23 +192,18 @@ private slots:
         QFETCH(QStringList, marked);
         QFETCH(QStringList, submitted);
         const auto catalogue = [](const QString &agreements) {
-            return FakeReply::json(200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"agreements":)"
-                                            + agreements.toUtf8() + "}");
+            return R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"agreements":)"
+                   + agreements.toUtf8() + "}";
         };
-        LiveControlFixture control;
-        control.setCatalog(catalogue(QStringLiteral(
-            R"([{"id":"rules","title":"House rules","body":"<p>Be kind.</p>"},{"id":"privacy","title":"Privacy","body":"<p>x</p>"}])")));
-        ManualScheduler clock;
-        MemoryTokenStore tokens;
-        DetailsScene scene(QSize(1920, 1080), control.boot(clock, tokens));
+        DetailsScene scene(OnControl{.catalog = catalogue(QStringLiteral(
+            R"([{"id":"rules","title":"House rules","body":"<p>Be kind.</p>"},{"id":"privacy","title":"Privacy","body":"<p>x</p>"}])"))});
         scene.fill(QStringLiteral("Ana"), QStringLiteral("ana@ex.mk"), QStringLiteral("070123456"));
         scene.toggle(QStringLiteral("rules"));
         scene.toggle(QStringLiteral("privacy"));
 
-        control.setCatalog(catalogue(now));
+        scene.control->setCatalog(FakeReply::json(200, catalogue(now)));
         runTask(scene.controller->refresh());
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scene.settle();
         QStringList shown;
         QStringList shownMarked;
         for (AgreementTick *tick : scene.page->findChildren<AgreementTick *>()) {
@@ -431,16 +411,12 @@ private slots:
     // the screen.
     void hugeAgreementScrolls()
     {
-        LiveControlFixture control;
         QString body;
         while (body.size() < 1'000'000)
             body += QStringLiteral("<p>Members keep the gym tidy and respect each other. </p>");
         const QByteArray catalog = R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"agreements":[{"id":"big","title":"Terms","body":)" +
                                    QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact).mid(1).chopped(1) + "}]}";
-        control.setCatalog(FakeReply::json(200, catalog));
-        ManualScheduler clock;
-        MemoryTokenStore tokens;
-        DetailsScene scene(QSize(1280, 800), control.boot(clock, tokens));
+        DetailsScene scene(OnControl{.catalog = catalog}, QSize(1280, 800));
         QTest::mouseClick(scene.tick(QStringLiteral("big"))->readLink(), Qt::LeftButton);
         AgreementDialog *dialog = AgreementDialog::current(scene.page);
         QVERIFY(dialog);
@@ -463,15 +439,11 @@ private slots:
     void longAgreementTitleWraps()
     {
         QFETCH(QSize, size);
-        LiveControlFixture control;
         const QString title = QStringLiteral("House rules and conditions of membership ").repeated(8).left(300);
-        control.setCatalog(FakeReply::json(
-            200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"agreements":[{"id":"long","title":")"
-                     + title.toUtf8() + R"(","body":"<p>Short.</p>"}]})"));
-        ManualScheduler clock;
-        MemoryTokenStore tokens;
-        DetailsScene scene(size, control.boot(clock, tokens));
-        QCoreApplication::processEvents();
+        DetailsScene scene(
+            OnControl{.catalog = R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"agreements":[{"id":"long","title":")"
+                                 + title.toUtf8() + R"(","body":"<p>Short.</p>"}]})"},
+            size);
         // Across: the form scrolls up and down on a short screen.
         const auto onScreen = [&](QWidget *w) {
             const int left = w->mapTo(scene.window.get(), QPoint()).x();
@@ -504,7 +476,7 @@ private slots:
         DetailsScene scene(size);
         // Macedonian opens the name on the Cyrillic keys, the widest rows.
         scene.controller->setLanguage(QStringLiteral("mk"));
-        QCoreApplication::processEvents();
+        scene.settle();
         OnScreenKeyboard *keyboard = scene.page->keyboard();
         for (KeyboardKey *key : keyboard->keys())
             QVERIFY2(keyboard->rect().contains(key->geometry()), qPrintable(key->text()));

@@ -1,6 +1,5 @@
-#include "../chrome/chrome_fixture.h"
+#include "page_scene.h"
 #include "layout_faults.h"
-#include "live_control_fixture.h"
 #include "qr_pictures.h"
 #include "temp_settings.h"
 #include "camera/qr_decoder.h"
@@ -9,7 +8,6 @@
 #include "screens/done_screen.h"
 #include "screens/done_texts.h"
 #include "screens/gift_card_block.h"
-#include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/qr_code_box.h"
@@ -47,6 +45,28 @@ bool seen(QWidget *w)
     return w && w->isVisible();
 }
 
+// A live kiosk whose Control completes the order at once, as a payment fully
+// covered by a code would; the controller is then on the done step.
+struct DoneScene : PageScene<DoneScreen> {
+    explicit DoneScene(const QByteArray &order, const QByteArray &catalog = {}, QSize size = fullHd)
+        : PageScene(OnControl{.catalog = catalog,
+                              .script =
+                                  [&](LiveControlFixture &control) {
+                                      control.server.route(
+                                          "POST", "/orders",
+                                          FakeReply::json(200, R"({"id":"A1","state":"CREATED","version":1})"));
+                                      control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, order));
+                                  }},
+                    size)
+    {
+        controller->start();
+        controller->choose(controller->catalog().memberships.first());
+        runTask(controller->pay());
+        if (controller->step() != KioskStep::done)
+            qWarning("the order did not complete");
+    }
+};
+
 } // namespace
 
 class TestDoneScreen : public QObject {
@@ -54,29 +74,8 @@ class TestDoneScreen : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    MemoryTokenStore m_tokens;
-
-    // A live kiosk whose Control completes the order at once, as a payment
-    // fully covered by a code would; the controller is then on the done step.
-    std::unique_ptr<KioskController> doneLive(ManualScheduler &clock, LiveControlFixture &control,
-                                              const QByteArray &order, const QByteArray &catalog = {})
-    {
-        if (!catalog.isEmpty())
-            control.setCatalog(FakeReply::json(200, catalog));
-        control.server.route("POST", "/orders", FakeReply::json(200, R"({"id":"A1","state":"CREATED","version":1})"));
-        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, order));
-        auto c = control.boot(clock, m_tokens);
-        c->start();
-        c->choose(c->catalog().memberships.first());
-        runTask(c->pay());
-        if (c->step() != KioskStep::done)
-            qWarning("the order did not complete");
-        return c;
-    }
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     // The subtitle by what was sold and whether the membership is active yet.
     void subtitles_data()
     {
@@ -118,14 +117,11 @@ private slots:
     // The page of a membership sold with a printed receipt.
     void membershipWithReceipt()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = doneLive(clock, control,
-                          completed(membershipItems + R"(,"membership":{"state":"active","valid_until":"2025-04-04"},)"
-                                                      R"("fiscal":{"mode":"printer","receipt_number":"0042-117"})"));
+        DoneScene scene(completed(membershipItems + R"(,"membership":{"state":"active","valid_until":"2025-04-04"},)"
+                                                    R"("fiscal":{"mode":"printer","receipt_number":"0042-117"})"));
+        KioskController *c = scene.controller.get();
         QCOMPARE(c->step(), KioskStep::done);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new DoneScreen(*c, &window));
+        auto *page = scene.show();
         QCOMPARE(label(page, "doneTitle")->text(), QStringLiteral("You are all set"));
         QCOMPARE(label(page, "doneSubtitle")->text(), QStringLiteral("Your membership is active. Enjoy your training!"));
         QCOMPARE(label(page, "doneBought")->text(), QStringLiteral("Monthly"));
@@ -209,20 +205,20 @@ private slots:
         QFETCH(QString, memberEmail);
         QFETCH(bool, receipt);
         QFETCH(QString, invoice);
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.setHealth(FakeReply::json(200, R"({"kiosk_enabled":true,"terminal":"online","printer":"none"})"));
-        control.server.route("POST", "/orders", FakeReply::json(200, R"({"id":"A1","state":"CREATED","version":1})"));
-        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, completed(membershipItems + "," + fiscal)));
-        auto c = control.boot(clock, m_tokens);
+        PageScene<DoneScreen> scene(OnControl{.script = [&](LiveControlFixture &control) {
+            control.setHealth(FakeReply::json(200, R"({"kiosk_enabled":true,"terminal":"online","printer":"none"})"));
+            control.server.route("POST", "/orders", FakeReply::json(200, R"({"id":"A1","state":"CREATED","version":1})"));
+            control.server.route("POST", "/orders/A1/pay",
+                                 FakeReply::json(200, completed(membershipItems + "," + fiscal)));
+        }});
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         c->chooseNew();
         c->submitDetails(MemberInput{.name = QStringLiteral("Petra Nova"), .email = memberEmail});
         runTask(c->pay());
         QCOMPARE(c->step(), KioskStep::done);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new DoneScreen(*c, &window));
+        auto *page = scene.show();
         QCOMPARE(seen(label(page, "doneReceiptNumber")), receipt);
         QCOMPARE(seen(label(page, "doneTakeReceipt")), receipt);
         QCOMPARE(seen(label(page, "doneInvoice")), !invoice.isEmpty());
@@ -234,14 +230,10 @@ private slots:
     // and where the code went.
     void giftCardsInOrder()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = doneLive(clock, control,
-                          completed(R"("items":[{"type":"gift_card","name":"","total":250000}],"gift_cards":[)"
-                                    R"({"code":"GC-7H2K-91QD","amount":250000,"recipient_email":"marko@example.mk"},)"
-                                    R"({"code":"GC-P3ZX-0A1B","amount":100050}])"));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new DoneScreen(*c, &window));
+        DoneScene scene(completed(R"("items":[{"type":"gift_card","name":"","total":250000}],"gift_cards":[)"
+                                  R"({"code":"GC-7H2K-91QD","amount":250000,"recipient_email":"marko@example.mk"},)"
+                                  R"({"code":"GC-P3ZX-0A1B","amount":100050}])"));
+        auto *page = scene.show();
         QCOMPARE(page->giftCards().size(), 2);
         const QList<QStringList> shown{
             {label(page->giftCards()[0], "doneGiftCardCode")->text(),
@@ -265,8 +257,8 @@ private slots:
     // back from a picture of the page.
     void demoAccountBlock()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<DoneScreen> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         c->chooseNew();
@@ -275,12 +267,11 @@ private slots:
                                      .agreements = {QStringLiteral("rules"), QStringLiteral("privacy")}});
         begin(c->pay());
         for (int i = 0; i < 300 && c->step() != KioskStep::done; ++i) {
-            clock.advance(100);
+            scene.clock.advance(100);
             QCoreApplication::processEvents();
         }
         QCOMPARE(c->step(), KioskStep::done);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new DoneScreen(*c, &window));
+        auto *page = scene.show();
         AccountBlock *account = page->account();
         QVERIFY(account);
         QVERIFY(account->setup().setupUrl.endsWith(QStringLiteral("/member/set-password/demo")));
@@ -292,7 +283,7 @@ private slots:
 
         // The whole window as a phone's camera would see it, through the
         // kiosk's own reader (which first reduces the picture to 960 pixels).
-        const std::optional<QrDecoder::Reading> reading = QrDecoder::decodePicture(QrPictures::encoded(window.grab().toImage(), "PNG"));
+        const std::optional<QrDecoder::Reading> reading = QrDecoder::decodePicture(QrPictures::encoded(scene.window->grab().toImage(), "PNG"));
         QVERIFY(reading);
         QCOMPARE(reading->text, account->setup().setupUrl);
         QCOMPARE(reading->candidate, QrDecoder::Candidate::unchanged);
@@ -313,19 +304,16 @@ private slots:
         for (int i = 0; url.size() < 2000; ++i)
             url += QChar(QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789"[i * 7 % 36]));
         QCOMPARE(url.size(), 2000);
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = doneLive(clock, control,
-                          completed(membershipItems + R"(,"account":{"setup_url":")" + url.toUtf8() +
-                                    R"(","email":"ana@example.mk","emailed":false})"));
+        DoneScene scene(completed(membershipItems + R"(,"account":{"setup_url":")" + url.toUtf8() +
+                                  R"(","email":"ana@example.mk","emailed":false})"));
+        KioskController *c = scene.controller.get();
         c->setDark(dark);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new DoneScreen(*c, &window));
+        auto *page = scene.show();
         QVERIFY(page->account());
         QVERIFY(page->account()->code()->hasCode());
         QVERIFY(!seen(label(page->account(), "doneAccountEmailed")));
         // At one pixel a module the code needs the picture at full size.
-        const QImage shot = window.grab().toImage();
+        const QImage shot = scene.window->grab().toImage();
         const std::optional<QrDecoder::Reading> reading = QrDecoder::decodeLuma(QrDecoder::luminanceOf(shot));
         QVERIFY(reading);
         QCOMPARE(reading->text, url);
@@ -334,13 +322,11 @@ private slots:
     // The countdown under Finish counts every second; Finish ends the sale.
     void countdownAndFinish()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = doneLive(clock, control, completed(productItems));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new DoneScreen(*c, &window));
+        DoneScene scene(completed(productItems));
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show();
         QCOMPARE(label(page, "doneCountdown")->text(), QStringLiteral("This screen closes in 20 s"));
-        clock.advance(3000);
+        scene.clock.advance(3000);
         QCOMPARE(label(page, "doneCountdown")->text(), QStringLiteral("This screen closes in 17 s"));
         auto *finish = page->findChild<BigButton *>(QStringLiteral("doneFinish"));
         QCOMPARE(finish->accessibleName(), QStringLiteral("Finish"));
@@ -363,14 +349,11 @@ private slots:
     // shows the sale it confirmed, not an emptied page with no order.
     void keepsItsContentWhileLeaving()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = doneLive(clock, control,
-                          completed(membershipItems + R"(,"fiscal":{"mode":"printer","receipt_number":"0042-117"},)"
-                                                      R"("membership":{"state":"active","valid_until":"2025-04-04"})"));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new DoneScreen(*c, &window));
-        clock.advance(2000);
+        DoneScene scene(completed(membershipItems + R"(,"fiscal":{"mode":"printer","receipt_number":"0042-117"},)"
+                                                    R"("membership":{"state":"active","valid_until":"2025-04-04"})"));
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show();
+        scene.clock.advance(2000);
         const QStringList names{"doneSubtitle", "doneBought", "doneValidUntil", "doneReceiptNumber", "doneCountdown"};
         QStringList before;
         for (const QString &name : names)
@@ -394,13 +377,10 @@ private slots:
     // A language switch reaches every text of the page, the blocks' too.
     void switchesLanguage()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = doneLive(clock, control,
-                          completed(membershipItems + R"(,"gift_cards":[{"code":"GC-1","amount":100}],)"
-                                                      "\"account\":{\"setup_url\":\"https://example.mk/a\"}"));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new DoneScreen(*c, &window));
+        DoneScene scene(completed(membershipItems + R"(,"gift_cards":[{"code":"GC-1","amount":100}],)"
+                                                    "\"account\":{\"setup_url\":\"https://example.mk/a\"}"));
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show();
         c->setLanguage(QStringLiteral("mk"));
         QCOMPARE(label(page, "doneTitle")->text(), QStringLiteral("Готово"));
         QCOMPARE(label(page->giftCards()[0], "doneGiftCardHeading")->text(), QStringLiteral("Вашата подарок картичка"));
@@ -423,19 +403,15 @@ private slots:
         const QByteArray name(300, 'M');
         const QByteArray receipt(100, '7');
         const QByteArray huge = "9007199254740992";
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = doneLive(clock, control,
-                          completed(R"("items":[{"type":"membership","id":1,"name":")" + name + R"(","total":)" + huge +
-                                    R"(}],"membership":{"state":"active","valid_until":"2025-04-04"},)"
-                                    R"("fiscal":{"mode":"printer","receipt_number":")" + receipt + R"("},)"
-                                    R"("gift_cards":[{"code":")" + QByteArray(60, 'G') + R"(","amount":)" + huge +
-                                    R"(,"recipient_email":")" + QByteArray(200, 'e') + R"(@example.mk"}],)"
-                                    "\"account\":{\"setup_url\":\"https://example.mk/x\",\"email\":\"" +
-                                    QByteArray(200, 'a') + "@example.mk\",\"emailed\":true}"));
-        ThemedWindow window(*c, screen);
-        auto *page = window.hold(new DoneScreen(*c, &window));
-        QCoreApplication::processEvents();
+        DoneScene scene(completed(R"("items":[{"type":"membership","id":1,"name":")" + name + R"(","total":)" + huge +
+                                  R"(}],"membership":{"state":"active","valid_until":"2025-04-04"},)"
+                                  R"("fiscal":{"mode":"printer","receipt_number":")" + receipt + R"("},)"
+                                  R"("gift_cards":[{"code":")" + QByteArray(60, 'G') + R"(","amount":)" + huge +
+                                  R"(,"recipient_email":")" + QByteArray(200, 'e') + R"(@example.mk"}],)"
+                                  "\"account\":{\"setup_url\":\"https://example.mk/x\",\"email\":\"" +
+                                  QByteArray(200, 'a') + "@example.mk\",\"emailed\":true}"),
+                        {}, screen);
+        auto *page = scene.show();
         QCOMPARE(layoutFaults(page), QStringList());
         QScrollArea *scroll = page->scaffold()->scrollArea();
         QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);

@@ -1,5 +1,4 @@
-#include "../chrome/chrome_fixture.h"
-#include "live_control_fixture.h"
+#include "page_scene.h"
 #include "temp_settings.h"
 #include "build_config.h"
 #include "screens/details_screen.h"
@@ -10,7 +9,6 @@
 #include "screens/profile_code_screen.h"
 #include "screens/profile_find_screen.h"
 #include "screens/setup_screen.h"
-#include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/choice_chip.h"
@@ -28,23 +26,15 @@ namespace {
 
 // A kiosk on a local Control whose gift card options are `options` (JSON),
 // at the gift card step.
-struct GiftScene {
-    LiveControlFixture control;
-    ManualScheduler clock;
-    MemoryTokenStore tokens;
-    std::unique_ptr<KioskController> controller;
-    std::unique_ptr<ThemedWindow> window;
-    GiftCardScreen *page = nullptr;
-
-    explicit GiftScene(const QByteArray &options, QSize size = QSize(1920, 1080))
+struct GiftScene : PageScene<GiftCardScreen> {
+    explicit GiftScene(const QByteArray &options, QSize size = fullHd)
+        : PageScene(OnControl{.catalog = R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"gift_cards":)"
+                                         + options + "}"},
+                    size)
     {
-        control.setCatalog(FakeReply::json(
-            200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"gift_cards":)" + options + "}"));
-        controller = control.boot(clock, tokens);
         controller->start();
         controller->startGiftCard();
-        window = std::make_unique<ThemedWindow>(*controller, size);
-        page = window->hold(new GiftCardScreen(*controller, window.get()));
+        show();
     }
     void click(const QString &name) const { QTest::mouseClick(page->findChild<QWidget *>(name), Qt::LeftButton); }
     void submit() const { click(QStringLiteral("giftCardContinue")); }
@@ -116,8 +106,6 @@ private:
     TempSettings m_settingsFolder;
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     void unitsToMinor_data()
     {
         QTest::addColumn<QString>("text");
@@ -142,15 +130,13 @@ private slots:
     // wrong or empty one gets its message and nothing is sent.
     void emailPage()
     {
-        ManualScheduler clock;
-        MemoryTokenStore tokens;
-        auto c = bootDemoKiosk(clock, tokens);
+        PageScene<EmailScreen> scene;
+        KioskController *c = scene.controller.get();
         MemberInput member;
         member.name = QStringLiteral("Ana");
         member.email = QStringLiteral("ana@example.mk");
         atEmailStep(*c, member);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new EmailScreen(*c, &window));
+        auto *page = scene.show();
         QCOMPARE(page->value()->text(), QStringLiteral("ana@example.mk"));
         QCOMPARE(page->keyboard()->state().layout, KeyboardLayout::email);
 
@@ -246,14 +232,12 @@ private slots:
     // The e-mail page's message goes as soon as the address looks right.
     void emailMessageGoesOnceTheAddressLooksRight()
     {
-        ManualScheduler clock;
-        MemoryTokenStore tokens;
-        auto c = bootDemoKiosk(clock, tokens);
+        PageScene<EmailScreen> scene;
+        KioskController *c = scene.controller.get();
         MemberInput member;
         member.name = QStringLiteral("Ana");
         atEmailStep(*c, member);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new EmailScreen(*c, &window));
+        auto *page = scene.show();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana@example"));
         QCOMPARE(page->error(), std::nullopt);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -301,11 +285,10 @@ private slots:
         GiftScene scene(fixedAndCustom);
         scene.click(pick);
         QTest::keyClicks(QApplication::focusWidget(), typed);
-        scene.control.setCatalog(FakeReply::json(
+        scene.control->setCatalog(FakeReply::json(
             200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}],"gift_cards":)" + now + "}"));
         runTask(scene.controller->refresh());
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scene.settle();
 
         auto *row = scene.page->findChild<QWidget *>(QStringLiteral("giftCardAmounts"));
         QList<ChoiceChip *> shown = row->findChildren<ChoiceChip *>();
@@ -442,7 +425,6 @@ private slots:
     {
         QFETCH(QSize, size);
         GiftScene scene(fixedAndCustom, size);
-        QCoreApplication::processEvents();
         const auto seen = [&](const QWidget *w) { return QRect(w->mapTo(scene.window.get(), QPoint()), w->size()); };
         const QRect amounts = seen(scene.page->findChild<QWidget *>(QStringLiteral("giftCardAmounts")));
         const QRect keys = seen(scene.page->keyboard());

@@ -1,6 +1,5 @@
-#include "../chrome/chrome_fixture.h"
+#include "page_scene.h"
 #include "layout_faults.h"
-#include "live_control_fixture.h"
 #include "temp_settings.h"
 #include "api/demo_control_client.h"
 #include "chrome/scaffold_footer.h"
@@ -8,7 +7,6 @@
 #include "screens/payment_screen.h"
 #include "screens/payment_view.h"
 #include "theming/kiosk_colors.h"
-#include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "widgets/big_button.h"
 #include "widgets/glyph_disc.h"
@@ -142,6 +140,45 @@ void afterTheHold(ManualScheduler &clock)
     QCoreApplication::processEvents();
 }
 
+// A live kiosk whose Control creates order A1 and answers its payment with
+// `order`; the order is then followed by a long poll that never answers, so
+// the order stays as `order` says.
+struct PaidOnControl {
+    QByteArray order;
+    QByteArray catalog; // empty: the fixture's own
+};
+// A demo sale whose payment ends as `outcome`.
+struct PaidOnDemo {
+    QString outcome;
+};
+
+// The payment page of a sale of the first membership, once the order exists.
+struct PaymentScene : PageScene<PaymentScreen> {
+    using PageScene::PageScene;
+    explicit PaymentScene(const PaidOnControl &paid, QSize size = fullHd)
+        : PageScene(OnControl{.catalog = paid.catalog,
+                              .script =
+                                  [&](LiveControlFixture &control) {
+                                      control.server.route("POST", "/orders",
+                                                           FakeReply::json(200, orderJson(QStringLiteral("CREATED"))));
+                                      control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, paid.order));
+                                      control.server.route("GET", "/orders/A1", FakeReply::never());
+                                  }},
+                    size)
+    {
+        controller->start();
+        controller->choose(controller->catalog().memberships.first());
+        runTask(controller->pay());
+    }
+    explicit PaymentScene(const PaidOnDemo &paid, QSize size = fullHd) : PageScene(size)
+    {
+        qobject_cast<DemoControlClient *>(controller->client().get())->setNextOutcome(paid.outcome);
+        controller->start();
+        controller->choose(controller->catalog().memberships.first());
+        begin(controller->pay());
+    }
+};
+
 } // namespace
 
 class TestPaymentScreen : public QObject {
@@ -149,39 +186,8 @@ class TestPaymentScreen : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    MemoryTokenStore m_tokens;
-
-    // A live kiosk whose Control creates order A1 and answers its payment
-    // with `paid`; the order is then followed by a long poll that never
-    // answers, so the order stays as `paid` says.
-    std::unique_ptr<KioskController> payLive(ManualScheduler &clock, LiveControlFixture &control,
-                                             const QByteArray &paid)
-    {
-        control.server.route("POST", "/orders", FakeReply::json(200, orderJson(QStringLiteral("CREATED"))));
-        control.server.route("POST", "/orders/A1/pay", FakeReply::json(200, paid));
-        control.server.route("GET", "/orders/A1", FakeReply::never());
-        auto c = control.boot(clock, m_tokens);
-        c->start();
-        c->choose(c->catalog().memberships.first());
-        runTask(c->pay());
-        return c;
-    }
-
-    // A demo sale of the first membership whose payment ends as `outcome`,
-    // on the payment page once the order exists.
-    std::unique_ptr<KioskController> payDemo(ManualScheduler &clock, const QString &outcome)
-    {
-        auto c = bootDemoKiosk(clock, m_tokens);
-        qobject_cast<DemoControlClient *>(c->client().get())->setNextOutcome(outcome);
-        c->start();
-        c->choose(c->catalog().memberships.first());
-        begin(c->pay());
-        return c;
-    }
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     // Every situation of the sale, and every order state and payment state
     // Control may report, has one view.
     void viewTable_data()
@@ -398,12 +404,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, buttons);
         QFETCH(bool, footerStartOver);
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = payLive(clock, control, paid);
+        PaymentScene scene(PaidOnControl{paid});
+        KioskController *c = scene.controller.get();
         QCOMPARE(c->step(), KioskStep::payment);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        auto *page = scene.show();
         const Shown s = shown(page);
         QCOMPARE(s.kind, kind);
         QCOMPARE(s.title, title);
@@ -417,16 +421,15 @@ private slots:
     // While the order is being created: the wait, progress, no way out.
     void orderBeingCreated()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.server.route("POST", "/orders", FakeReply::never());
-        auto c = control.boot(clock, m_tokens);
+        PaymentScene scene(OnControl{.script = [&](LiveControlFixture &control) {
+            control.server.route("POST", "/orders", FakeReply::never());
+        }});
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         begin(c->pay());
-        QVERIFY(processEventsUntil([&] { return control.count("/orders") == 1; }));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        QVERIFY(processEventsUntil([&] { return scene.control->count("/orders") == 1; }));
+        auto *page = scene.show();
         const Shown s = shown(page);
         QCOMPARE(s.kind, PaymentKind::wait);
         QCOMPARE(s.title, processing);
@@ -449,21 +452,20 @@ private slots:
     // the controller moves on to the done page.
     void demoSaleStepByStep()
     {
-        ManualScheduler clock;
-        auto c = payDemo(clock, DemoOutcome::approved);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
-        QVERIFY(advanceUntil(clock, [&] { return shown(page).buttons == QStringList{"paymentCancel"}; }));
+        PaymentScene scene(PaidOnDemo{DemoOutcome::approved});
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show();
+        QVERIFY(advanceUntil(scene.clock, [&] { return shown(page).buttons == QStringList{"paymentCancel"}; }));
         QCOMPARE(shown(page).title, presentCard);
         QCOMPARE(shown(page).subtitle, presentCardSub);
         QCOMPARE(shown(page).kind, PaymentKind::card);
         QVERIFY(!progressShown(page));
-        QVERIFY(advanceUntil(clock, [&] { return shown(page).subtitle == processingSub; }));
+        QVERIFY(advanceUntil(scene.clock, [&] { return shown(page).subtitle == processingSub; }));
         QVERIFY(shown(page).buttons.isEmpty());
-        QVERIFY(advanceUntil(clock, [&] { return shown(page).subtitle == "Activating your membership…"; }));
+        QVERIFY(advanceUntil(scene.clock, [&] { return shown(page).subtitle == "Activating your membership…"; }));
         QCOMPARE(shown(page).kind, PaymentKind::ok);
-        QVERIFY(advanceUntil(clock, [&] { return shown(page).subtitle == "Printing your receipt…"; }));
-        QVERIFY(advanceUntil(clock, [&] { return c->step() == KioskStep::done; }));
+        QVERIFY(advanceUntil(scene.clock, [&] { return shown(page).subtitle == "Printing your receipt…"; }));
+        QVERIFY(advanceUntil(scene.clock, [&] { return c->step() == KioskStep::done; }));
     }
 
     // The ends the demo can play, with the buttons each leaves.
@@ -488,11 +490,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, buttons);
         QFETCH(bool, footerStartOver);
-        ManualScheduler clock;
-        auto c = payDemo(clock, outcome);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
-        QVERIFY(advanceUntil(clock, [&] { return c->order() && isFinal(c->order()->state); }));
+        PaymentScene scene(PaidOnDemo{outcome});
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show();
+        QVERIFY(advanceUntil(scene.clock, [&] { return c->order() && isFinal(c->order()->state); }));
         const Shown s = shown(page);
         QCOMPARE(s.title, title);
         QCOMPARE(s.buttons, buttons);
@@ -503,15 +504,13 @@ private slots:
     // page offers to try again.
     void cancelWhileWaitingForTheCard()
     {
-        ManualScheduler clock;
-        auto c = payDemo(clock, DemoOutcome::approved);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
-        QVERIFY(advanceUntil(clock, [&] { return buttonOf(page, "paymentCancel")->isVisible(); }));
+        PaymentScene scene(PaidOnDemo{DemoOutcome::approved});
+        auto *page = scene.show();
+        QVERIFY(advanceUntil(scene.clock, [&] { return buttonOf(page, "paymentCancel")->isVisible(); }));
         QCOMPARE(buttonOf(page, "paymentCancel")->accessibleName(), QStringLiteral("Cancel"));
-        afterTheHold(clock);
+        afterTheHold(scene.clock);
         QTest::mouseClick(buttonOf(page, "paymentCancel"), Qt::LeftButton);
-        QVERIFY(advanceUntil(clock, [&] { return shown(page).title == "Payment cancelled"; }, 1000));
+        QVERIFY(advanceUntil(scene.clock, [&] { return shown(page).title == "Payment cancelled"; }, 1000));
         QCOMPARE(shown(page).buttons, (QStringList{"paymentRetry", "paymentStartOver"}));
         QVERIFY(shown(page).footerStartOver);
     }
@@ -520,22 +519,20 @@ private slots:
     // request is under way the page shows progress and no second Try again.
     void retryAfterDecline()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = payLive(clock, control, orderJson("PAYMENT_DECLINED", "DECLINED", 2));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        PaymentScene scene(PaidOnControl{orderJson("PAYMENT_DECLINED", "DECLINED", 2)});
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show();
         QCOMPARE(buttonOf(page, "paymentRetry")->accessibleName(), QStringLiteral("Try again"));
-        control.server.route("POST", "/orders/A1/pay",
-                             FakeReply::json(200, orderJson("PAYMENT_PENDING", "SENT_TO_TERMINAL", 3)).after(150));
-        afterTheHold(clock);
+        scene.control->server.route("POST", "/orders/A1/pay",
+                                    FakeReply::json(200, orderJson("PAYMENT_PENDING", "SENT_TO_TERMINAL", 3)).after(150));
+        afterTheHold(scene.clock);
         QTest::mouseClick(buttonOf(page, "paymentRetry"), Qt::LeftButton);
         QVERIFY(progressShown(page));
         QVERIFY(shown(page).buttons.isEmpty());
         QVERIFY(!shown(page).footerStartOver);
         QVERIFY(processEventsUntil([&] { return !c->paymentStarting(); }));
-        QCOMPARE(control.count("/orders/A1/pay"), 2);
-        QCOMPARE(control.count("/orders"), 1);
+        QCOMPARE(scene.control->count("/orders/A1/pay"), 2);
+        QCOMPARE(scene.control->count("/orders"), 1);
         QVERIFY(!progressShown(page));
         QCOMPARE(shown(page).title, presentCard);
         QCOMPARE(shown(page).buttons, QStringList{"paymentCancel"});
@@ -545,17 +542,16 @@ private slots:
     // in red over Try again, which sends the whole order again.
     void orderNotCreated()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.server.route("POST", "/orders", FakeReply::json(503, R"({"message":"Terminal busy"})"));
-        auto c = control.boot(clock, m_tokens);
+        PaymentScene scene(OnControl{.script = [&](LiveControlFixture &control) {
+            control.server.route("POST", "/orders", FakeReply::json(503, R"({"message":"Terminal busy"})"));
+        }});
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         runTask(c->pay());
         QVERIFY(c->error());
         const QString failure = *c->error();
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        auto *page = scene.show();
         Shown s = shown(page);
         QCOMPARE(s.kind, PaymentKind::error);
         QCOMPARE(s.title, offline);
@@ -565,12 +561,12 @@ private slots:
         QCOMPARE(s.buttons, QStringList{"paymentPayAgain"});
         QVERIFY(!s.footerStartOver);
 
-        control.server.route("POST", "/orders",
-                             FakeReply::json(200, orderJson(QStringLiteral("CREATED"))).after(150));
-        control.server.route("POST", "/orders/A1/pay",
-                             FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
-        control.server.route("GET", "/orders/A1", FakeReply::never());
-        afterTheHold(clock);
+        scene.control->server.route("POST", "/orders",
+                                    FakeReply::json(200, orderJson(QStringLiteral("CREATED"))).after(150));
+        scene.control->server.route("POST", "/orders/A1/pay",
+                                    FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
+        scene.control->server.route("GET", "/orders/A1", FakeReply::never());
+        afterTheHold(scene.clock);
         QTest::mouseClick(buttonOf(page, "paymentPayAgain"), Qt::LeftButton);
         s = shown(page);
         QCOMPARE(s.title, processing);
@@ -578,7 +574,7 @@ private slots:
         QVERIFY(progressShown(page));
         QVERIFY(!page->findChild<StyledLabel *>(QStringLiteral("paymentError"))->isVisible());
         QVERIFY(processEventsUntil([&] { return !c->paymentStarting(); }));
-        QCOMPARE(control.count("/orders"), 2);
+        QCOMPARE(scene.control->count("/orders"), 2);
         QCOMPARE(shown(page).title, presentCard);
         QVERIFY(!progressShown(page));
     }
@@ -598,21 +594,21 @@ private slots:
         QString message;
         while (message.size() < 400)
             message += QStringLiteral("The card terminal reported an error while starting. ");
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.setConfig(FakeReply::json(
-            200, QStringLiteral(R"({"gym_name":"Iron Temple","language":"%1"})").arg(language).toUtf8()));
-        control.server.route("POST", "/orders",
-                             FakeReply::json(503, QStringLiteral(R"({"message":"%1"})").arg(message).toUtf8()));
-        auto c = control.boot(clock, m_tokens);
+        PaymentScene scene(
+            OnControl{.config = QStringLiteral(R"({"gym_name":"Iron Temple","language":"%1"})").arg(language).toUtf8(),
+                      .script =
+                          [&](LiveControlFixture &control) {
+                              control.server.route(
+                                  "POST", "/orders",
+                                  FakeReply::json(503, QStringLiteral(R"({"message":"%1"})").arg(message).toUtf8()));
+                          }},
+            QSize(800, 600));
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         runTask(c->pay());
         QVERIFY(c->error() && c->error()->size() >= 400);
-        ThemedWindow window(*c, QSize(800, 600));
-        auto *page = window.hold(new PaymentScreen(*c, &window));
-        // The scroll area takes the content's height once the layout has run.
-        QCoreApplication::processEvents();
+        auto *page = scene.show();
         QCOMPARE(layoutFaults(page), QStringList());
         BigButton *again = buttonOf(page, "paymentPayAgain");
         QVERIFY(again->isVisible());
@@ -637,28 +633,23 @@ private slots:
     {
         QFETCH(QByteArray, paid);
         QFETCH(QString, button);
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = payLive(clock, control, paid);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        PaymentScene scene(PaidOnControl{paid});
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show();
         auto *target = page->findChild<QPushButton *>(button);
         QVERIFY(target && target->isVisible());
-        afterTheHold(clock);
+        afterTheHold(scene.clock);
         QTest::mouseClick(target, Qt::LeftButton);
         QCOMPARE(c->step(), KioskStep::attract);
         QVERIFY(!c->order());
     }
 
-    // The ring pulses on the controller's clock: it grows from 70 % to 100 %
+    // The ring pulses on the controller's scene.clock: it grows from 70 % to 100 %
     // of the square while it fades, and starts again every 1600 ms.
     void ringPulsesOnTheScheduler()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = payLive(clock, control, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD"));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        PaymentScene scene(PaidOnControl{orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD")});
+        auto *page = scene.show();
         PaymentIllustration *ring = page->illustration();
         // 1920 x 1080: heading scale 1.2.
         const qreal size = 216;
@@ -669,7 +660,7 @@ private slots:
             {0, 0.70, 1.0}, {400, 0.775, 0.75}, {400, 0.85, 0.5}, {400, 0.925, 0.25}, {400, 0.70, 1.0}, {800, 0.85, 0.5}};
         QList<QImage> frames;
         for (const auto &[ms, diameter, opacity] : steps) {
-            clock.advance(ms);
+            scene.clock.advance(ms);
             QCoreApplication::processEvents();
             QCOMPARE(ring->ringDiameter(), size * diameter);
             QCOMPARE(ring->ringOpacity(), opacity);
@@ -685,7 +676,7 @@ private slots:
         // A frame draws the ring's band again, not the disc inside it.
         PaintSpy spy;
         ring->installEventFilter(&spy);
-        clock.advance(PaymentIllustration::frameMs);
+        scene.clock.advance(PaymentIllustration::frameMs);
         QCOMPARE(spy.paints, 1);
         const QPoint centre = ring->rect().center();
         QVERIFY(!spy.region.contains(centre));
@@ -696,11 +687,8 @@ private slots:
     // timer, nor does a page that is not shown.
     void ringOnlyWhileWaiting()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = payLive(clock, control, orderJson("PAYMENT_DECLINED", "DECLINED"));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        PaymentScene scene(PaidOnControl{orderJson("PAYMENT_DECLINED", "DECLINED")});
+        auto *page = scene.show();
         PaymentIllustration *ring = page->illustration();
         QVERIFY(!ring->ringShown());
         QVERIFY(!ring->ticking());
@@ -710,9 +698,9 @@ private slots:
         ring->setKind(PaymentKind::wait);
         QVERIFY(ring->ticking());
         QCOMPARE(ring->disc()->glyphColor(), KioskColors::of(ring).palette.primary);
-        window.hide();
+        scene.window->hide();
         QVERIFY(!ring->ticking());
-        window.show();
+        scene.window->show();
         QVERIFY(ring->ticking());
     }
 
@@ -720,14 +708,13 @@ private slots:
     // nameless line, then the amount to pay.
     void itemsLine()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PaymentScene scene;
+        KioskController *c = scene.controller.get();
         c->start();
         c->startGiftCard();
         c->chooseGiftCard(250000, std::nullopt);
         begin(c->pay());
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        auto *page = scene.show();
         QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("paymentItems"))->text(), QStringLiteral("Gift card"));
         QCOMPARE(page->findChild<StyledLabel *>(QStringLiteral("paymentAmount"))->text(),
                  QStringLiteral("  ·  2.500 ден."));
@@ -739,14 +726,12 @@ private slots:
     void longNameAndHugeAmount()
     {
         const QString name = QString(300, QLatin1Char('W'));
-        LiveControlFixture control;
-        control.setCatalog(FakeReply::json(
-            200, QStringLiteral(R"({"memberships":[{"id":1,"name":"%1","amount":9007199254740992}]})").arg(name).toUtf8()));
-        ManualScheduler clock;
-        auto c = payLive(clock, control,
-                         orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD").replace("150000", "9007199254740992"));
-        ThemedWindow window(*c, QSize(800, 600));
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        PaymentScene scene(
+            PaidOnControl{
+                orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD").replace("150000", "9007199254740992"),
+                QStringLiteral(R"({"memberships":[{"id":1,"name":"%1","amount":9007199254740992}]})").arg(name).toUtf8()},
+            QSize(800, 600));
+        auto *page = scene.show();
         auto *names = page->findChild<StyledLabel *>(QStringLiteral("paymentItems"));
         auto *amount = page->findChild<StyledLabel *>(QStringLiteral("paymentAmount"));
         QCOMPARE(names->text(), name);
@@ -759,22 +744,20 @@ private slots:
     // same order, and no second order is made.
     void payOnTheOrderThatNeverStarted()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = payLive(clock, control, orderJson("CREATED"));
+        PaymentScene scene(PaidOnControl{orderJson("CREATED")});
+        KioskController *c = scene.controller.get();
         QVERIFY(c->orderAwaitsPayment());
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        auto *page = scene.show();
         QCOMPARE(buttonOf(page, "paymentPayOnOrder")->accessibleName(), QStringLiteral("Pay"));
         QCOMPARE(buttonOf(page, "paymentPayOnOrder")->isOutlined(), false);
         QCOMPARE(buttonOf(page, "paymentStartOver")->isOutlined(), true);
-        control.server.route("POST", "/orders/A1/pay",
-                             FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
-        afterTheHold(clock);
+        scene.control->server.route("POST", "/orders/A1/pay",
+                                    FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
+        afterTheHold(scene.clock);
         QTest::mouseClick(buttonOf(page, "paymentPayOnOrder"), Qt::LeftButton);
         QVERIFY(processEventsUntil([&] { return !c->paymentStarting(); }));
-        QCOMPARE(control.count("/orders/A1/pay"), 2);
-        QCOMPARE(control.count("/orders"), 1);
+        QCOMPARE(scene.control->count("/orders/A1/pay"), 2);
+        QCOMPARE(scene.control->count("/orders"), 1);
         QCOMPARE(shown(page).title, presentCard);
         QCOMPARE(shown(page).buttons, QStringList{"paymentCancel"});
     }
@@ -783,18 +766,17 @@ private slots:
     // kiosk asks Control, and offers nothing that could pay twice.
     void confirmingAfterALostAnswer()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.server.route("POST", "/orders", FakeReply::json(200, orderJson(QStringLiteral("CREATED"))));
-        control.server.route("POST", "/orders/A1/pay", FakeReply::json(502, R"({"message":"Bad gateway"})"));
-        control.server.route("GET", "/orders/A1", FakeReply::never());
-        auto c = control.boot(clock, m_tokens);
+        PaymentScene scene(OnControl{.script = [&](LiveControlFixture &control) {
+            control.server.route("POST", "/orders", FakeReply::json(200, orderJson(QStringLiteral("CREATED"))));
+            control.server.route("POST", "/orders/A1/pay", FakeReply::json(502, R"({"message":"Bad gateway"})"));
+            control.server.route("GET", "/orders/A1", FakeReply::never());
+        }});
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         runTask(c->pay());
         QVERIFY(c->orderUnconfirmed());
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        auto *page = scene.show();
         const Shown s = shown(page);
         QCOMPARE(s.kind, PaymentKind::wait);
         QCOMPARE(s.title, processing);
@@ -809,13 +791,11 @@ private slots:
     // Cancel while the terminal may still wait for the card.
     void stalledOrderHasAWayForward()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = payLive(clock, control, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD"));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        PaymentScene scene(PaidOnControl{orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD")});
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show();
         QCOMPARE(shown(page).buttons, QStringList{"paymentCancel"});
-        QVERIFY(advanceUntil(clock, [&] { return c->orderStalled(); }, 180'000));
+        QVERIFY(advanceUntil(scene.clock, [&] { return c->orderStalled(); }, 180'000));
         const Shown s = shown(page);
         QCOMPARE(s.kind, PaymentKind::warn);
         QCOMPARE(s.title, notConfirmed);
@@ -823,7 +803,7 @@ private slots:
         QCOMPARE(s.buttons, (QStringList{"paymentCancel", "paymentFinish"}));
         QVERIFY(!s.footerStartOver);
         QVERIFY(!progressShown(page));
-        afterTheHold(clock);
+        afterTheHold(scene.clock);
         QTest::mouseClick(buttonOf(page, "paymentFinish"), Qt::LeftButton);
         QCOMPARE(c->step(), KioskStep::attract);
     }
@@ -833,31 +813,30 @@ private slots:
     // A button takes taps once it has been in sight for a moment.
     void newButtonTakesNoTapAtOnce()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        control.server.route("POST", "/orders", FakeReply::json(503, R"({"message":"Terminal busy"})"));
-        auto c = control.boot(clock, m_tokens);
+        PaymentScene scene(OnControl{.script = [&](LiveControlFixture &control) {
+            control.server.route("POST", "/orders", FakeReply::json(503, R"({"message":"Terminal busy"})"));
+        }});
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         runTask(c->pay());
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        auto *page = scene.show();
         BigButton *again = buttonOf(page, "paymentPayAgain");
         BigButton *cancel = buttonOf(page, "paymentCancel");
         QVERIFY(again->isVisible());
 
-        control.server.route("POST", "/orders", FakeReply::json(200, orderJson(QStringLiteral("CREATED"))));
-        control.server.route("POST", "/orders/A1/pay",
-                             FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
-        control.server.route("GET", "/orders/A1", FakeReply::never());
-        control.server.route("POST", "/orders/A1/pay/cancel", FakeReply::noContent());
+        scene.control->server.route("POST", "/orders", FakeReply::json(200, orderJson(QStringLiteral("CREATED"))));
+        scene.control->server.route("POST", "/orders/A1/pay",
+                                    FakeReply::json(200, orderJson("PAYMENT_PENDING", "WAITING_FOR_CARD", 2)));
+        scene.control->server.route("GET", "/orders/A1", FakeReply::never());
+        scene.control->server.route("POST", "/orders/A1/pay/cancel", FakeReply::noContent());
         const QString cancelled = QStringLiteral("/orders/A1/pay/cancel");
 
         // Even Try again waits its moment after the page comes up.
         QVERIFY(TapGuard::holding(again));
         QTest::mouseClick(again, Qt::LeftButton);
         QVERIFY(!c->paymentStarting());
-        afterTheHold(clock);
+        afterTheHold(scene.clock);
         QTest::mouseClick(again, Qt::LeftButton);
         QVERIFY(processEventsUntil([&] { return cancel->isVisible(); }));
 
@@ -870,28 +849,26 @@ private slots:
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         // The screen reader's press ends on Qt's own short timer.
         QTRY_VERIFY(!cancel->isDown());
-        QVERIFY(!processEventsUntil([&] { return control.count(cancelled) > 0; }, 300));
+        QVERIFY(!processEventsUntil([&] { return scene.control->count(cancelled) > 0; }, 300));
 
-        afterTheHold(clock);
+        afterTheHold(scene.clock);
         QVERIFY(!TapGuard::holding(cancel));
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QVERIFY(processEventsUntil([&] { return control.count(cancelled) == 1; }));
-        QVERIFY(!processEventsUntil([&] { return control.count(cancelled) > 1; }, 300));
+        QVERIFY(processEventsUntil([&] { return scene.control->count(cancelled) == 1; }));
+        QVERIFY(!processEventsUntil([&] { return scene.control->count(cancelled) > 1; }, 300));
     }
 
     // Leaving the sale: the page fades out as it was, not as an emptied
     // page with no order and a total of 0.
     void pageKeepsItsContentWhileLeaving()
     {
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = payLive(clock, control, orderJson("PAYMENT_DECLINED", "DECLINED"));
-        ThemedWindow window(*c);
-        auto *page = window.hold(new PaymentScreen(*c, &window));
+        PaymentScene scene(PaidOnControl{orderJson("PAYMENT_DECLINED", "DECLINED")});
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show();
         const Shown before = shown(page);
         auto *amount = page->findChild<StyledLabel *>(QStringLiteral("paymentAmount"));
         QCOMPARE(amount->text(), QStringLiteral("  ·  1.500 ден."));
-        afterTheHold(clock);
+        afterTheHold(scene.clock);
         QTest::mouseClick(buttonOf(page, "paymentStartOver"), Qt::LeftButton);
         QCOMPARE(c->step(), KioskStep::attract);
         QVERIFY(!c->order());

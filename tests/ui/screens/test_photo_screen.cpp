@@ -1,10 +1,8 @@
-#include "live_control_fixture.h"
 #include "message_log.h"
-#include "page_harness.h"
+#include "page_scene.h"
 #include "scripted_camera.h"
 #include "temp_settings.h"
 #include "screens/photo_screen.h"
-#include "theming/kiosk_fonts.h"
 #include "widgets/big_button.h"
 #include "widgets/camera_square.h"
 #include "test_main.h"
@@ -27,18 +25,10 @@ QByteArray pictureOf(const QColor &color)
 }
 
 // A new member at the photo step of a Control whose kiosk may use its camera.
-struct PhotoScene {
-    LiveControlFixture control;
-    ManualScheduler clock;
-    MemoryTokenStore tokens;
-    std::unique_ptr<KioskController> controller;
-    std::unique_ptr<ThemedWindow> window;
-    QPointer<PhotoScreen> page;
-
-    PhotoScene()
+struct PhotoScene : PageScene<PhotoScreen> {
+    explicit PhotoScene(QSize size = fullHd)
+        : PageScene(OnControl{.config = R"({"gym_name":"Iron Temple","language":"en","camera_enabled":true})"}, size)
     {
-        control.setConfig(FakeReply::json(200, R"({"gym_name":"Iron Temple","language":"en","camera_enabled":true})"));
-        controller = control.boot(clock, tokens);
         controller->start();
         controller->choose(controller->catalog().memberships.first());
         controller->chooseNew();
@@ -46,12 +36,6 @@ struct PhotoScene {
         member.name = QStringLiteral("Ana Petrova");
         member.email = QStringLiteral("ana@example.com");
         controller->submitDetails(member);
-        window = std::make_unique<ThemedWindow>(*controller);
-    }
-    PhotoScreen *show()
-    {
-        page = window->hold(new PhotoScreen(*controller, window.get()));
-        return page;
     }
     BigButton *button(const char *name) const { return page->findChild<BigButton *>(QString::fromLatin1(name)); }
     QStringList shownButtons() const
@@ -74,8 +58,6 @@ private:
     TempSettings m_settingsFolder;
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     void theFlowIncludesThePhotoStep()
     {
         PhotoScene scene;
@@ -168,7 +150,7 @@ private slots:
         PhotoScreen *page = scene.show();
         scene.click("photoTake");
         QTRY_COMPARE(desk.camera->captures, 1);
-        QCoreApplication::processEvents();
+        scene.settle();
         QCOMPARE(page->photo(), std::nullopt);
         QCOMPARE(page->square()->shows(), CameraSquare::Shows::live);
         QCOMPARE(scene.shownButtons(), (QStringList{"Take photo", "Skip"}));
@@ -256,7 +238,6 @@ private slots:
         CameraDesk desk;
         PhotoScene scene;
         PhotoScreen *page = scene.show();
-        QCoreApplication::processEvents();
         QScrollArea *scroll = page->scaffold()->scrollArea();
         QVERIFY(scroll);
         QWidget *column = scroll->widget();
@@ -282,10 +263,8 @@ private slots:
         QFETCH(QSize, window);
         QFETCH(int, side);
         CameraDesk desk;
-        PhotoScene scene;
-        scene.window->resize(window);
+        PhotoScene scene(window);
         PhotoScreen *page = scene.show();
-        QCoreApplication::processEvents();
         QCOMPARE(page->square()->width(), side);
         QCOMPARE(page->square()->height(), side);
     }

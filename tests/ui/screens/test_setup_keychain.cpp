@@ -9,7 +9,6 @@
 #include "config/keychain_token_store.h"
 #include "screens/setup_screen.h"
 #include "screens/setup_status_panel.h"
-#include "theming/kiosk_fonts.h"
 #include "widgets/text_editing.h"
 #include "test_main.h"
 
@@ -31,7 +30,6 @@ private slots:
     {
         if (qgetenv("KIOSK_TEST_KEYRING") != "throwaway")
             QSKIP("needs the throwaway keyring that ctest sets up (with_throwaway_keyring.sh)");
-        loadKioskFonts();
     }
 
     // Staff type the address, the token and a PIN on a fresh kiosk and save:

@@ -1,6 +1,5 @@
-#include "../chrome/chrome_fixture.h"
 #include "layout_faults.h"
-#include "live_control_fixture.h"
+#include "page_scene.h"
 #include "temp_settings.h"
 #include "api/money.h"
 #include "screens/code_block.h"
@@ -35,27 +34,15 @@ namespace {
 constexpr qint64 hugeSummaryAmount = 9007199254740992; // 2^53
 const QString mkd = QStringLiteral("MKD");
 
-// A kiosk at the summary of a sale, with the page on screen. The clock and
-// the Control (when live) outlive the controller that runs on them.
-struct SummaryScene {
-    ManualScheduler clock;
-    std::unique_ptr<LiveControlFixture> control;
-    std::unique_ptr<KioskController> c;
-    std::unique_ptr<ThemedWindow> window;
-    QPointer<SummaryScreen> page;
+// A kiosk at the summary of a sale, with the page on screen.
+struct SummaryScene : PageScene<SummaryScreen> {
+    using PageScene::PageScene;
 
-    void show(QSize size = QSize(1920, 1080))
+    // Shows the page once the sale has come to its summary.
+    void open()
     {
-        QCOMPARE(c->step(), KioskStep::summary);
-        window = std::make_unique<ThemedWindow>(*c, size);
-        page = window->hold(new SummaryScreen(*c, window.get()));
-        settle();
-    }
-    // Lets layouts that changes asked for take place.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        QCOMPARE(controller->step(), KioskStep::summary);
+        show();
     }
     // Moves virtual time on far enough for the demo to answer a code.
     void answer()
@@ -99,27 +86,27 @@ struct SummaryScene {
 // phone; the add-ons as they are.
 void toSummary(SummaryScene &s, const std::optional<MemberInput> &member)
 {
-    for (int guard = 0; guard < 10 && s.c->step() != KioskStep::summary; ++guard) {
-        switch (s.c->step()) {
+    for (int guard = 0; guard < 10 && s.controller->step() != KioskStep::summary; ++guard) {
+        switch (s.controller->step()) {
         case KioskStep::member:
             if (member)
-                s.c->chooseNew();
+                s.controller->chooseNew();
             else if (s.control)
                 QFAIL("a live sale needs a new member");
             else
-                QVERIFY(finish(s.clock, s.c->lookup(QStringLiteral("070123456"))));
+                QVERIFY(finish(s.clock, s.controller->lookup(QStringLiteral("070123456"))));
             break;
         case KioskStep::details:
-            s.c->submitDetails(*member);
+            s.controller->submitDetails(*member);
             break;
         case KioskStep::photo:
-            s.c->submitPhoto(member->photo);
+            s.controller->submitPhoto(member->photo);
             break;
         case KioskStep::addons:
-            s.c->submitAddons();
+            s.controller->submitAddons();
             break;
         default:
-            QFAIL(qPrintable(QStringLiteral("no way on from step %1").arg(int(s.c->step()))));
+            QFAIL(qPrintable(QStringLiteral("no way on from step %1").arg(int(s.controller->step()))));
         }
     }
 }
@@ -179,19 +166,17 @@ class TestSummaryScreen : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    MemoryTokenStore m_tokens;
 
     // A demo sale at the summary: `choose` picks what is bought.
     std::unique_ptr<SummaryScene> demo(const std::function<void(KioskController &)> &choose,
                                 const std::optional<MemberInput> &member = std::nullopt,
                                 QSize size = QSize(1920, 1080))
     {
-        auto s = std::make_unique<SummaryScene>();
-        s->c = bootDemoKiosk(s->clock, m_tokens);
-        s->c->start();
-        choose(*s->c);
+        auto s = std::make_unique<SummaryScene>(size);
+        s->controller->start();
+        choose(*s->controller);
         toSummary(*s, member);
-        s->show(size);
+        s->open();
         return s;
     }
 
@@ -202,29 +187,22 @@ private:
                                 const MemberInput &member = newMember(QStringLiteral("Petra Nova")),
                                 QSize size = QSize(1920, 1080))
     {
-        auto s = std::make_unique<SummaryScene>();
-        s->control = std::make_unique<LiveControlFixture>();
-        s->control->setCatalog(FakeReply::json(200, catalog));
-        if (script)
-            script(*s->control);
-        s->c = s->control->boot(s->clock, m_tokens);
-        s->c->start();
-        s->c->choose(s->c->catalog().memberships.first());
+        auto s = std::make_unique<SummaryScene>(OnControl{.catalog = catalog, .script = script}, size);
+        s->controller->start();
+        s->controller->choose(s->controller->catalog().memberships.first());
         toSummary(*s, member);
-        s->show(size);
+        s->open();
         return s;
     }
 
     // Waits for a code check on the live Control to end.
     static void awaitCheck(SummaryScene &s)
     {
-        QVERIFY(processEventsUntil([&] { return !s.c->checkingCode(); }));
+        QVERIFY(processEventsUntil([&] { return !s.controller->checkingCode(); }));
         SummaryScene::settle();
     }
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     // Every glyph the page names exists in the icon font: a missing one
     // would draw nothing at all.
     void iconsExist()
@@ -261,7 +239,7 @@ private slots:
         QCOMPARE(s->page->payButton()->iconName(), QStringLiteral("credit_card"));
         QCOMPARE(s->page->payButton()->height(), SummaryScreen::payHeight);
         s->click(s->page->payButton());
-        QCOMPARE(s->c->step(), KioskStep::payment);
+        QCOMPARE(s->controller->step(), KioskStep::payment);
     }
 
     // A membership line tells how long it runs and what it is.
@@ -465,10 +443,10 @@ private slots:
         QCOMPARE(s->codes()->field()->shownText(), QStringLiteral("JOINNOW10"));
 
         s->click(s->codes()->applyButton());
-        QVERIFY(s->c->checkingCode());
+        QVERIFY(s->controller->checkingCode());
         s->answer();
-        QVERIFY(!s->c->checkingCode());
-        QCOMPARE(s->c->cart().code, QStringLiteral("JOINNOW10"));
+        QVERIFY(!s->controller->checkingCode());
+        QCOMPARE(s->controller->cart().code, QStringLiteral("JOINNOW10"));
         QVERIFY(!s->page->codeEntryOpen());
         QVERIFY(s->page->code()->text().isEmpty());
         QVERIFY(!s->codes()->isVisible());
@@ -490,7 +468,7 @@ private slots:
         QCOMPARE(remove->toolTip(), QStringLiteral("Remove"));
         QCOMPARE(remove->accessibleName(), QStringLiteral("Remove"));
         s->click(remove);
-        QVERIFY(!s->c->cart().code);
+        QVERIFY(!s->controller->cart().code);
         QVERIFY(!s->row(QStringLiteral("summaryDiscountRow")));
         QVERIFY(s->codes()->isVisible());
         QVERIFY(!s->page->codeEntryOpen());
@@ -528,7 +506,7 @@ private slots:
         s->tap(QStringLiteral("NOPE"));
         s->click(s->codes()->applyButton());
         s->answer();
-        QVERIFY(s->c->codeError());
+        QVERIFY(s->controller->codeError());
         QTRY_VERIFY(inView(s->codes()->field()));
     }
 
@@ -541,13 +519,13 @@ private slots:
         s->typeOnHardware(QStringLiteral("gctryx7733"));
         s->pressEnter();
         s->answer();
-        QCOMPARE(s->c->cart().totalMinor(), 0);
+        QCOMPARE(s->controller->cart().totalMinor(), 0);
         QCOMPARE(s->card()->total()->text(), QStringLiteral("0 ден."));
         QCOMPARE(s->page->payButton()->label(), QStringLiteral("Confirm  ·  Nothing to pay"));
         QCOMPARE(s->page->payButton()->iconName(), QStringLiteral("check"));
         QVERIFY(s->page->payButton()->isEnabled());
         s->click(s->page->payButton());
-        QCOMPARE(s->c->step(), KioskStep::payment);
+        QCOMPARE(s->controller->step(), KioskStep::payment);
     }
 
     // A refused code keeps what was typed and says why, in red under the
@@ -584,10 +562,10 @@ private slots:
         s->typeOnHardware(QStringLiteral("joinnow10"));
         QCOMPARE(s->page->code()->text(), QStringLiteral("joinnow10"));
         s->pressEnter();
-        QVERIFY(!s->c->checkingCode());
+        QVERIFY(!s->controller->checkingCode());
         s->answer();
-        QVERIFY(!s->c->cart().code);
-        QVERIFY(!s->c->codeError());
+        QVERIFY(!s->controller->cart().code);
+        QVERIFY(!s->controller->codeError());
         QVERIFY(!s->page->codeEntryOpen());
 
         s->openEntry();
@@ -596,9 +574,9 @@ private slots:
         QCOMPARE(s->page->code()->text(), QStringLiteral("joinnow1"));
         s->typeOnHardware(QStringLiteral("0"));
         s->pressEnter();
-        QVERIFY(s->c->checkingCode());
+        QVERIFY(s->controller->checkingCode());
         s->answer();
-        QCOMPARE(s->c->cart().code, QStringLiteral("JOINNOW10"));
+        QCOMPARE(s->controller->cart().code, QStringLiteral("JOINNOW10"));
     }
 
     // While a check runs the Apply button waits, and so does payment; the
@@ -614,18 +592,18 @@ private slots:
         s->openEntry();
         s->typeOnHardware(QStringLiteral("OLD1"));
         s->click(s->codes()->applyButton());
-        QVERIFY(s->c->checkingCode());
+        QVERIFY(s->controller->checkingCode());
         BigButton *apply = s->codes()->applyButton();
         QVERIFY(!apply->isEnabled());
         QCOMPARE(apply->label(), QStringLiteral("Checking…"));
         QCOMPARE(apply->width(), CodeBlock::applyWidth);
         // A longer word widens the button rather than being cut.
-        s->c->setLanguage(QStringLiteral("mk"));
+        s->controller->setLanguage(QStringLiteral("mk"));
         SummaryScene::settle();
         QCOMPARE(apply->label(), QStringLiteral("Се проверува…"));
         QCOMPARE(apply->shownLabel(), apply->label());
         QVERIFY(apply->width() > CodeBlock::applyWidth);
-        s->c->setLanguage(QStringLiteral("en"));
+        s->controller->setLanguage(QStringLiteral("en"));
         SummaryScene::settle();
         QCOMPARE(apply->width(), CodeBlock::applyWidth);
         QVERIFY(!s->page->payButton()->isEnabled());
@@ -698,17 +676,17 @@ private slots:
         auto s = demo(monthly);
         s->openEntry();
         s->tap(QStringLiteral("AB"));
-        s->c->setLanguage(QStringLiteral("mk"));
+        s->controller->setLanguage(QStringLiteral("mk"));
         SummaryScene::settle();
         QVERIFY(s->page->codeEntryOpen());
         QCOMPARE(s->page->code()->text(), QStringLiteral("AB"));
         QCOMPARE(s->codes()->applyButton()->label(), QStringLiteral("Примени"));
         QVERIFY(s->codes()->keyboard()->keyLabelled(QStringLiteral("Примени")));
 
-        s->c->back();
-        s->c->submitAddons();
-        QCOMPARE(s->c->step(), KioskStep::summary);
-        auto *again = s->window->hold(new SummaryScreen(*s->c, s->window.get()));
+        s->controller->back();
+        s->controller->submitAddons();
+        QCOMPARE(s->controller->step(), KioskStep::summary);
+        auto *again = s->window->hold(new SummaryScreen(*s->controller, s->window.get()));
         QVERIFY(!again->codeEntryOpen());
         QVERIFY(again->code()->text().isEmpty());
         QVERIFY(again->codeBlock()->opener()->isVisible());
@@ -722,11 +700,11 @@ private slots:
         s->openEntry();
         s->typeOnHardware(QStringLiteral("JOINNOW10"));
         s->click(s->codes()->applyButton());
-        QVERIFY(s->c->checkingCode());
+        QVERIFY(s->controller->checkingCode());
         delete s->page.data();
         QVERIFY(!s->page);
         s->answer();
-        QCOMPARE(s->c->cart().code, QStringLiteral("JOINNOW10"));
+        QCOMPARE(s->controller->cart().code, QStringLiteral("JOINNOW10"));
     }
 
     // A sum no qint64 holds, or a line priced below nothing, cannot be
@@ -753,18 +731,16 @@ private slots:
         const bool withAddon = addon != -1;
         const QByteArray addons = withAddon ? QStringLiteral(R"([{"id":9,"name":"Towel","amount":%1}])").arg(addon).toUtf8()
                                             : QByteArray("[]");
-        auto s = std::make_unique<SummaryScene>();
-        s->control = std::make_unique<LiveControlFixture>();
-        s->control->setCatalog(FakeReply::json(200, catalogJson(QStringLiteral("Monthly"), price, false, addons)));
-        s->c = s->control->boot(s->clock, m_tokens);
-        s->c->start();
-        s->c->choose(s->c->catalog().memberships.first());
+        auto s = std::make_unique<SummaryScene>(
+            OnControl{.catalog = catalogJson(QStringLiteral("Monthly"), price, false, addons)}, QSize(800, 600));
+        s->controller->start();
+        s->controller->choose(s->controller->catalog().memberships.first());
         if (withAddon)
-            s->c->toggleAddon(s->c->catalog().addons.first());
+            s->controller->toggleAddon(s->controller->catalog().addons.first());
         toSummary(*s, newMember(QStringLiteral("Petra Nova")));
-        s->show(QSize(800, 600));
+        s->open();
 
-        QCOMPARE(s->c->cart().overLimit(), !payable);
+        QCOMPARE(s->controller->cart().overLimit(), !payable);
         QCOMPARE(s->card()->total()->text(), formatMoney(total, mkd));
         QVERIFY(!s->card()->total()->text().startsWith(QLatin1Char('-')));
         BigButton *pay = s->page->payButton();
@@ -782,7 +758,7 @@ private slots:
         s->page->scaffold()->scrollArea()->ensureWidgetVisible(pay);
         SummaryScene::settle();
         QTest::mouseClick(pay, Qt::LeftButton);
-        QCOMPARE(s->c->step(), KioskStep::summary);
+        QCOMPARE(s->controller->step(), KioskStep::summary);
         QCOMPARE(s->control->count(QStringLiteral("/orders")), 0);
     }
 
@@ -798,15 +774,15 @@ private slots:
         QVERIFY(!note->isVisible());
 
         s->control->setHealth(FakeReply::json(503, R"({"message":"restarting"})"));
-        runTask(s->c->refresh());
-        QVERIFY(s->c->reconnecting());
-        QCOMPARE(s->c->step(), KioskStep::summary);
+        runTask(s->controller->refresh());
+        QVERIFY(s->controller->reconnecting());
+        QCOMPARE(s->controller->step(), KioskStep::summary);
         QVERIFY(note->isVisible());
         QVERIFY(!pay->isEnabled());
 
         s->control->setHealth(FakeReply::json(200, LiveControlFixture::healthy()));
-        runTask(s->c->refresh());
-        QVERIFY(!s->c->reconnecting());
+        runTask(s->controller->refresh());
+        QVERIFY(!s->controller->reconnecting());
         QVERIFY(!note->isVisible());
         QVERIFY(pay->isEnabled());
     }
@@ -842,25 +818,26 @@ private slots:
                     : QStringLiteral(R"({"ok":false,"message":"%1"})").arg(longName).toUtf8();
         MemberInput member = newMember(longName, longName + QStringLiteral("@example.mk"), QStringLiteral("070111222"));
         member.photo = bandsPicture();
-        auto s = std::make_unique<SummaryScene>();
-        s->control = std::make_unique<LiveControlFixture>();
-        s->control->setCatalog(FakeReply::json(200, catalogJson(longName, hugeSummaryAmount, true, addons)));
-        s->control->server.route("POST", "/codes/check", FakeReply::json(200, answer));
-        s->c = s->control->boot(s->clock, m_tokens);
-        s->c->start();
-        s->c->choose(s->c->catalog().memberships.first());
-        s->c->chooseNew();
-        s->c->submitDetails(member);
-        QCOMPARE(s->c->step(), KioskStep::addons);
-        s->c->toggleAddon(s->c->catalog().addons.first());
-        s->c->submitAddons();
-        s->show(size);
+        auto s = std::make_unique<SummaryScene>(
+            OnControl{.catalog = catalogJson(longName, hugeSummaryAmount, true, addons),
+                      .script = [&](LiveControlFixture &control) {
+                          control.server.route("POST", "/codes/check", FakeReply::json(200, answer));
+                      }},
+            size);
+        s->controller->start();
+        s->controller->choose(s->controller->catalog().memberships.first());
+        s->controller->chooseNew();
+        s->controller->submitDetails(member);
+        QCOMPARE(s->controller->step(), KioskStep::addons);
+        s->controller->toggleAddon(s->controller->catalog().addons.first());
+        s->controller->submitAddons();
+        s->open();
 
         s->openEntry();
         s->page->code()->setText(code);
         s->click(s->codes()->applyButton());
         awaitCheck(*s);
-        QCOMPARE(s->c->cart().code.has_value(), applied);
+        QCOMPARE(s->controller->cart().code.has_value(), applied);
         if (!applied)
             QCOMPARE(s->page->code()->text(), code);
         // The column takes its full width where there is room, in the middle.

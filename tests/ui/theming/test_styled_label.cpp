@@ -6,7 +6,6 @@
 #include "theme/readable_tone.h"
 #include "theming/styled_label.h"
 #include "theming/theme_host.h"
-#include "theming/kiosk_fonts.h"
 #include "widgets/tinted_pill.h"
 #include "test_main.h"
 
@@ -79,8 +78,6 @@ class TestStyledLabel : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     // Capital letters have flat tops, so the distance between the tops of
     // their ink is the distance between the lines.
     void lineHeightIsThePitchOnScreen_data()

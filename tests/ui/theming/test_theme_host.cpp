@@ -87,11 +87,6 @@ class TestThemeHost : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        loadKioskFonts();
-    }
-
     // Runs itself again in a child process, which must stop on the lookup.
     void lookupWithoutAnyThemeStopsTheProgram()
     {

@@ -1,8 +1,7 @@
-#include "../chrome/chrome_fixture.h"
+#include "page_scene.h"
 #include "message_log.h"
 #include "scripted_camera.h"
 #include "temp_settings.h"
-#include "theming/kiosk_fonts.h"
 #include "theming/styled_label.h"
 #include "theming/theme_host.h"
 #include "widgets/big_button.h"
@@ -23,32 +22,14 @@ namespace {
 
 using Result = std::shared_ptr<Pending<std::optional<QString>>>;
 
-// Lets the decoding worker and queued events run until `done` holds.
-template <typename Done>
-bool settle(Done done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return done();
-}
-
 // A kiosk in the middle of a sale (so that the idle countdown runs), with a
-// window to show the dialog in.
-struct Scene {
-    ManualScheduler clock;
-    MemoryTokenStore tokens;
-    std::unique_ptr<KioskController> controller = bootDemoKiosk(clock, tokens);
-    std::unique_ptr<ThemedWindow> window;
-
-    explicit Scene(QSize size = QSize(1920, 1080))
+// window to show the dialog in. The decoding worker runs outside the clock:
+// settle(done) waits for it.
+struct ScannerScene : PageScene<QWidget> {
+    explicit ScannerScene(QSize size = fullHd) : PageScene(size)
     {
         controller->start();
-        window = std::make_unique<ThemedWindow>(*controller, size);
-        window->hold(new QWidget);
+        show();
     }
     Result open() { return begin(CameraQrScanner::show(window.get(), scannerSurroundingsOf(*controller))); }
     CameraQrScanner *dialog() const { return CameraQrScanner::current(window.get()); }
@@ -103,8 +84,6 @@ private:
     TempSettings m_settingsFolder;
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     // The text of the first code read closes the dialog, trimmed; a code of
     // spaces only and a picture without a code are passed over.
     void closesWithTheFirstText_data()
@@ -126,14 +105,14 @@ private slots:
         CameraDesk desk;
         for (const QString &code : codes)
             desk.camera->pictures.append(code.isEmpty() ? emptyScene() : qrScene(code, "JPG"));
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
-        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(ScannerScene::settle([&] { return result->done; }));
         QCOMPARE(result->value.value(), std::optional<QString>(expected));
         QCOMPARE(desk.camera->captures, pictures);
         QCOMPARE(desk.opened, QList<bool>{true});
         QVERIFY(desk.camera->disposed);
-        QVERIFY(settle([&] { return !scene.window->findChild<CameraQrScanner *>(); }));
+        QVERIFY(ScannerScene::settle([&] { return !scene.window->findChild<CameraQrScanner *>(); }));
     }
 
     // Every decoded picture counts as the customer being there.
@@ -141,14 +120,14 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->hold = true;
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         const int full = scene.controller->idleSecondsLeft();
         scene.clock.advance(10'000);
         QVERIFY(scene.controller->idleSecondsLeft() < full);
         QCOMPARE(desk.camera->waiting, 1);
         desk.camera->answer(emptyScene());
-        QVERIFY(settle([&] { return desk.camera->waiting == 1 && desk.camera->captures == 2; }));
+        QVERIFY(ScannerScene::settle([&] { return desk.camera->waiting == 1 && desk.camera->captures == 2; }));
         QCOMPARE(scene.controller->idleSecondsLeft(), full);
         QVERIFY(!result->done);
         scene.cancel();
@@ -160,7 +139,7 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->hold = true;
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         const auto title = [&] { return scene.dialog()->findChild<StyledLabel *>("cameraScanTitle")->text(); };
         QCOMPARE(title(), Strings(QStringLiteral("en")).get(QStringLiteral("camera_scan_title")));
@@ -176,12 +155,12 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->hold = true;
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         QVERIFY(scene.dialog());
         QCOMPARE(scene.dialog()->square()->shows(), CameraSquare::Shows::live);
         scene.cancel();
-        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(ScannerScene::settle([&] { return result->done; }));
         QCOMPARE(result->value.value(), std::nullopt);
         QVERIFY(desk.camera->disposed);
     }
@@ -200,13 +179,13 @@ private slots:
         desk.camera->hold = true;
         if (!camera)
             desk.camera.reset();
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         scene.clock.advance(CameraQrScanner::timeoutMs - 1);
         QCoreApplication::processEvents();
         QVERIFY(!result->done);
         scene.clock.advance(1);
-        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(ScannerScene::settle([&] { return result->done; }));
         QCOMPARE(result->value.value(), std::nullopt);
         if (camera)
             QVERIFY(desk.camera->disposed);
@@ -216,7 +195,7 @@ private slots:
     {
         CameraDesk desk;
         desk.camera.reset();
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         CameraSquare *square = scene.dialog()->square();
         QCOMPARE(square->shows(), CameraSquare::Shows::unavailable);
@@ -226,7 +205,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!result->done);
         scene.cancel();
-        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(ScannerScene::settle([&] { return result->done; }));
         QCOMPARE(result->value.value(), std::nullopt);
     }
 
@@ -235,14 +214,14 @@ private slots:
         CameraDesk desk;
         desk.hold = true;
         desk.camera->hold = true;
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         CameraSquare *square = scene.dialog()->square();
         QCOMPARE(square->shows(), CameraSquare::Shows::starting);
         QCOMPARE(square->text(), QStringLiteral("Starting the camera…"));
         QCOMPARE(desk.camera->captures, 0);
         desk.release();
-        QVERIFY(settle([&] { return desk.camera->captures == 1; }));
+        QVERIFY(ScannerScene::settle([&] { return desk.camera->captures == 1; }));
         QCOMPARE(square->shows(), CameraSquare::Shows::live);
         QVERIFY(square->aimingFrame());
         scene.cancel();
@@ -253,12 +232,12 @@ private slots:
     {
         CameraDesk desk;
         desk.hold = true;
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         scene.cancel();
-        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(ScannerScene::settle([&] { return result->done; }));
         desk.release();
-        QVERIFY(settle([&] { return desk.camera->disposed; }));
+        QVERIFY(ScannerScene::settle([&] { return desk.camera->disposed; }));
         QCOMPARE(desk.camera->captures, 0);
     }
 
@@ -268,14 +247,14 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->hold = true;
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         scene.clock.advance(5'000);
         const int before = scene.controller->idleSecondsLeft();
         desk.camera->answer(qrScene(QStringLiteral("LATE"), "JPG"));
         // The picture is on the worker now.
         scene.cancel();
-        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(ScannerScene::settle([&] { return result->done; }));
         QThread::msleep(300);
         QCoreApplication::processEvents();
         QCOMPARE(result->value.value(), std::nullopt);
@@ -290,7 +269,7 @@ private slots:
         MessageLog log;
         CameraDesk desk;
         desk.camera->failWith = QStringLiteral("sensor unplugged");
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         QCOMPARE(desk.camera->captures, 1);
         QCOMPARE(log.containing(QStringLiteral("camera capture: sensor unplugged")).size(), 1);
@@ -306,7 +285,7 @@ private slots:
         QCOMPARE(log.containing(QStringLiteral("camera capture: ")).size(), 3);
         desk.camera->pictures = {qrScene(QStringLiteral("AFTER"))};
         scene.clock.advance(CameraQrScanner::retryPauseMs);
-        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(ScannerScene::settle([&] { return result->done; }));
         QCOMPARE(result->value.value(), std::optional<QString>(QStringLiteral("AFTER")));
     }
 
@@ -327,7 +306,7 @@ private slots:
         QFETCH(int, side);
         CameraDesk desk;
         desk.camera->hold = true;
-        Scene scene(window);
+        ScannerScene scene(window);
         const Result result = scene.open();
         CameraQrScanner *dialog = scene.dialog();
         QCoreApplication::processEvents();
@@ -348,7 +327,7 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->hold = true;
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         QTest::mouseClick(scene.dialog(), Qt::LeftButton, {}, QPoint(5, 5));
         QCoreApplication::processEvents();
@@ -375,7 +354,7 @@ private slots:
             desk.camera->pictures.append(qrScene(QStringLiteral("MEMBER-5")));
         else
             desk.camera->hold = true;
-        Scene scene;
+        ScannerScene scene;
         // A control that takes Tab focus comes first, as the header's does.
         auto *page = new QWidget;
         auto *column = new QVBoxLayout(page);
@@ -395,7 +374,7 @@ private slots:
             scene.cancel();
         else if (end == u"timeout")
             scene.clock.advance(CameraQrScanner::timeoutMs);
-        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(ScannerScene::settle([&] { return result->done; }));
         QVERIFY(input->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" 7"));
         QCOMPARE(typed.text(), QStringLiteral(" 7"));
@@ -490,10 +469,10 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->hold = true;
-        Scene scene;
+        ScannerScene scene;
         const Result result = scene.open();
         delete scene.dialog();
-        QVERIFY(settle([&] { return result->done; }));
+        QVERIFY(ScannerScene::settle([&] { return result->done; }));
         QCOMPARE(result->value.value(), std::nullopt);
         QVERIFY(desk.camera->disposed);
     }

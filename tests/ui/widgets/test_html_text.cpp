@@ -1,4 +1,3 @@
-#include "theming/kiosk_fonts.h"
 #include "widgets/html_blocks.h"
 #include "widgets/html_text.h"
 #include "test_main.h"
@@ -202,8 +201,6 @@ class TestHtmlText : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     void blocks_data()
     {
         QTest::addColumn<QString>("html");

@@ -3,7 +3,6 @@
 // TextEditingController with the same rules.
 
 #include "theme/kiosk_theme.h"
-#include "theming/kiosk_fonts.h"
 #include "theming/theme_host.h"
 #include "time/manual_scheduler.h"
 #include "widgets/keyboard_key.h"
@@ -81,8 +80,6 @@ class TestTextEntry : public QObject {
     ManualScheduler m_clock;
 
 private slots:
-    void initTestCase() { loadKioskFonts(); }
-
     void rows_data()
     {
         QTest::addColumn<KeyboardLayout>("layout");
