@@ -54,6 +54,16 @@ public:
     // connection left open would outlive the program's event loop.
     virtual void abortCallsUnderWay() {}
 
+    // Where payments are simulated (the demo and preview services), staff
+    // choose how the next one ends: the outcome that comes next, none where
+    // a real terminal decides.
+    virtual std::optional<QString> nextSimulatedOutcome() const { return std::nullopt; }
+    virtual void chooseNextOutcome(const QString &outcome) { Q_UNUSED(outcome) }
+    // The account set-up a simulated Control puts on the next order it
+    // creates, once paid, for a member who is new; a real Control makes its
+    // own and ignores this.
+    virtual void setPendingAccount(std::optional<AccountSetup> account) { Q_UNUSED(account) }
+
 Q_SIGNALS:
     void orderEvent(const Order &order);
 };

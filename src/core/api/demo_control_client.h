@@ -70,12 +70,14 @@ public:
     // for one payment, then it is "approved" again.
     const QString &nextOutcome() const { return m_nextOutcome; }
     void setNextOutcome(QString outcome) { m_nextOutcome = std::move(outcome); }
+    std::optional<QString> nextSimulatedOutcome() const override { return m_nextOutcome; }
+    void chooseNextOutcome(const QString &outcome) override { m_nextOutcome = outcome; }
 
     // Put on the order when its payment completes; the controller sets it
     // just before it creates an order, and each order keeps the one that was
     // set when it was created.
     const std::optional<AccountSetup> &pendingAccount() const { return m_pendingAccount; }
-    void setPendingAccount(std::optional<AccountSetup> account) { m_pendingAccount = std::move(account); }
+    void setPendingAccount(std::optional<AccountSetup> account) override { m_pendingAccount = std::move(account); }
 
     // How long the simulated terminal waits before the card is presented;
     // absent means the demo's own rhythm. Takes effect from the next payment.

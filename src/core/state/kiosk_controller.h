@@ -5,18 +5,15 @@
 #include "api/control_client.h"
 #include "api/control_health.h"
 #include "api/failure_text.h"
-#include "api/live_control_client.h"
 #include "api/member.h"
 #include "api/order.h"
 #include "api/profile.h"
 #include "api/appearance.h"
 #include "config/kiosk_settings.h"
 #include "l10n/strings.h"
-#include "state/appearance_value.h"
+#include "state/kiosk_connection.h"
 #include "state/kiosk_sale.h"
 #include "state/kiosk_step.h"
-#include "state/pin_lockout.h"
-#include "state/service_state.h"
 #include "time/scheduler.h"
 #include "time/sleeps.h"
 
@@ -31,54 +28,44 @@
 #include <memory>
 #include <optional>
 
-class TokenStore;
-
-// The one object every screen reads and calls: service state, the sale's flow,
-// cart and order, the member profile flow and the timers. It emits changed()
-// after every change a screen must show.
-class KioskController : public QObject {
+// The one object every screen reads and calls: the sale's flow, cart and
+// order, the member profile flow and the timers, and the connection to
+// Control, which it owns as a room of its own (connection()). It emits
+// changed() after every change a screen must show, the connection's included.
+//
+// The service accessors below (settings(), serviceState(), t(), ...) hand on
+// the connection's, for the many pages that read them.
+class KioskController : public QObject, private ConnectionFollower {
     Q_OBJECT
 
 public:
-    struct Options {
-        // Where the token lives; the system credential store when null.
-        TokenStore *tokenStore = nullptr;
-        // The cloud portal's preview endpoint; tests point it at a local server.
-        QUrl previewEndpoint;
-        // Time limits of the live client's requests; tests shorten them.
-        ControlTimeouts controlTimeouts;
-        // Makes the client in place of the one the settings name: tests
-        // put a Control of their own behind the controller this way.
-        std::function<std::shared_ptr<ControlClient>()> makeClient;
-    };
+    using Options = KioskConnection::Options;
 
     explicit KioskController(Scheduler &scheduler, QObject *parent = nullptr);
     KioskController(Scheduler &scheduler, Options options, QObject *parent = nullptr);
     ~KioskController() override;
 
-    // Service lifecycle.
-    QCoro::Task<void> boot();
-    QCoro::Task<void> connect();
-    QCoro::Task<void> refresh();
-    QCoro::Task<void> saveSettings(KioskSettings settings);
+    KioskConnection &connection() { return m_connection; }
+    const KioskConnection &connection() const { return m_connection; }
+
+    // Service lifecycle, the connection's.
+    QCoro::Task<void> boot() { return m_connection.boot(); }
+    QCoro::Task<void> connect() { return m_connection.connect(); }
+    QCoro::Task<void> refresh() { return m_connection.refresh(); }
+    QCoro::Task<void> saveSettings(KioskSettings settings) { return m_connection.saveSettings(std::move(settings)); }
     void dispose();
 
-    // The light/dark and language switches: a kiosk's own choice over what
-    // Control sends, stored with the settings.
-    void setDark(bool dark);
-    void setLanguage(std::optional<QString> code);
+    void setDark(bool dark) { m_connection.setDark(dark); }
+    void setLanguage(std::optional<QString> code) { m_connection.setLanguage(std::move(code)); }
 
-    Strings t() const;
+    Strings t() const { return m_connection.t(); }
     // The clock and timers the controller runs on, for the screens' own timers.
     Scheduler &scheduler() const { return m_scheduler; }
-    // Wrong staff PINs so far; kept here so that reopening setup does not
-    // forget them.
-    PinLockout &pinLockout() { return m_pinLockout; }
-    // Where preview mode loads the gym's preview from.
-    const QUrl &previewEndpoint() const { return m_options.previewEndpoint; }
-    bool demo() const;
-    QString assetUrl(const QString &name) const;
-    QMap<QString, QString> assetHeaders() const;
+    PinLockout &pinLockout() { return m_connection.pinLockout(); }
+    const QUrl &previewEndpoint() const { return m_connection.previewEndpoint(); }
+    bool demo() const { return m_connection.demo(); }
+    QString assetUrl(const QString &name) const { return m_connection.assetUrl(name); }
+    QMap<QString, QString> assetHeaders() const { return m_connection.assetHeaders(); }
 
     // The sale (purchase flow).
     QList<KioskStep> flow() const;
@@ -120,15 +107,15 @@ public:
     void giftCardFromProfile();
 
     // Fields, read by screens.
-    const KioskSettings &settings() const { return m_settings; }
-    std::shared_ptr<ControlClient> client() const { return m_client; }
-    ServiceState serviceState() const { return m_serviceState; }
-    const QString &serviceMessage() const { return m_serviceMessage; }
-    const std::optional<ControlHealth> &health() const { return m_health; }
-    const Appearance &appearance() const { return m_appearance; }
-    AppearanceValue &styledAppearance() { return m_styledAppearance; }
-    const AppearanceValue &styledAppearance() const { return m_styledAppearance; }
-    const Catalog &catalog() const { return m_catalog; }
+    const KioskSettings &settings() const { return m_connection.settings(); }
+    std::shared_ptr<ControlClient> client() const { return m_connection.client(); }
+    ServiceState serviceState() const { return m_connection.serviceState(); }
+    const QString &serviceMessage() const { return m_connection.serviceMessage(); }
+    const std::optional<ControlHealth> &health() const { return m_connection.health(); }
+    const Appearance &appearance() const { return m_connection.appearance(); }
+    AppearanceValue &styledAppearance() { return m_connection.styledAppearance(); }
+    const AppearanceValue &styledAppearance() const { return m_connection.styledAppearance(); }
+    const Catalog &catalog() const { return m_connection.catalog(); }
     KioskStep step() const { return m_step; }
     const Cart &cart() const { return m_sale.cart; }
     const MemberInput &member() const { return m_sale.member; }
@@ -167,9 +154,9 @@ public:
     bool reconnecting() const;
     const std::optional<Membership> &chosenMembership() const { return m_sale.chosenMembership; }
     bool idleTimerRunning() const { return m_idleTimer.isActive(); }
-    bool refreshTimerRunning() const { return m_refreshTimer.isActive(); }
+    bool refreshTimerRunning() const { return m_connection.refreshTimerRunning(); }
     int idleSecondsLeft() const { return m_idleSecondsLeft; }
-    bool settingsLoaded() const { return m_settingsLoaded; }
+    bool settingsLoaded() const { return m_connection.settingsLoaded(); }
 
 Q_SIGNALS:
     void changed();
@@ -205,9 +192,10 @@ private:
     // Taken before an await and asked after it: whether what the await was
     // for is still wanted. The controller must still live and not be
     // disposed, and the generation it was taken in must still be current:
-    // the customer's visit (saleGuard), the order-following loop (pollGuard)
-    // or the connection (connectGuard). An answer whose guard no longer holds
-    // is dropped whole, flags included: they belong to whoever came since.
+    // the customer's visit (saleGuard) or the order-following loop
+    // (pollGuard); the connection has a guard of its own. An answer whose
+    // guard no longer holds is dropped whole, flags included: they belong to
+    // whoever came since.
     class AwaitGuard {
     public:
         AwaitGuard(KioskController *controller, quint64 KioskController::*generation)
@@ -226,15 +214,14 @@ private:
     };
     AwaitGuard saleGuard() { return AwaitGuard(this, &KioskController::m_saleGeneration); }
     AwaitGuard pollGuard() { return AwaitGuard(this, &KioskController::m_pollGeneration); }
-    AwaitGuard connectGuard() { return AwaitGuard(this, &KioskController::m_connectGeneration); }
 
-    std::shared_ptr<ControlClient> makeClient() const;
-    TokenStore &tokenStore() const;
-    QCoro::Task<void> readTokenAgain();
-    Appearance _styled() const;
-    void storeSettingsInBackground();
+    // The visit's side of the connection's turns.
+    void clientClosing() override;
+    bool followRefresh(bool reached) override;
+    void refreshTold(const std::shared_ptr<ControlClient> &client, bool reached) override;
+    QCoro::Task<void> connected(std::shared_ptr<ControlClient> client) override;
+
     void notify();
-    void setServiceState(ServiceState state, QString message);
 
     void _go(KioskStep step);
     void _next(KioskStep from);
@@ -266,24 +253,13 @@ private:
     Scheduler &m_scheduler;
     // The controller's own pauses (between polls); dispose() ends them.
     Sleeps m_sleeps{m_scheduler};
-    Options m_options;
-    PinLockout m_pinLockout{m_scheduler};
+    KioskConnection m_connection;
     bool m_disposed = false;
-    quint64 m_connectGeneration = 0;
 
-    KioskSettings m_settings;
-    std::shared_ptr<ControlClient> m_client;
-    ServiceState m_serviceState = ServiceState::booting;
-    QString m_serviceMessage;
-    std::optional<ControlHealth> m_health;
-    Appearance m_appearance;
-    AppearanceValue m_styledAppearance;
-    Catalog m_catalog;
     KioskStep m_step = KioskStep::attract;
     KioskSale m_sale;
     TimerHandle m_idleTimer;
     bool m_idleEverStarted = false;
-    TimerHandle m_refreshTimer;
     // Fires when the sale's order has made no progress for stallSeconds().
     TimerHandle m_stallTimer;
     // Control could not say at connect whether it holds an order of this
@@ -291,16 +267,8 @@ private:
     bool m_orderInProgressUnknown = false;
     // The connection whose question for an order in progress is on its way.
     std::optional<quint64> m_orderAskedInConnection;
-    // Asks the credential store again while it could not be read at boot.
-    TimerHandle m_tokenRetryTimer;
-    bool m_tokenReadInFlight = false;
-    // Switches tapped before the stored settings arrived: their choice is
-    // laid over the loaded settings instead of being lost or overwriting them.
-    bool m_themeSwitchedEarly = false;
-    bool m_languageSwitchedEarly = false;
     QMetaObject::Connection m_orderSubscription;
     int m_idleSecondsLeft = 0;
-    bool m_settingsLoaded = false;
     quint64 m_pollGeneration = 0;
     // Raised by every _resetFlow(): an answer that arrives for a sale the
     // customer has left is dropped instead of reviving it.

@@ -39,9 +39,9 @@ int KioskController::_idleFor(KioskStep step) const
     case KioskStep::profileFind:
     case KioskStep::profileCode:
     case KioskStep::profile:
-        return int(std::clamp<qint64>(m_appearance.idleSeconds, 20, 60));
+        return int(std::clamp<qint64>(appearance().idleSeconds, 20, 60));
     default:
-        return int(m_appearance.idleSeconds);
+        return int(appearance().idleSeconds);
     }
 }
 
@@ -77,10 +77,10 @@ QList<KioskStep> KioskController::flow() const
         steps << KioskStep::member;
     if (m_sale.newMember) {
         steps << KioskStep::details;
-        if (m_appearance.cameraEnabled)
+        if (appearance().cameraEnabled)
             steps << KioskStep::photo;
     }
-    if (!m_catalog.addons.isEmpty())
+    if (!catalog().addons.isEmpty())
         steps << KioskStep::addons;
     if (needsInvoiceEmail() && !m_sale.member.id && m_sale.member.email.isEmpty())
         steps << KioskStep::email;

@@ -11,7 +11,6 @@
 #include "state/kiosk_controller.h"
 
 #include "api/control_errors.h"
-#include "api/demo_control_client.h"
 
 #include <algorithm>
 
@@ -69,7 +68,7 @@ bool KioskController::orderAwaitsPayment() const
 
 bool KioskController::reconnecting() const
 {
-    return m_serviceState != ServiceState::ready && m_step != KioskStep::attract
+    return serviceState() != ServiceState::ready && m_step != KioskStep::attract
            && m_step != KioskStep::payment && m_step != KioskStep::done;
 }
 
@@ -93,7 +92,7 @@ int KioskController::stallSeconds() const
 {
     // As long as a page may sit idle, within sane bounds: a customer is
     // never left longer than that on a page without a way forward.
-    return int(std::clamp<qint64>(m_appearance.idleSeconds, 30, 120));
+    return int(std::clamp<qint64>(appearance().idleSeconds, 30, 120));
 }
 
 void KioskController::watchForStall()
@@ -173,7 +172,7 @@ QCoro::Task<KioskController::OrderLookup> KioskController::lookForThisSalesOrder
 
 QCoro::Task<void> KioskController::pay()
 {
-    const std::shared_ptr<ControlClient> client = m_client;
+    const std::shared_ptr<ControlClient> client = m_connection.client();
     if (!m_sale.cart.mainItem || !client || m_sale.paymentStarting || m_sale.orderUnconfirmed)
         co_return;
     // A sum past what money can hold is no price anyone can pay.
@@ -187,7 +186,7 @@ QCoro::Task<void> KioskController::pay()
     }
     // A new order waits while Control cannot be reached; an order that may
     // already exist is looked for all the same.
-    if (!m_sale.createUnsettled && m_serviceState != ServiceState::ready)
+    if (!m_sale.createUnsettled && serviceState() != ServiceState::ready)
         co_return;
 
     const QString earlierFailure = m_sale.error.value_or(t().get(QStringLiteral("terminal_offline")));
@@ -214,8 +213,7 @@ QCoro::Task<void> KioskController::pay()
 
     std::exception_ptr failure;
     try {
-        if (auto *demo = qobject_cast<DemoControlClient *>(client.get()))
-            demo->setPendingAccount(demoAccountFor());
+        client->setPendingAccount(demoAccountFor());
 
         const QList<CartItem> items = m_sale.cart.items();
         std::optional<MemberInput> member = m_sale.member;
@@ -341,7 +339,7 @@ QCoro::Task<void> KioskController::payOn(std::shared_ptr<ControlClient> client, 
 
 QCoro::Task<void> KioskController::retryPayment()
 {
-    const std::shared_ptr<ControlClient> client = m_client;
+    const std::shared_ptr<ControlClient> client = m_connection.client();
     if (!m_sale.order || !client || m_sale.paymentStarting || m_sale.orderUnconfirmed)
         co_return;
     if (m_sale.order->state != OrderState::paymentDeclined && !orderAwaitsPayment())
@@ -351,7 +349,7 @@ QCoro::Task<void> KioskController::retryPayment()
 
 QCoro::Task<void> KioskController::cancelPayment()
 {
-    const std::shared_ptr<ControlClient> client = m_client;
+    const std::shared_ptr<ControlClient> client = m_connection.client();
     if (!m_sale.order || !client)
         co_return;
     const QString orderId = m_sale.order->id;
@@ -366,7 +364,7 @@ QCoro::Task<void> KioskController::_startPolling()
     const AwaitGuard loop = pollGuard();
     while (loop.holds()) {
         const std::optional<Order> asked = m_sale.order;
-        const std::shared_ptr<ControlClient> client = m_client;
+        const std::shared_ptr<ControlClient> client = m_connection.client();
         const bool confirming = m_sale.orderUnconfirmed;
         if (!asked || !client || (isFinal(asked->state) && !confirming))
             co_return;
@@ -403,7 +401,7 @@ void KioskController::resumeOrder(const Order &order)
     m_sale.order = order;
     m_sale.cart = Cart::fromOrder(order);
     if (m_sale.cart.mainItem && m_sale.cart.mainItem->id) {
-        for (const Membership &membership : m_catalog.memberships) {
+        for (const Membership &membership : catalog().memberships) {
             if (membership.id == *m_sale.cart.mainItem->id) {
                 m_sale.chosenMembership = membership;
                 break;
@@ -418,19 +416,19 @@ void KioskController::resumeOrder(const Order &order)
 QCoro::Task<void> KioskController::askForOrderInProgress(std::shared_ptr<ControlClient> client)
 {
     // One question at a time per connection; a new connection asks afresh.
-    if (m_orderAskedInConnection == m_connectGeneration)
+    if (m_orderAskedInConnection == m_connection.generation())
         co_return;
-    const quint64 asking = m_connectGeneration;
+    const quint64 asking = m_connection.generation();
     m_orderAskedInConnection = asking;
     QPointer<KioskController> self(this);
-    const AwaitGuard connection = connectGuard();
+    const KioskConnection::Guard connection = m_connection.guard();
     const AwaitGuard sale = saleGuard();
     const std::optional<std::optional<Order>> current = co_await _safe(client->currentOrder());
     if (!self)
         co_return;
     if (m_orderAskedInConnection == asking)
         m_orderAskedInConnection.reset();
-    if (!connection.holds() || m_client != client)
+    if (!connection.holds() || m_connection.client() != client)
         co_return;
     m_orderInProgressUnknown = !current.has_value();
     // Only a kiosk with no customer in a sale picks an order up; one that

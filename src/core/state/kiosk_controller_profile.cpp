@@ -16,7 +16,7 @@ bool onProfileLookupPage(KioskStep step)
 
 void KioskController::openProfile()
 {
-    if (m_serviceState != ServiceState::ready)
+    if (serviceState() != ServiceState::ready)
         return;
     _resetFlow();
     _go(KioskStep::profileFind);
@@ -44,7 +44,7 @@ QCoro::Task<void> KioskController::resendProfileCode()
 
 QCoro::Task<void> KioskController::_profileStart(ControlClient::ProfileQuery query)
 {
-    const std::shared_ptr<ControlClient> client = m_client;
+    const std::shared_ptr<ControlClient> client = m_connection.client();
     if (!client || m_sale.profileBusy)
         co_return;
     const AwaitGuard sale = saleGuard();
@@ -98,7 +98,7 @@ QCoro::Task<void> KioskController::_profileStart(ControlClient::ProfileQuery que
 
 QCoro::Task<bool> KioskController::verifyProfileCode(QString code)
 {
-    const std::shared_ptr<ControlClient> client = m_client;
+    const std::shared_ptr<ControlClient> client = m_connection.client();
     if (!client || !m_sale.profileStart || !m_sale.profileStart->challenge || m_sale.profileBusy)
         co_return false;
     const AwaitGuard sale = saleGuard();

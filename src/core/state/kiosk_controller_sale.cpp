@@ -3,14 +3,13 @@
 
 #include "state/kiosk_controller.h"
 
-#include "api/demo_control_client.h"
 #include "build_config.h"
 
 #include <QRegularExpression>
 
 bool KioskController::needsInvoiceEmail() const
 {
-    return m_health && m_health->printer == u"none";
+    return health() && health()->printer == u"none";
 }
 
 QString KioskController::firstName() const
@@ -42,7 +41,7 @@ QString KioskController::currencyOfMain() const
 
 void KioskController::start()
 {
-    if (m_serviceState != ServiceState::ready)
+    if (serviceState() != ServiceState::ready)
         return;
     _resetFlow();
     _go(KioskStep::catalog);
@@ -65,8 +64,8 @@ void KioskController::chooseProduct(const Product &product)
 void KioskController::startGiftCard()
 {
     m_sale.chosenMembership.reset();
-    const QString currency = m_catalog.memberships.isEmpty() ? QStringLiteral("MKD")
-                                                             : m_catalog.memberships.first().currency;
+    const QString currency = catalog().memberships.isEmpty() ? QStringLiteral("MKD")
+                                                             : catalog().memberships.first().currency;
     m_sale.cart = Cart{.mainItem = CartItem::giftCard(0, currency, std::nullopt)};
     _go(KioskStep::giftcard);
 }
@@ -81,7 +80,7 @@ QCoro::Task<bool> KioskController::lookup(QString text)
 {
     m_sale.error.reset();
     touch();
-    const std::shared_ptr<ControlClient> client = m_client;
+    const std::shared_ptr<ControlClient> client = m_connection.client();
     if (!client) {
         m_sale.error = t().get(QStringLiteral("not_found"));
         notify();
@@ -164,7 +163,7 @@ void KioskController::submitEmail(const QString &email)
 
 QCoro::Task<bool> KioskController::applyCode(QString text)
 {
-    const std::shared_ptr<ControlClient> client = m_client;
+    const std::shared_ptr<ControlClient> client = m_connection.client();
     const QString code = text.trimmed();
     if (!client || code.isEmpty())
         co_return false;

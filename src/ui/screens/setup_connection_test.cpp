@@ -1,14 +1,11 @@
 #include "screens/setup_connection_test.h"
 
 #include "api/control_errors.h"
-#include "api/live_control_client.h"
-#include "api/preview_control_client.h"
 #include "screens/setup_rules.h"
+#include "state/kiosk_connection.h"
 
-#include <QPointer>
-
-SetupConnectionTest::SetupConnectionTest(Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_scheduler(scheduler)
+SetupConnectionTest::SetupConnectionTest(KioskConnection &connection, QObject *parent)
+    : QObject(parent), m_connection(&connection)
 {
 }
 
@@ -17,10 +14,9 @@ SetupConnectionTest::~SetupConnectionTest()
     cancel();
 }
 
-quint64 SetupConnectionTest::begin(std::shared_ptr<ControlClient> client)
+quint64 SetupConnectionTest::begin()
 {
     cancel();
-    m_client = std::move(client);
     m_running = true;
     return ++m_generation;
 }
@@ -29,10 +25,8 @@ void SetupConnectionTest::cancel()
 {
     ++m_generation;
     m_limit.cancel();
-    if (m_client) {
-        m_client->dispose();
-        m_client.reset();
-    }
+    if (m_running && m_connection)
+        m_connection->endTrial();
     m_running = false;
 }
 
@@ -46,33 +40,34 @@ void SetupConnectionTest::end(quint64 generation, bool ok, const QString &text)
 
 void SetupConnectionTest::testControl(const QUrl &base, const QString &token, const Strings &t)
 {
-    auto client = std::make_shared<LiveControlClient>(base, token);
-    const quint64 generation = begin(client);
+    if (!m_connection)
+        return;
+    const quint64 generation = begin();
     // The client's own limits run on the wall clock and allow more than the
     // whole test may take; this one is on the kiosk's clock.
-    m_limit = m_scheduler.singleShot(limitMs, [this, generation, t] {
+    m_limit = m_connection->scheduler().singleShot(limitMs, [this, generation, t] {
         end(generation, false,
             SetupRules::testFailed(t, std::make_exception_ptr(TransportError(
                                           TransportError::Kind::timeout,
                                           QStringLiteral("No answer within 6 s"), QStringLiteral("time-out")))));
     });
-    askControl(generation, client, t);
+    askControl(generation, base, token, t);
 }
 
-void SetupConnectionTest::testPreview(const QUrl &endpoint, const Strings &t)
+void SetupConnectionTest::testPreview(const Strings &t)
 {
-    auto client = std::make_shared<PreviewControlClient>(m_scheduler, endpoint);
-    const quint64 generation = begin(client);
-    askPreview(generation, client, t);
+    if (!m_connection)
+        return;
+    askPreview(begin(), t);
 }
 
-QCoro::Task<void> SetupConnectionTest::askControl(quint64 generation, std::shared_ptr<ControlClient> client, Strings t)
+QCoro::Task<void> SetupConnectionTest::askControl(quint64 generation, QUrl base, QString token, Strings t)
 {
     QPointer<SetupConnectionTest> self(this);
     bool ok = false;
     QString text;
     try {
-        const ControlHealth health = co_await client->health();
+        const ControlHealth health = co_await m_connection->tryControl(base, token);
         ok = true;
         text = SetupRules::controlReached(t, health);
     } catch (...) {
@@ -82,14 +77,13 @@ QCoro::Task<void> SetupConnectionTest::askControl(quint64 generation, std::share
         self->end(generation, ok, text);
 }
 
-QCoro::Task<void> SetupConnectionTest::askPreview(quint64 generation, std::shared_ptr<ControlClient> client, Strings t)
+QCoro::Task<void> SetupConnectionTest::askPreview(quint64 generation, Strings t)
 {
     QPointer<SetupConnectionTest> self(this);
-    auto *preview = static_cast<PreviewControlClient *>(client.get());
     bool ok = false;
     QString text;
     try {
-        const PreviewData data = co_await preview->loadFromPortal();
+        const PreviewData data = co_await m_connection->tryPreview();
         ok = true;
         text = SetupRules::previewLoaded(t, data);
     } catch (...) {

@@ -1,7 +1,7 @@
 #include "screens/setup_outcome_chooser.h"
 
-#include "api/demo_control_client.h"
 #include "api/demo_payment.h"
+#include "state/kiosk_connection.h"
 #include "theming/styled_label.h"
 #include "widgets/choice_chip.h"
 #include "widgets/wrapping_row.h"
@@ -9,8 +9,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-SetupOutcomeChooser::SetupOutcomeChooser(std::shared_ptr<DemoControlClient> client, QWidget *parent)
-    : QWidget(parent), m_client(std::move(client))
+SetupOutcomeChooser::SetupOutcomeChooser(KioskConnection &connection, QWidget *parent)
+    : QWidget(parent), m_connection(connection)
 {
     setObjectName(QStringLiteral("setupOutcomes"));
     auto *row = new QHBoxLayout(this);
@@ -33,7 +33,7 @@ SetupOutcomeChooser::SetupOutcomeChooser(std::shared_ptr<DemoControlClient> clie
         // Tall enough for a finger (48 pixels), though staff use them.
         chip->setPadding(QMargins(14, 15, 14, 15));
         connect(chip, &QAbstractButton::clicked, this, [this, outcome] {
-            m_client->setNextOutcome(outcome);
+            m_connection.setNextPaymentOutcome(outcome);
             sync();
         });
         chips->addControl(chip);
@@ -46,5 +46,5 @@ SetupOutcomeChooser::SetupOutcomeChooser(std::shared_ptr<DemoControlClient> clie
 void SetupOutcomeChooser::sync()
 {
     for (ChoiceChip *chip : m_chips)
-        chip->setChosen(chip->label() == m_client->nextOutcome());
+        chip->setChosen(chip->label() == m_connection.nextPaymentOutcome());
 }

@@ -1,6 +1,5 @@
 #include "screens/setup_screen.h"
 
-#include "api/demo_control_client.h"
 #include "api/failure_text.h"
 #include "build_config.h"
 #include "screens/setup_connection_test.h"
@@ -99,7 +98,7 @@ SetupScreen::SetupScreen(KioskController &controller, bool firstRun, QWidget *pa
       m_demo(controller.settings().demo),
       m_preview(controller.settings().preview),
       m_active(controller.settings().preview ? newPin : address),
-      m_test(new SetupConnectionTest(controller.scheduler(), this))
+      m_test(new SetupConnectionTest(controller.connection(), this))
 {
     setObjectName(QStringLiteral("setupScreen"));
     const KioskSettings &settings = controller.settings();
@@ -512,15 +511,13 @@ void SetupScreen::syncOutcomes()
 {
     // The chooser follows the running client, not the switches: a demo
     // switched on over a live kiosk runs only once saved.
-    std::shared_ptr<DemoControlClient> running;
-    if (m_demo || m_preview)
-        running = std::dynamic_pointer_cast<DemoControlClient>(m_controller.client());
-    if (m_outcomes && (!running || m_outcomes->client() != running)) {
+    const bool simulated = (m_demo || m_preview) && m_controller.connection().nextPaymentOutcome();
+    if (m_outcomes && !simulated) {
         delete m_outcomes;
         m_outcomes = nullptr;
     }
-    if (running && !m_outcomes) {
-        m_outcomes = new SetupOutcomeChooser(running, m_unlockedView);
+    if (simulated && !m_outcomes) {
+        m_outcomes = new SetupOutcomeChooser(m_controller.connection(), m_unlockedView);
         m_outcomes->setContentsMargins(0, 8, 0, 4);
         m_outcomeSlot->addWidget(m_outcomes);
         m_outcomes->setVisible(true);
@@ -647,7 +644,7 @@ void SetupScreen::_test()
     if (m_preview) {
         m_testing = true;
         sync();
-        m_test->testPreview(m_controller.previewEndpoint(), t);
+        m_test->testPreview(t);
         return;
     }
     const QString typedToken = m_token->text().trimmed();

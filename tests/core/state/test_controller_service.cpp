@@ -1,3 +1,4 @@
+#include "api/control_errors.h"
 #include "api/demo_control_client.h"
 #include "api/live_control_client.h"
 #include "api/preview_control_client.h"
@@ -696,6 +697,183 @@ private slots:
         clock.advance(60'000);
         QTest::qWait(20);
         QCOMPARE(m_tokens.reads, settled);
+    }
+
+    // A connection test made in setup runs on a client of its own, with the
+    // values typed, and leaves the running connection as it was.
+    void trialAsksTheTypedControlAndLeavesTheRunningConnection_data()
+    {
+        QTest::addColumn<QByteArray>("health"); // empty: nothing listens
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("status");
+        QTest::newRow("reached") << healthy << true << 0;
+        QTest::newRow("token refused") << QByteArray(R"({"message":"Unknown kiosk token"})") << false << 401;
+        QTest::newRow("closed port") << QByteArray() << false << 0;
+    }
+
+    void trialAsksTheTypedControlAndLeavesTheRunningConnection()
+    {
+        QFETCH(QByteArray, health);
+        QFETCH(bool, ok);
+        QFETCH(int, status);
+
+        ManualScheduler clock;
+        ControlFixture running;
+        auto controller = bootLive(clock, running);
+        const std::shared_ptr<ControlClient> client = controller->client();
+        const int healthAsked = running.count(QStringLiteral("/health"));
+        QSignalSpy changed(controller.get(), &KioskController::changed);
+        QSignalSpy serviceChanged(&controller->connection(), &KioskConnection::serviceChanged);
+
+        FakeHttpServer typed;
+        typed.route("GET", "/health", FakeReply::json(status ? status : 200, health));
+        const QUrl base = health.isEmpty() ? QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(FakeHttpServer::closedPort()))
+                                           : typed.url();
+
+        std::optional<ControlHealth> answer;
+        std::exception_ptr failure;
+        try {
+            answer = runTask(controller->connection().tryControl(base, QStringLiteral("typed")));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+
+        QCOMPARE(answer.has_value(), ok);
+        if (ok) {
+            QVERIFY(answer->kioskEnabled);
+            QCOMPARE(answer->terminal, QStringLiteral("online"));
+        } else {
+            QVERIFY(failure);
+            try {
+                std::rethrow_exception(failure);
+            } catch (const ControlException &e) {
+                QCOMPARE(e.statusCode().value_or(0), status);
+            } catch (const TransportError &) {
+                QCOMPARE(status, 0);
+            }
+        }
+        if (!health.isEmpty()) {
+            QCOMPARE(typed.requests().size(), 1);
+            QCOMPARE(typed.requests().first().header("Authorization"), QByteArray("Bearer typed"));
+        }
+        QCOMPARE(controller->client(), client);
+        QCOMPARE(running.count(QStringLiteral("/health")), healthAsked);
+        QCOMPARE(controller->serviceState(), ServiceState::ready);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(serviceChanged.count(), 0);
+    }
+
+    // Setup closed, or a newer test started: the trial's request is dropped
+    // at once, not held open until its own time-out.
+    void endedTrialFailsAtOnce()
+    {
+        ManualScheduler clock;
+        KioskController controller(clock, {&m_tokens, {}});
+        FakeHttpServer silent;
+        silent.route("GET", "/health", FakeReply::never());
+        FakeHttpServer answering;
+        answering.route("GET", "/health", FakeReply::json(200, healthy));
+
+        // Closed, not timed out: the client's own limit would end the call too, later.
+        const auto howItEnded = [](QCoro::Task<ControlHealth> task) -> QString {
+            try {
+                runTask(std::move(task));
+            } catch (const TransportError &e) {
+                return e.isTimeout() ? QStringLiteral("timed out") : e.message();
+            }
+            return QStringLiteral("answered");
+        };
+
+        QCoro::Task<ControlHealth> first = controller.connection().tryControl(silent.url(), QStringLiteral("t"));
+        QVERIFY(silent.waitForRequests(1));
+        QCoro::Task<ControlHealth> second = controller.connection().tryControl(answering.url(), QStringLiteral("t"));
+        QCOMPARE(howItEnded(std::move(first)), QStringLiteral("client closed"));
+        QVERIFY(runTask(std::move(second)).kioskEnabled);
+
+        QCoro::Task<ControlHealth> third = controller.connection().tryControl(silent.url(), QStringLiteral("t"));
+        QVERIFY(silent.waitForRequests(2));
+        controller.connection().endTrial();
+        QCOMPARE(howItEnded(std::move(third)), QStringLiteral("client closed"));
+    }
+
+    // The connection's own signals come with their own values: a screen
+    // that follows one of them is not woken by the customer's cart, nor by
+    // a refresh that brings nothing new.
+    void connectionSignalsFollowTheirOwnValues()
+    {
+        ManualScheduler clock;
+        ControlFixture control;
+        auto controller = bootLive(clock, control);
+        KioskConnection &connection = controller->connection();
+        QSignalSpy service(&connection, &KioskConnection::serviceChanged);
+        QSignalSpy catalog(&connection, &KioskConnection::catalogChanged);
+        QSignalSpy appearance(&connection, &KioskConnection::appearanceChanged);
+        QSignalSpy settings(&connection, &KioskConnection::settingsChanged);
+        QSignalSpy changed(controller.get(), &KioskController::changed);
+        const auto counts = [&] {
+            return QList<qsizetype>{service.count(), catalog.count(), appearance.count(), settings.count()};
+        };
+        using Counts = QList<qsizetype>;
+
+        controller->start();
+        controller->choose(controller->catalog().memberships.first());
+        QVERIFY(changed.count() > 0);
+        QCOMPARE(counts(), Counts({0, 0, 0, 0}));
+
+        runTask(controller->refresh());
+        QCOMPARE(counts(), Counts({0, 0, 0, 0}));
+
+        control.setHealth(FakeReply::json(200, R"({"kiosk_enabled":true,"terminal":"offline"})"));
+        runTask(controller->refresh());
+        QCOMPARE(controller->serviceState(), ServiceState::outOfService);
+        QCOMPARE(counts(), Counts({1, 0, 0, 0}));
+
+        control.setHealth(FakeReply::json(200, healthy));
+        control.setCatalog(FakeReply::json(200, R"({"memberships":[{"id":1,"name":"Monthly","amount":150000}]})"));
+        runTask(controller->refresh());
+        QCOMPARE(controller->serviceState(), ServiceState::ready);
+        QCOMPARE(counts(), Counts({2, 1, 0, 0}));
+
+        control.setConfig(FakeReply::json(200, R"({"gym_name":"Iron Temple","language":"mk"})"));
+        runTask(controller->refresh());
+        QCOMPARE(counts(), Counts({2, 1, 1, 0}));
+
+        controller->setLanguage(QStringLiteral("en"));
+        QCOMPARE(counts(), Counts({2, 1, 1, 1}));
+    }
+
+    // The outcome chooser in setup reaches the running client through the
+    // connection; where a real terminal decides there is nothing to choose.
+    void paymentOutcomeIsTheRunningClients()
+    {
+        ManualScheduler clock;
+        KioskController controller(clock, {&m_tokens, {}});
+        KioskSettings settings;
+        settings.demo = true;
+        settings.setupDone = true;
+        runTask(controller.saveSettings(settings));
+        KioskConnection &connection = controller.connection();
+        auto demo = std::dynamic_pointer_cast<DemoControlClient>(controller.client());
+        QVERIFY(demo);
+        QCOMPARE(connection.nextPaymentOutcome(), std::optional(QStringLiteral("approved")));
+
+        connection.setNextPaymentOutcome(QStringLiteral("declined"));
+        QCOMPARE(demo->nextOutcome(), QStringLiteral("declined"));
+        QCOMPARE(connection.nextPaymentOutcome(), std::optional(QStringLiteral("declined")));
+
+        // A new client has a choice of its own.
+        runTask(controller.saveSettings(settings));
+        QVERIFY(controller.client() != demo);
+        QCOMPARE(connection.nextPaymentOutcome(), std::optional(QStringLiteral("approved")));
+
+        ControlFixture control;
+        settings.demo = false;
+        settings.controlUrl = control.server.url().toString();
+        settings.token = QStringLiteral("t");
+        runTask(controller.saveSettings(settings));
+        QVERIFY(qobject_cast<LiveControlClient *>(controller.client().get()));
+        connection.setNextPaymentOutcome(QStringLiteral("declined"));
+        QCOMPARE(connection.nextPaymentOutcome(), std::nullopt);
     }
 
     void disposeStopsTimersAndNotifications()
