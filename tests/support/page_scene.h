@@ -84,13 +84,17 @@ public:
     template <typename... Args>
     Page *show(Args &&...args)
     {
-        if (!window)
-            window = std::make_unique<ThemedWindow>(*controller, size);
-        Page *built = nullptr;
+        makeWindow();
         if constexpr (std::is_constructible_v<Page, KioskController &, Args..., QWidget *>)
-            built = new Page(*controller, std::forward<Args>(args)..., window.get());
+            return hold(new Page(*controller, std::forward<Args>(args)..., window.get()));
         else
-            built = new Page(std::forward<Args>(args)..., window.get());
+            return hold(new Page(std::forward<Args>(args)..., window.get()));
+    }
+    // The same for a page the test built itself (set up before it is shown,
+    // or built in a way show() does not know).
+    Page *hold(Page *built)
+    {
+        makeWindow();
         page = window->hold(built);
         settle();
         return page;
@@ -127,4 +131,11 @@ public:
     std::unique_ptr<KioskController> controller;
     std::unique_ptr<ThemedWindow> window;
     QPointer<Page> page;
+
+private:
+    void makeWindow()
+    {
+        if (!window)
+            window = std::make_unique<ThemedWindow>(*controller, size);
+    }
 };

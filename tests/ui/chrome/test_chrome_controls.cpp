@@ -1,6 +1,5 @@
 #include "accessible_name.h"
-#include "chrome_fixture.h"
-#include "live_control_fixture.h"
+#include "page_scene.h"
 #include "temp_settings.h"
 #include "widgets/big_button.h"
 #include "chrome/gym_mark.h"
@@ -49,21 +48,13 @@ class TestChromeControls : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    MemoryTokenStore m_tokens;
-
-    std::unique_ptr<KioskController> bootLive(LiveControlFixture &control, ManualScheduler &clock,
-                                              const QList<QPair<QString, QString>> &config)
-    {
-        control.setConfig(FakeReply::json(200, configJson(config)));
-        return control.boot(clock, m_tokens);
-    }
 
     // The light/dark and language switches side by side in the window.
-    static std::pair<ThemeSwitch *, LanguageSwitch *> bothSwitches(KioskController &c, ThemedWindow &window)
+    static std::pair<ThemeSwitch *, LanguageSwitch *> bothSwitches(PageScene<QWidget> &scene)
     {
-        auto *holder = window.hold(new QWidget);
-        auto *theme = new ThemeSwitch(c, false, holder);
-        auto *language = new LanguageSwitch(c, false, holder);
+        auto *holder = scene.show();
+        auto *theme = new ThemeSwitch(*scene.controller, false, holder);
+        auto *language = new LanguageSwitch(*scene.controller, false, holder);
         language->move(100, 0);
         theme->show();
         language->show();
@@ -98,11 +89,10 @@ private slots:
     // with a white letter.
     void monogramTile()
     {
-        LiveControlFixture control;
-        ManualScheduler clock;
-        auto c = bootLive(control, clock, {{"gym_name", ""}, {"primary", "#0F766E"}});
-        ThemedWindow window(*c, QSize(400, 200));
-        auto *holder = window.hold(new QWidget);
+        PageScene<QWidget> scene(OnControl{.config = configJson({{"gym_name", ""}, {"primary", "#0F766E"}})},
+                                 QSize(400, 200));
+        KioskController *c = scene.controller.get();
+        auto *holder = scene.show();
         auto *mark = new GymMark(*c, 40, std::nullopt, std::nullopt, holder);
         auto *tinted = new GymMark(*c, 40, QColor(QStringLiteral("#7C3AED")), std::nullopt, holder);
         tinted->move(100, 0);
@@ -145,12 +135,10 @@ private slots:
         QList<QPair<QString, QString>> config{{"theme", theme}, {"gym_name", "Iron Temple"}, {"logo", pngOf(Qt::red)}};
         if (hasDarkLogo)
             config.append({"logo_dark", pngOf(Qt::green)});
-        LiveControlFixture control;
-        ManualScheduler clock;
-        auto c = bootLive(control, clock, config);
-        ThemedWindow window(*c, QSize(400, 200));
-        auto *mark = window.hold(new GymMark(*c, 36, std::nullopt,
-                                             onDark < 0 ? std::nullopt : std::optional<bool>(onDark == 1)));
+        PageScene<GymMark> scene(OnControl{.config = configJson(config)}, QSize(400, 200));
+        KioskController *c = scene.controller.get();
+        auto *mark = scene.hold(new GymMark(*c, 36, std::nullopt,
+                                            onDark < 0 ? std::nullopt : std::optional<bool>(onDark == 1)));
         QVERIFY(mark->showsLogo());
         QCOMPARE(mark->monogram(), QString());
         // Scaled to fit at the mark's height: the logo's proportions.
@@ -162,11 +150,10 @@ private slots:
     // Forcing dark on the page swaps to the dark logo at once.
     void logoFollowsTheSwitch()
     {
-        LiveControlFixture control;
-        ManualScheduler clock;
-        auto c = bootLive(control, clock, {{"logo", pngOf(Qt::red)}, {"logo_dark", pngOf(Qt::green)}});
-        ThemedWindow window(*c, QSize(400, 200));
-        auto *mark = window.hold(new GymMark(*c, 36));
+        PageScene<GymMark> scene(
+            OnControl{.config = configJson({{"logo", pngOf(Qt::red)}, {"logo_dark", pngOf(Qt::green)}})}, QSize(400, 200));
+        KioskController *c = scene.controller.get();
+        auto *mark = scene.hold(new GymMark(*c, 36));
         QCOMPARE(pixel(mark, QPoint(36, 18)), QColor(Qt::red));
         c->setDark(true);
         QCOMPARE(pixel(mark, QPoint(36, 18)), QColor(Qt::green));
@@ -187,11 +174,9 @@ private slots:
         const QString other = serviceDark ? QStringLiteral("light") : QStringLiteral("dark");
         const auto label = [](bool dark) { return dark ? QStringLiteral("Light mode") : QStringLiteral("Dark mode"); };
 
-        LiveControlFixture control;
-        ManualScheduler clock;
-        auto c = bootLive(control, clock, {{"theme", service}});
-        ThemedWindow window(*c, QSize(400, 200));
-        auto *toggle = window.hold(new ThemeSwitch(*c, false));
+        PageScene<ThemeSwitch> scene(OnControl{.config = configJson({{"theme", service}})}, QSize(400, 200));
+        KioskController *c = scene.controller.get();
+        auto *toggle = scene.show(false);
         QCOMPARE(toggle->objectName(), QStringLiteral("themeSwitch"));
         QCOMPARE(toggle->dark(), serviceDark);
         QCOMPARE(accessibleName(toggle), label(serviceDark));
@@ -215,10 +200,9 @@ private slots:
 
     void themeSwitchSpeaksTheLanguage()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c, QSize(400, 200));
-        auto *toggle = window.hold(new ThemeSwitch(*c, true));
+        PageScene<ThemeSwitch> scene(QSize(400, 200));
+        KioskController *c = scene.controller.get();
+        auto *toggle = scene.show(true);
         c->setLanguage(QStringLiteral("mk"));
         QCOMPARE(accessibleName(toggle), QStringLiteral("Темен режим"));
     }
@@ -245,11 +229,10 @@ private slots:
         QFETCH(std::optional<QString>, override);
         QFETCH(QString, current);
 
-        LiveControlFixture control;
-        ManualScheduler clock;
-        auto c = bootLive(control, clock, {{"language", serviceLanguage}});
-        ThemedWindow window(*c, QSize(400, 200));
-        auto *languages = window.hold(new LanguageSwitch(*c, false));
+        PageScene<LanguageSwitch> scene(OnControl{.config = configJson({{"language", serviceLanguage}})},
+                                        QSize(400, 200));
+        KioskController *c = scene.controller.get();
+        auto *languages = scene.show(false);
         QCOMPARE(languages->objectName(), QStringLiteral("languageSwitch"));
         auto *en = languages->findChild<LanguageSegment *>(QStringLiteral("language_en"));
         auto *mk = languages->findChild<LanguageSegment *>(QStringLiteral("language_mk"));
@@ -273,10 +256,8 @@ private slots:
 
     void bigButtonKinds()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c, QSize(800, 400));
-        auto *holder = window.hold(new QWidget);
+        PageScene<QWidget> scene(QSize(800, 400));
+        auto *holder = scene.show();
         auto *filled = new BigButton(QStringLiteral("Pay"), holder);
         auto *outlined = new BigButton(QStringLiteral("Skip"), holder);
         outlined->setOutlined(true);
@@ -298,10 +279,8 @@ private slots:
     // The light/dark and language switches sit side by side: one height.
     void switchesShareTheirHeight()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c, QSize(400, 200));
-        auto [theme, language] = bothSwitches(*c, window);
+        PageScene<QWidget> scene(QSize(400, 200));
+        auto [theme, language] = bothSwitches(scene);
         QCOMPARE(theme->sizeHint().height(), language->sizeHint().height());
         QCOMPARE(theme->height(), language->height());
     }
@@ -310,10 +289,8 @@ private slots:
     // under it looks exactly like one that is not.
     void noHoverLookAfterATap()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c, QSize(400, 200));
-        auto [theme, language] = bothSwitches(*c, window);
+        PageScene<QWidget> scene(QSize(400, 200));
+        auto [theme, language] = bothSwitches(scene);
         for (QWidget *control : {static_cast<QWidget *>(theme), static_cast<QWidget *>(language->segment("mk"))}) {
             const QImage before = control->grab().toImage();
             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -328,16 +305,14 @@ private slots:
     // half-covered, where a style sheet would draw two whole ones.
     void outlineIsOneAndAHalfPixels()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c, QSize(800, 400));
-        auto *holder = window.hold(new QWidget);
+        PageScene<QWidget> scene(QSize(800, 400));
+        auto *holder = scene.show();
         auto *button = new BigButton(QStringLiteral("Skip"), holder);
         button->setOutlined(true);
         button->setLook({.outline = QColor(Qt::black)});
         button->resize(button->sizeHint());
         button->show();
-        const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = scene.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const int y = button->height() / 2;
         const QColor first = picture.pixelColor(0, y);
         const QColor second = picture.pixelColor(1, y);
@@ -349,11 +324,9 @@ private slots:
 
     void bigButtonCutsItsLabel()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c, QSize(800, 400));
+        PageScene<BigButton> scene(QSize(800, 400));
         const QString label = QStringLiteral("Continue to the payment of your new yearly membership");
-        auto *button = window.hold(new BigButton(label));
+        auto *button = scene.show(label);
         button->setIconName(QStringLiteral("arrow_forward"));
         button->setFixedWidth(260);
         QCoreApplication::processEvents();
@@ -369,10 +342,8 @@ private slots:
 
     void bigButtonIconAddsRoom()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c, QSize(800, 400));
-        auto *holder = window.hold(new QWidget);
+        PageScene<QWidget> scene(QSize(800, 400));
+        auto *holder = scene.show();
         auto *plain = new BigButton(QStringLiteral("Start"), holder);
         auto *withIcon = new BigButton(QStringLiteral("Start"), holder);
         withIcon->setIconName(QStringLiteral("arrow_forward"));
@@ -389,22 +360,18 @@ private slots:
     void bigButtonExpand()
     {
         QFETCH(bool, expand);
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c, QSize(900, 400));
+        PageScene<BigButton> scene(QSize(900, 400));
         auto *button = new BigButton(QStringLiteral("Pay"));
         button->setExpand(expand);
-        window.hold(button);
+        scene.hold(button);
         QCOMPARE(button->expands(), expand);
-        QCOMPARE(button->width(), expand ? window.width() : button->sizeHint().width());
+        QCOMPARE(button->width(), expand ? scene.window->width() : button->sizeHint().width());
     }
 
     void bigButtonDisabled()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c, QSize(800, 400));
-        auto *button = window.hold(new BigButton(QStringLiteral("Pay")));
+        PageScene<BigButton> scene(QSize(800, 400));
+        auto *button = scene.show(QStringLiteral("Pay"));
         QSignalSpy clicks(button, &QPushButton::clicked);
         button->setEnabled(false);
         QTest::mouseClick(button, Qt::LeftButton);

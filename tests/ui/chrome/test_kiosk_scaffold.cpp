@@ -1,6 +1,5 @@
 #include "accessible_name.h"
-#include "chrome_fixture.h"
-#include "live_control_fixture.h"
+#include "page_scene.h"
 #include "temp_settings.h"
 #include "theming/styled_label.h"
 #include "theming/kiosk_colors.h"
@@ -47,8 +46,8 @@ qreal contrast(const QColor &a, const QColor &b)
 // A page that counts how often it was asked to show the controller again.
 class CountingPage : public ScaffoldPage {
 public:
-    explicit CountingPage(KioskController &controller)
-        : ScaffoldPage(controller, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false})
+    explicit CountingPage(KioskController &controller, QWidget *parent = nullptr)
+        : ScaffoldPage(controller, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}, parent)
     {
     }
     int syncs = 0;
@@ -64,7 +63,6 @@ class TestKioskScaffold : public QObject {
 
 private:
     TempSettings m_settingsFolder;
-    MemoryTokenStore m_tokens;
 
 private slots:
     void initTestCase()
@@ -84,11 +82,10 @@ private slots:
     {
         QFETCH(int, stepIndex);
         QFETCH(int, shownStep);
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
-        ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = stepIndex, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = stepIndex, .showBack = true, .showStartOver = true, .scroll = false});
 
         auto *counter = page->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
         QVERIFY(counter);
@@ -103,14 +100,12 @@ private slots:
 
     void stepCounterFollowsTheFlow()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         QCOMPARE(c->step(), KioskStep::member);
-        ThemedWindow window(*c);
-        auto *page =
-            window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = c->stepIndexOf(KioskStep::member), .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = c->stepIndexOf(KioskStep::member), .showBack = true, .showStartOver = true, .scroll = false});
         auto *counter = page->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
         const int before = c->stepCount();
         QCOMPARE(counter->text(), QStringLiteral("Step 2 of %1").arg(before));
@@ -123,10 +118,8 @@ private slots:
 
     void noStepIndexNoCounter()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
-        ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = std::nullopt, .showBack = false, .showStartOver = false, .scroll = true}));
+        PageScene<KioskScaffold> scene;
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = std::nullopt, .showBack = false, .showStartOver = false, .scroll = true});
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("stepCounter")));
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("backButton")));
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("startOverButton")));
@@ -165,15 +158,12 @@ private slots:
         QFETCH(QByteArray, health);
         QFETCH(QByteArray, config);
         QFETCH(QString, line);
-        LiveControlFixture control;
-        control.setHealth(FakeReply::json(200, health));
-        control.setConfig(FakeReply::json(200, config));
-        ManualScheduler clock;
-        auto c = control.boot(clock, m_tokens);
+        PageScene<KioskScaffold> scene(OnControl{
+            .config = config, .script = [&](LiveControlFixture &control) { control.setHealth(FakeReply::json(200, health)); }});
+        KioskController *c = scene.controller.get();
         QCOMPARE(c->serviceState(), ServiceState::ready);
 
-        ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
         auto *info = page->findChild<StyledLabel *>(QStringLiteral("infoLine"));
         QVERIFY(info);
         QCOMPARE(info->text(), line);
@@ -186,14 +176,12 @@ private slots:
     // On a narrow window the line gives way with an ellipsis, not the buttons.
     void informationLineIsCut()
     {
-        LiveControlFixture control;
         const QString footer = QStringLiteral("Open every day from six in the morning until eleven at night, "
                                               "holidays included, ask at the desk for guest passes");
-        control.setConfig(FakeReply::json(200, QStringLiteral(R"({"footer_text":"%1"})").arg(footer).toUtf8()));
-        ManualScheduler clock;
-        auto c = control.boot(clock, m_tokens);
-        ThemedWindow window(*c, QSize(800, 600));
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        PageScene<KioskScaffold> scene(OnControl{.config = QStringLiteral(R"({"footer_text":"%1"})").arg(footer).toUtf8()},
+                                       QSize(800, 600));
+        KioskController *c = scene.controller.get();
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
         auto *info = page->findChild<StyledLabel *>(QStringLiteral("infoLine"));
         QCOMPARE(info->text(), footer);
         QVERIFY(info->shownText().endsWith(QChar(0x2026)));
@@ -207,7 +195,7 @@ private slots:
         // The countdown shows whole beside the cut line.
         c->start();
         auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
-        clock.advance(qint64(c->idleSecondsLeft() - 9) * 1000);
+        scene.clock.advance(qint64(c->idleSecondsLeft() - 9) * 1000);
         QVERIFY(countdown->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(countdown->shownText(), countdown->text());
@@ -218,13 +206,10 @@ private slots:
     // A long gym name is cut; the step counter and the switches stay whole.
     void longGymNameIsCut()
     {
-        LiveControlFixture control;
         const QString name = QStringLiteral("The Northern Macedonian Strength and Conditioning Academy of Skopje");
-        control.setConfig(FakeReply::json(200, QStringLiteral(R"({"gym_name":"%1"})").arg(name).toUtf8()));
-        ManualScheduler clock;
-        auto c = control.boot(clock, m_tokens);
-        ThemedWindow window(*c, QSize(800, 600));
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        PageScene<KioskScaffold> scene(OnControl{.config = QStringLiteral(R"({"gym_name":"%1"})").arg(name).toUtf8()},
+                                       QSize(800, 600));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
         auto *gymName = page->findChild<StyledLabel *>(QStringLiteral("gymName"));
         QCOMPARE(gymName->text(), name);
         QVERIFY(gymName->shownText().endsWith(QChar(0x2026)));
@@ -255,18 +240,17 @@ private slots:
     {
         QFETCH(int, secondsLeft);
         QFETCH(bool, shown);
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
-        ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
         auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
         QVERIFY(countdown);
         QVERIFY(!countdown->isVisible());
 
         const int full = c->idleSecondsLeft();
         QVERIFY(full > 11);
-        clock.advance(qint64(full - secondsLeft) * 1000);
+        scene.clock.advance(qint64(full - secondsLeft) * 1000);
         QCOMPARE(c->idleSecondsLeft(), secondsLeft);
         QCOMPARE(c->step(), KioskStep::catalog);
         QCOMPARE(countdown->isVisible(), shown);
@@ -280,13 +264,12 @@ private slots:
     // A touch in the last seconds puts the full time back and the warning away.
     void countdownGoesAwayOnTouch()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
-        ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
         auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
-        clock.advance(qint64(c->idleSecondsLeft() - 3) * 1000);
+        scene.clock.advance(qint64(c->idleSecondsLeft() - 3) * 1000);
         QVERIFY(countdown->isVisible());
         c->touch();
         QVERIFY(c->idleSecondsLeft() > 10);
@@ -312,16 +295,15 @@ private slots:
         QFETCH(int, secondsLeft);
         QFETCH(QString, language);
         QFETCH(QString, message);
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->setLanguage(language);
         c->start();
-        ThemedWindow window(*c);
-        window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
-        IdleWarning::watch(&window, *c);
-        QVERIFY(!window.findChild<IdleWarning *>());
-        clock.advance(qint64(c->idleSecondsLeft() - secondsLeft) * 1000);
-        auto *warning = window.findChild<IdleWarning *>();
+        scene.show(plainBody(), KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
+        IdleWarning::watch(scene.window.get(), *c);
+        QVERIFY(!scene.window->findChild<IdleWarning *>());
+        scene.clock.advance(qint64(c->idleSecondsLeft() - secondsLeft) * 1000);
+        auto *warning = scene.window->findChild<IdleWarning *>();
         QCOMPARE(warning != nullptr, !message.isEmpty());
         if (!warning)
             return;
@@ -329,16 +311,16 @@ private slots:
         QCOMPARE(warning->seconds()->text(), QString::number(secondsLeft));
         QCOMPARE(warning->message()->text(), message);
         // Over the whole window, its card in the middle, its button large.
-        QCOMPARE(warning->geometry(), window.rect());
-        const QRect card(warning->card()->mapTo(&window, QPoint()), warning->card()->size());
-        QVERIFY(qAbs(card.center().x() - window.width() / 2) <= 1);
-        QVERIFY(qAbs(card.center().y() - window.height() / 2) <= 1);
+        QCOMPARE(warning->geometry(), scene.window->rect());
+        const QRect card(warning->card()->mapTo(scene.window.get(), QPoint()), warning->card()->size());
+        QVERIFY(qAbs(card.center().x() - scene.window->width() / 2) <= 1);
+        QVERIFY(qAbs(card.center().y() - scene.window->height() / 2) <= 1);
         QVERIFY(warning->stayButton()->height() >= 48 && warning->stayButton()->width() >= 200);
         QCOMPARE(accessibleName(warning->stayButton()),
                  language == QLatin1String("en") ? QStringLiteral("I'm still here") : QStringLiteral("Тука сум"));
         // It counts down with the footer.
         if (secondsLeft > 1) {
-            clock.advance(1000);
+            scene.clock.advance(1000);
             QCOMPARE(warning->seconds()->text(), QString::number(secondsLeft - 1));
         }
     }
@@ -356,26 +338,25 @@ private slots:
     void warningKeepsTheSale()
     {
         QFETCH(QString, how);
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         const int full = c->idleSecondsLeft();
-        ThemedWindow window(*c);
         auto *body = plainBody();
         auto *under = new QPushButton(QStringLiteral("Under"), body);
         under->setGeometry(0, 0, 400, 400);
-        window.hold(new KioskScaffold(*c, body, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
-        IdleWarning::watch(&window, *c);
-        clock.advance(qint64(full - 3) * 1000);
-        QPointer<IdleWarning> warning = window.findChild<IdleWarning *>();
+        scene.show(body, KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
+        IdleWarning::watch(scene.window.get(), *c);
+        scene.clock.advance(qint64(full - 3) * 1000);
+        QPointer<IdleWarning> warning = scene.window->findChild<IdleWarning *>();
         QVERIFY(warning);
         QSignalSpy pressedUnder(under, &QPushButton::clicked);
         if (how == QLatin1String("button")) {
             QTest::mouseClick(warning->stayButton(), Qt::LeftButton);
         } else if (how == QLatin1String("beside")) {
-            const QPoint middleOfUnder = under->mapTo(&window, under->rect().center());
-            QVERIFY(!QRect(warning->card()->mapTo(&window, QPoint()), warning->card()->size()).contains(middleOfUnder));
-            QTest::mouseClick(warning, Qt::LeftButton, {}, warning->mapFrom(&window, middleOfUnder));
+            const QPoint middleOfUnder = under->mapTo(scene.window.get(), under->rect().center());
+            QVERIFY(!QRect(warning->card()->mapTo(scene.window.get(), QPoint()), warning->card()->size()).contains(middleOfUnder));
+            QTest::mouseClick(warning, Qt::LeftButton, {}, warning->mapFrom(scene.window.get(), middleOfUnder));
         } else {
             QAccessibleInterface *button = QAccessible::queryAccessibleInterface(warning->stayButton());
             QVERIFY(button && button->actionInterface());
@@ -397,20 +378,19 @@ private slots:
         QVERIFY(!IdleWarning::shownFor(0, KioskStep::catalog));
         QVERIFY(IdleWarning::shownFor(5, KioskStep::profile));
 
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
-        ThemedWindow window(*c);
-        window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        scene.show(plainBody(), KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
         bool setupOpen = true;
-        IdleWarning::watch(&window, *c, [&setupOpen] { return setupOpen; });
-        clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
-        QVERIFY(!window.findChild<IdleWarning *>());
+        IdleWarning::watch(scene.window.get(), *c, [&setupOpen] { return setupOpen; });
+        scene.clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
+        QVERIFY(!scene.window->findChild<IdleWarning *>());
         setupOpen = false;
-        clock.advance(1000);
-        QPointer<IdleWarning> warning = window.findChild<IdleWarning *>();
+        scene.clock.advance(1000);
+        QPointer<IdleWarning> warning = scene.window->findChild<IdleWarning *>();
         QVERIFY(warning);
-        clock.advance(4000);
+        scene.clock.advance(4000);
         QCOMPARE(c->step(), KioskStep::attract);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!warning);
@@ -423,23 +403,22 @@ private slots:
         QVERIFY(!ScaffoldFooter::countdownShown(5, KioskStep::done));
 
         // A real sale that reaches the done page, which counts down 20 s.
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
-        QVERIFY(finish(clock, c->lookup(QStringLiteral("070123456"))));
+        QVERIFY(finish(scene.clock, c->lookup(QStringLiteral("070123456"))));
         if (c->step() == KioskStep::addons)
             c->submitAddons();
         QCOMPARE(c->step(), KioskStep::summary);
-        finish(clock, c->pay());
+        finish(scene.clock, c->pay());
         for (int i = 0; i < 300 && c->step() != KioskStep::done; ++i)
-            clock.advance(100);
+            scene.clock.advance(100);
         QCOMPARE(c->step(), KioskStep::done);
 
-        ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = std::nullopt, .showBack = false, .showStartOver = false, .scroll = true}));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = std::nullopt, .showBack = false, .showStartOver = false, .scroll = true});
         auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
-        clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
+        scene.clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
         QCOMPARE(c->idleSecondsLeft(), 5);
         QCOMPARE(c->step(), KioskStep::done);
         QVERIFY(!countdown->isVisible());
@@ -447,8 +426,8 @@ private slots:
 
     void backAndStartOver()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
         QCOMPARE(c->step(), KioskStep::member);
@@ -467,8 +446,7 @@ private slots:
         }
 
         c->choose(c->catalog().memberships.first());
-        ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = c->stepIndexOf(c->step()), .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = c->stepIndexOf(c->step()), .showBack = true, .showStartOver = true, .scroll = false});
         auto *startOver = page->findChild<QPushButton *>(QStringLiteral("startOverButton"));
         QVERIFY(startOver && startOver->isVisible());
         QCOMPARE(accessibleName(startOver), QStringLiteral("Start over"));
@@ -482,14 +460,13 @@ private slots:
     // the page never switches the theme or starts over.
     void frameTakesNoKeyboardFocus()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         c->choose(c->catalog().memberships.first());
-        ThemedWindow window(*c);
         QWidget *body = plainBody();
         auto *typing = new QLineEdit(body);
-        auto *page = window.hold(new KioskScaffold(*c, body, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *page = scene.show(body, KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
         const QList<QAbstractButton *> controls = page->header()->findChildren<QAbstractButton *>()
                                                   + page->footer()->findChildren<QAbstractButton *>();
         QVERIFY(controls.size() >= 5); // the theme switch, two languages, Back, Start over
@@ -508,11 +485,10 @@ private slots:
 
     void buttonsFollowTheLanguage()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
-        ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = false});
         c->setLanguage(QStringLiteral("mk"));
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("backButton"))->text(), QStringLiteral("Назад"));
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("startOverButton"))->text(),
@@ -537,8 +513,8 @@ private slots:
         QFETCH(QSize, window);
         QFETCH(int, left);
         QFETCH(int, width);
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
         for (const bool scroll : {false, true}) {
             ThemedWindow root(*c, window);
@@ -559,11 +535,10 @@ private slots:
 
     void scrollsOnlyWhenAsked()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->start();
-        ThemedWindow window(*c);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(3000), {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = true}));
+        auto *page = scene.show(plainBody(3000), KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = true});
         auto *scroll = page->findChild<QScrollArea *>();
         QVERIFY(scroll);
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
@@ -586,14 +561,13 @@ private slots:
     void scrollingBodyShowsThePageBackground()
     {
         QFETCH(bool, dark);
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<KioskScaffold> scene;
+        KioskController *c = scene.controller.get();
         c->setDark(dark);
         c->start();
-        ThemedWindow window(*c);
         auto *body = new QWidget;
         body->setMinimumHeight(200);
-        auto *page = window.hold(new KioskScaffold(*c, body, {.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = true}));
+        auto *page = scene.show(body, KioskScaffold::Options{.stepIndex = 0, .showBack = true, .showStartOver = true, .scroll = true});
         const QImage shot = page->grab().toImage();
         const QColor wanted = KioskColors::of(page).palette.background;
         const QPoint middle(page->width() / 2, page->height() / 2);
@@ -606,15 +580,14 @@ private slots:
     // the same step does not wake them.
     void pageFollowsOnlyItsOwnStep()
     {
-        ManualScheduler clock;
-        auto c = bootDemoKiosk(clock, m_tokens);
+        PageScene<CountingPage> scene;
+        KioskController *c = scene.controller.get();
         c->start();
-        ThemedWindow window(*c);
-        auto *page = window.hold(new CountingPage(*c));
+        auto *page = scene.show();
         auto *countdown = page->findChild<StyledLabel *>(QStringLiteral("idleCountdown"));
         auto *counter = page->findChild<StyledLabel *>(QStringLiteral("stepCounter"));
         c->touch();
-        clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
+        scene.clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
         QVERIFY(page->syncs > 0);
         QVERIFY(countdown->isVisible());
         const QString counted = countdown->text();
@@ -656,19 +629,17 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QSize, size);
         QFETCH(QString, text);
-        ManualScheduler clock;
-        LiveControlFixture control;
-        auto c = control.boot(clock, m_tokens);
+        PageScene<KioskScaffold> scene(OnControl{}, size);
+        KioskController *c = scene.controller.get();
         c->setDark(dark);
         c->setLanguage(language);
         c->start();
         c->choose(c->catalog().memberships.first());
-        ThemedWindow window(*c, size);
-        auto *page = window.hold(new KioskScaffold(*c, plainBody(), {.stepIndex = c->stepIndexOf(c->step()), .showBack = true, .showStartOver = true, .scroll = false}));
+        auto *page = scene.show(plainBody(), KioskScaffold::Options{.stepIndex = c->stepIndexOf(c->step()), .showBack = true, .showStartOver = true, .scroll = false});
         ScaffoldNotice *notice = page->notice();
         QVERIFY(!notice->isVisible());
 
-        control.setHealth(FakeReply::json(503, R"({"message":"restarting"})"));
+        scene.control->setHealth(FakeReply::json(503, R"({"message":"restarting"})"));
         runTask(c->refresh());
         QVERIFY(c->reconnecting());
         QVERIFY(notice->isVisible());
@@ -685,7 +656,7 @@ private slots:
         const QImage shot = notice->grab().toImage();
         QCOMPARE(shot.pixelColor(2, 2).name(), notice->fillColor().name());
 
-        control.setHealth(FakeReply::json(200, LiveControlFixture::healthy()));
+        scene.control->setHealth(FakeReply::json(200, LiveControlFixture::healthy()));
         runTask(c->refresh());
         QVERIFY(!c->reconnecting());
         QVERIFY(!notice->isVisible());
