@@ -24,7 +24,9 @@ foreach(font ${KIOSK_FONT_FILES})
   endif()
   if(found)
     configure_file(${found} ${CMAKE_BINARY_DIR}/fonts/${name} COPYONLY)
-    string(APPEND _qrc_entries "    <file alias=\"${name}\">${CMAKE_BINARY_DIR}/fonts/${name}</file>\n")
+    # Stored as they are, so that the font database reads them in place.
+    string(APPEND _qrc_entries
+      "    <file alias=\"${name}\" compression-algorithm=\"none\">${CMAKE_BINARY_DIR}/fonts/${name}</file>\n")
   else()
     message(WARNING "Font ${name} not found; the kiosk will use the platform's font instead")
   endif()

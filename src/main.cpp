@@ -12,25 +12,27 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char *argv[])
 {
+    // The backdrop video needs libmpv; without it the kiosk does not start.
+    // It opens while the toolkit starts and the first page is built, and is
+    // waited for before the window shows.
+    MpvStartup mpv;
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Kiosk"));
+    mpv.startPlayer();
 
-    // While libmpv loads, the system loader's lock is held, and more than
-    // loading takes it: starting a thread, and a thread's first object with
-    // a thread-local destructor. What the first page would do of that is done
-    // before: the accessibility bridge starts the D-Bus thread as the page
-    // names its first control, and the fonts' folder listing is the main
-    // thread's first regular expression.
+    // Taken here rather than by the first page, which would start the
+    // accessibility bridge and its D-Bus thread as it names its first control.
     QAccessible::isActive();
     loadKioskFonts();
 
-    // The backdrop video needs libmpv; without it the kiosk does not start.
-    // It opens while the first page is built, and is waited for before the
-    // window shows.
-    MpvStartup mpv;
     SystemScheduler scheduler;
     KioskApp kiosk(scheduler, KioskController::Options{});
     QString error;
@@ -39,5 +41,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     showOnWholeScreen(&kiosk);
+#ifdef __GLIBC__
+    // Starting leaves freed memory behind in the allocator's pools (the probe
+    // player's above all, on a thread of its own): handed back once the first
+    // page is up, it is not kept for as long as the kiosk runs.
+    QMetaObject::invokeMethod(&app, [] { malloc_trim(0); }, Qt::QueuedConnection);
+#endif
     return app.exec();
 }

@@ -1,13 +1,17 @@
 #include "mpv_startup.h"
 
+#include "library_preload.h"
 #include "mpv_library.h"
 #include "mpv_runtime.h"
 
 MpvStartup::MpvStartup(Opener open)
 {
-    if (!open)
-        open = [](QString *error) { return MpvLibrary::shared(error); };
-    MpvRuntime::useCNumericLocale();
+    if (!open) {
+        open = [](QString *error) {
+            LibraryPreload::open(MpvLibrary::defaultFileNames().constFirst());
+            return MpvLibrary::shared(error);
+        };
+    }
     m_thread = std::thread([this, open = std::move(open)] { run(open); });
 }
 
@@ -16,8 +20,19 @@ MpvStartup::~MpvStartup()
     finish();
 }
 
+void MpvStartup::startPlayer()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_startPlayer)
+        return;
+    MpvRuntime::useCNumericLocale();
+    m_startPlayer = true;
+    m_playerAllowed.notify_one();
+}
+
 bool MpvStartup::finish(QString *error)
 {
+    startPlayer();
     if (m_thread.joinable())
         m_thread.join();
     if (error)
@@ -27,25 +42,36 @@ bool MpvStartup::finish(QString *error)
 
 void MpvStartup::run(const Opener &open)
 {
-    const MpvLibrary *mpv = open(&m_error);
-    if (!mpv)
+    QString error;
+    const MpvLibrary *mpv = open(&error);
+    {
+        std::unique_lock lock(m_mutex);
+        m_playerAllowed.wait(lock, [this] { return m_startPlayer; });
+    }
+    if (!mpv) {
+        m_error = error;
         return;
-    mpv_handle *probe = mpv->create();
-    if (!probe) {
+    }
+    probe(*mpv);
+}
+
+void MpvStartup::probe(const MpvLibrary &mpv)
+{
+    mpv_handle *player = mpv.create();
+    if (!player) {
         m_error = QStringLiteral("libmpv could not create a player (out of memory or a non-C numeric locale)");
         return;
     }
     // Quiet like every player, and it opens no device: only the core starts.
     // Without mpv's own scripts it neither starts Lua nor reads the fonts.
-    MpvRuntime::keepQuiet(*mpv, probe);
-    mpv->set_option_string(probe, "vo", "null");
-    mpv->set_option_string(probe, "ao", "null");
-    const int status = mpv->initialize(probe);
-    mpv->terminate_destroy(probe);
+    MpvRuntime::keepQuiet(mpv, player);
+    mpv.set_option_string(player, "vo", "null");
+    mpv.set_option_string(player, "ao", "null");
+    const int status = mpv.initialize(player);
+    mpv.terminate_destroy(player);
     if (status < 0) {
-        m_error = QStringLiteral("libmpv could not start a player: %1").arg(QString::fromUtf8(mpv->error_string(status)));
+        m_error = QStringLiteral("libmpv could not start a player: %1").arg(QString::fromUtf8(mpv.error_string(status)));
         return;
     }
-    m_error.clear();
     m_ok = true;
 }

@@ -24,18 +24,19 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
            && a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
-NetworkImageLoader::NetworkImageLoader()
-    // The last request to finish may hold the last reference while its reply
-    // is still signalling, so the manager is deleted from the event loop.
-    : m_network(new QNetworkAccessManager, [](QNetworkAccessManager *network) { network->deleteLater(); })
-{
-}
+NetworkImageLoader::NetworkImageLoader() = default;
 
 NetworkImageLoader::~NetworkImageLoader() = default;
 
 QCoro::Task<QImage> NetworkImageLoader::load(QString url, QMap<QString, QString> headers,
                                              std::chrono::milliseconds deadline)
 {
+    // Made with the first picture asked for: a kiosk whose pictures are all
+    // its own never starts the network stack for them. The last request to
+    // finish may hold the last reference while its reply is still
+    // signalling, so the manager is deleted from the event loop.
+    if (!m_network)
+        m_network.reset(new QNetworkAccessManager, [](QNetworkAccessManager *network) { network->deleteLater(); });
     const std::shared_ptr<QNetworkAccessManager> network = m_network;
     QNetworkRequest request{QUrl(url)};
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)

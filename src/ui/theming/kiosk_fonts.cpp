@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
+#include <QResource>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -29,6 +30,17 @@ LoadedFonts &loaded()
 {
     static LoadedFonts fonts;
     return fonts;
+}
+
+// A font's bytes where the program holds them. Given a resource's name,
+// the font database reads the whole file into memory of its own, and the
+// fonts would take their size twice for as long as the kiosk runs.
+QByteArray bytesOf(const QString &resourcePath)
+{
+    const QResource resource(resourcePath);
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    return resource.uncompressedData();
 }
 
 // The font names every icon by a ligature and also maps it to a code point
@@ -104,10 +116,13 @@ void loadKioskFonts()
     fonts.done = true;
     initFontResources();
     const QDir dir(QStringLiteral(":/fonts"));
-    const QStringList files = dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
-                                            QDir::Name);
-    for (const QString &file : files) {
-        const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
+    // Chosen by their endings here rather than by name filters, which would
+    // make a regular expression: the only one the kiosk's start would need.
+    for (const QString &file : dir.entryList(QDir::Files, QDir::Name)) {
+        if (!file.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive) &&
+            !file.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive))
+            continue;
+        const int id = QFontDatabase::addApplicationFontFromData(bytesOf(dir.filePath(file)));
         if (id < 0)
             continue;
         for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {

@@ -1,11 +1,13 @@
 // Opening libmpv while the program runs, and starting it beside the toolkit:
 // what the kiosk says and does when the library is missing or is not libmpv.
 
+#include "media/library_preload.h"
 #include "media/mpv_library.h"
 #include "media/mpv_startup.h"
 #include "test_main.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,6 +15,9 @@
 
 #include <clocale>
 #include <cstring>
+#include <future>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -21,6 +26,33 @@ bool writeNonLibrary(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write("not a shared library\n") > 0;
+}
+
+bool isLoaded(const QString &path)
+{
+    void *handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
+}
+
+QStringList fileNamesOf(const QStringList &libraries)
+{
+    QStringList names;
+    for (const QString &library : libraries)
+        names.append(QFileInfo(library).fileName());
+    return names;
+}
+
+// The chain of test libraries, copied where nothing else of the program is.
+QString copyOfTheChain(const QTemporaryDir &folder)
+{
+    const QFileInfo top(QStringLiteral(KIOSK_PRELOAD_TOP));
+    for (const char *name : {"libkiosk_preload_leaf.so", "libkiosk_preload_middle.so", "libkiosk_preload_top.so"}) {
+        if (!QFile::copy(top.dir().filePath(QLatin1String(name)), folder.filePath(QLatin1String(name))))
+            return {};
+    }
+    return folder.filePath(QStringLiteral("libkiosk_preload_top.so"));
 }
 
 } // namespace
@@ -85,6 +117,34 @@ private slots:
         QCOMPARE(std::strcmp(std::setlocale(LC_NUMERIC, nullptr), "C"), 0);
     }
 
+    void startsThePlayerOnlyOnceTheLocaleIsSettled()
+    {
+        // Opening starts before the application exists, as in the program,
+        // and the application sets the environment's locale meanwhile: here
+        // as the opening ends. The probe player must be made only after
+        // startPlayer(), in the numeric locale "C".
+        static QStringList localesAtCreate;
+        static MpvLibrary recording;
+        recording.create = [] {
+            localesAtCreate.append(QString::fromLatin1(std::setlocale(LC_NUMERIC, nullptr)));
+            return static_cast<mpv_handle *>(nullptr);
+        };
+        localesAtCreate.clear();
+        std::promise<void> opened;
+        MpvStartup start([&opened](QString *) {
+            std::setlocale(LC_NUMERIC, "C.UTF-8");
+            opened.set_value();
+            return &recording;
+        });
+        opened.get_future().wait();
+        start.startPlayer();
+        QString error;
+        // The stand-in makes no player, and says so.
+        QVERIFY(!start.finish(&error));
+        QVERIFY2(error.contains(QStringLiteral("could not create a player")), qPrintable(error));
+        QCOMPARE(localesAtCreate, QStringList{QStringLiteral("C")});
+    }
+
     void saysWhyWhenTheLibraryDoesNotOpen()
     {
         MpvStartup start([](QString *error) {
@@ -99,6 +159,59 @@ private slots:
         QString again;
         QVERIFY(!start.finish(&again));
         QCOMPARE(again, error);
+    }
+
+    void opensWhatALibraryNeedsLeafFirst()
+    {
+        // Copied, so that the libraries are found only through the folder the
+        // top one names ($ORIGIN), and that no other test has loaded them.
+        QTemporaryDir folder;
+        const QString top = copyOfTheChain(folder);
+        QVERIFY(!top.isEmpty());
+        const QStringList order = LibraryPreload::leafFirst(top);
+        // The middle one needs the leaf, which the top needs as well: once each.
+        QCOMPARE(fileNamesOf(order), (QStringList{"libkiosk_preload_leaf.so", "libkiosk_preload_middle.so"}));
+        // Found through the library's own folder, they are named by path:
+        // asked by name, the loader would not look there.
+        for (const QString &library : order)
+            QCOMPARE(QFileInfo(library).absolutePath(), folder.path());
+
+        LibraryPreload::open(top);
+        QVERIFY(isLoaded(folder.filePath(QStringLiteral("libkiosk_preload_leaf.so"))));
+        QVERIFY(isLoaded(folder.filePath(QStringLiteral("libkiosk_preload_middle.so"))));
+        // The library itself is left to whoever opens it.
+        QVERIFY(!isLoaded(top));
+        // What is loaded already is not opened again.
+        QCOMPARE(LibraryPreload::leafFirst(top), QStringList());
+    }
+
+    void preloadsNothingFromWhatIsNoLibrary_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("not a shared library\n");
+        QFile real(QStringLiteral(KIOSK_PRELOAD_TOP));
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        const QByteArray library = real.readAll();
+        // Cut off inside the header, and before the dynamic section.
+        QTest::newRow("header only") << library.left(64);
+        QTest::newRow("half") << library.left(library.size() / 2);
+        QByteArray otherWordSize = library;
+        otherWordSize[4] = char(sizeof(void *) == 8 ? 1 : 2);
+        QTest::newRow("other word size") << otherWordSize;
+    }
+
+    void preloadsNothingFromWhatIsNoLibrary()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("libkiosk-broken.so")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(LibraryPreload::leafFirst(file.fileName()), QStringList());
+        LibraryPreload::open(file.fileName());
+        QCOMPARE(LibraryPreload::leafFirst(folder.filePath(QStringLiteral("libkiosk-no-such.so"))), QStringList());
     }
 
     void theKioskEndsWithItsMessageWithoutLibmpv()

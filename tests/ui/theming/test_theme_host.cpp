@@ -6,6 +6,7 @@
 #include "test_rerun.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QResource>
 #include <QtTest>
 
 #include <memory>
@@ -344,6 +346,13 @@ private slots:
         const QStringList all = QFontDatabase::families();
         QVERIFY(all.contains(QStringLiteral("Roboto")));
         QVERIFY(all.contains(QStringLiteral("Material Icons")));
+
+        // Stored as they are, the font database reads them in place instead
+        // of holding a copy of each for as long as the kiosk runs.
+        const QDir fonts(QStringLiteral(":/fonts"));
+        QVERIFY(!fonts.entryList(QDir::Files).isEmpty());
+        for (const QString &file : fonts.entryList(QDir::Files))
+            QCOMPARE(QResource(fonts.filePath(file)).compressionAlgorithm(), QResource::NoCompression);
 
         // Loading twice adds nothing.
         loadKioskFonts();
