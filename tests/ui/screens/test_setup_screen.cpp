@@ -679,6 +679,27 @@ private slots:
         QVERIFY(!scene.page->findChild<SetupOutcomeChooser *>());
         QCOMPARE(demo->nextOutcome(), QStringLiteral("declined"));
     }
+
+    // The chooser asks the kiosk's connection, not a client it holds: a
+    // reconnect brings a new demo whose next payment is approved again.
+    void outcomeChooserFollowsANewDemo()
+    {
+        SetupScene scene(SetupScene::Kiosk::demo);
+        scene.unlock();
+        auto before = std::dynamic_pointer_cast<DemoControlClient>(scene.controller->client());
+        scene.click(QStringLiteral("setupOutcome_timeout"));
+        QVERIFY(scene.find<ChoiceChip>(QStringLiteral("setupOutcome_timeout"))->isChosen());
+
+        finish(scene.clock, scene.controller->connect());
+        auto after = std::dynamic_pointer_cast<DemoControlClient>(scene.controller->client());
+        QVERIFY(after && after != before);
+        QVERIFY(scene.find<ChoiceChip>(QStringLiteral("setupOutcome_approved"))->isChosen());
+        QVERIFY(!scene.find<ChoiceChip>(QStringLiteral("setupOutcome_timeout"))->isChosen());
+
+        scene.click(QStringLiteral("setupOutcome_declined"));
+        QCOMPARE(after->nextOutcome(), QStringLiteral("declined"));
+        QCOMPARE(before->nextOutcome(), QStringLiteral("timeout"));
+    }
 };
 
 KIOSK_TEST_MAIN(TestSetupScreen)
