@@ -18,10 +18,15 @@
 namespace LibraryPreload {
 
 // The libraries `fileName` needs, directly or not, in an order in which each
-// comes after every library it needs, by the names the loader is asked for.
-// Those already loaded into the process are left out. `fileName` is looked
-// for where the loader would look; the list is empty when it is not found.
+// comes after every library it needs: by the file the loader would take, or
+// by name where only the loader can tell. Those already loaded into the
+// process are left out. `fileName` is looked for where the loader would look;
+// the list is empty when it is not found.
 QStringList leafFirst(const QString &fileName);
+
+// The file the loader would take for `fileName` when asked from this
+// program, where this can be told; empty where only the loader can tell.
+QString locate(const QString &fileName);
 
 // Opens every library of leafFirst(fileName) in turn, leaving each loaded.
 void open(const QString &fileName);

@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +63,40 @@ class TestMpvStartup : public QObject {
     Q_OBJECT
 
 private slots:
+    // First, while libmpv and what it needs are not loaded yet.
+    void namesWhatLibmpvNeedsAsTheSystemLoaderFindsIt()
+    {
+        const QString mpv = LibraryPreload::locate(MpvLibrary::defaultFileNames().constFirst());
+        QVERIFY2(QFileInfo(mpv).isAbsolute(), qPrintable(mpv));
+        // The system's loader lists what a library needs and the file it takes for each.
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {mpv});
+        QVERIFY(ldd.waitForFinished(30000));
+        QCOMPARE(ldd.exitCode(), 0);
+        QMap<QString, QString> taken;
+        for (const QString &line : QString::fromLocal8Bit(ldd.readAllStandardOutput()).split(u'\n')) {
+            const QStringList parts = line.trimmed().split(u' ');
+            if (parts.size() >= 3 && parts.at(1) == u"=>")
+                taken.insert(parts.at(0), parts.at(2));
+        }
+        QVERIFY(!taken.isEmpty());
+
+        const QStringList order = LibraryPreload::leafFirst(mpv);
+        QSet<QString> listed;
+        for (const QString &library : order) {
+            const QString name = QFileInfo(library).fileName();
+            listed.insert(name);
+            // Named by a file, it is the loader's own choice.
+            if (library.contains(u'/'))
+                QCOMPARE(library, taken.value(name));
+        }
+        // Every library the loader would bring in and this process lacks is there.
+        for (auto it = taken.constBegin(); it != taken.constEnd(); ++it) {
+            if (!isLoaded(it.value()))
+                QVERIFY2(listed.contains(it.key()), qPrintable(it.key()));
+        }
+    }
+
     void opensTheInstalledLibrary()
     {
         QString error = QStringLiteral("not run");
