@@ -254,7 +254,7 @@ QCoro::Task<void> KioskConnection::refresh()
     if (catalogMoved)
         Q_EMIT catalogChanged();
 
-    if (m_follower && !m_follower->followRefresh(!failure))
+    if (m_follower && !m_follower->followRefresh())
         co_return;
     tell();
     if (m_follower)

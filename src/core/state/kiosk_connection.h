@@ -34,10 +34,10 @@ public:
     // The client is about to be closed or replaced: nothing of the visit may
     // listen to it any more.
     virtual void clientClosing() = 0;
-    // A refresh has set the service state (reached: Control answered). The
-    // visit follows it before anything is told; false when the visit ended
-    // instead and told that itself, and nothing more is told.
-    virtual bool followRefresh(bool reached) = 0;
+    // A refresh has set the service state. The visit follows it before
+    // anything is told; false when the visit ended instead and told that
+    // itself, and nothing more is told.
+    virtual bool followRefresh() = 0;
     // The refresh's change has been told; the visit may ask Control more.
     virtual void refreshTold(const std::shared_ptr<ControlClient> &client, bool reached) = 0;
     // A new client had its first refresh and its refresh timer runs; the

@@ -217,7 +217,7 @@ private:
 
     // The visit's side of the connection's turns.
     void clientClosing() override;
-    bool followRefresh(bool reached) override;
+    bool followRefresh() override;
     void refreshTold(const std::shared_ptr<ControlClient> &client, bool reached) override;
     QCoro::Task<void> connected(std::shared_ptr<ControlClient> client) override;
 

@@ -32,9 +32,8 @@ void KioskController::clientClosing()
     QObject::disconnect(m_orderSubscription);
 }
 
-bool KioskController::followRefresh(bool reached)
+bool KioskController::followRefresh()
 {
-    Q_UNUSED(reached)
     if (serviceState() == ServiceState::ready) {
         m_sale.keptOutOfService = false;
     } else if (m_step == KioskStep::attract) {
