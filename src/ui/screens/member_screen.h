@@ -7,16 +7,13 @@
 
 #include <QCoro/QCoroTask>
 
-class BigButton;
-class CardsKeyboard;
-class KioskTextField;
 class OnScreenKeyboard;
 class ReaderInput;
-class ScanCard;
+class ScanOrType;
 class StyledLabel;
+class TappableCard;
 
 namespace MemberParts {
-class Card;
 class CardsArea;
 } // namespace MemberParts
 
@@ -38,13 +35,13 @@ public:
     ~MemberScreen() override;
 
     bool busy() const { return m_busy; }
-    bool typing() const { return m_typing; }
+    bool typing() const;
     // What the reader has typed so far, and the phone or e-mail typed by hand.
-    const TextEditingController &scanText() const { return m_scan; }
-    const TextEditingController &typedText() const { return m_typed; }
-    ReaderInput *readerInput() const { return m_reader; }
+    const TextEditingController &scanText() const;
+    const TextEditingController &typedText() const;
+    ReaderInput *readerInput() const;
     // Null until typing mode is first turned on.
-    OnScreenKeyboard *keyboard() const { return m_keyboard; }
+    OnScreenKeyboard *keyboard() const;
 
 protected:
     void sync() override;
@@ -53,34 +50,15 @@ protected:
 
 private:
     QCoro::Task<void> _find(QString text);
-    QCoro::Task<void> _scanWithCamera();
-    void _startTyping();
-    void _takeFocus();
     QString chosenItemText() const;
 
-    TextEditingController m_scan;
-    TextEditingController m_typed;
     bool m_busy = false;
-    bool m_typing = false;
-    ReaderScan *m_readerScan = nullptr;
-    CardsKeyboard *m_placement = nullptr;
 
     StyledLabel *m_item = nullptr;
     StyledLabel *m_title = nullptr;
+    ScanOrType *m_find = nullptr;
     MemberParts::CardsArea *m_cards = nullptr;
-    ScanCard *m_scanCard = nullptr;
-    ReaderInput *m_reader = nullptr;
-    BigButton *m_camera = nullptr;
-    MemberParts::Card *m_typeCard = nullptr;
-    StyledLabel *m_typeTitle = nullptr;
-    KioskTextField *m_field = nullptr;
-    BigButton *m_find = nullptr;
-    QWidget *m_findBox = nullptr;
-    MemberParts::Card *m_newCard = nullptr;
+    TappableCard *m_newCard = nullptr;
     StyledLabel *m_newTitle = nullptr;
     StyledLabel *m_newSub = nullptr;
-    OnScreenKeyboard *m_keyboard = nullptr;
-    QWidget *m_keyboardBox = nullptr;
-    StyledLabel *m_error = nullptr;
-    QWidget *m_errorBox = nullptr;
 };

@@ -5,16 +5,11 @@
 
 #include <QCoro/QCoroTask>
 
-class BigButton;
-class CardsKeyboard;
-class KioskTextField;
 class OnScreenKeyboard;
 class QBoxLayout;
 class ReaderInput;
-class ReaderScan;
-class ScanCard;
+class ScanOrType;
 class StyledLabel;
-class SurfaceCard;
 
 // Where a member opens their profile: by a member card or the member app's
 // QR code on a reader that types like a keyboard, by showing the code to the
@@ -32,12 +27,12 @@ public:
     explicit ProfileFindScreen(KioskController &controller, QWidget *parent = nullptr);
     ~ProfileFindScreen() override;
 
-    bool emailMode() const { return m_emailMode; }
-    const TextEditingController &scanText() const { return m_scan; }
-    const TextEditingController &emailText() const { return m_email; }
+    bool emailMode() const;
+    const TextEditingController &scanText() const;
+    const TextEditingController &emailText() const;
     ReaderInput *readerInput() const;
     // Null until e-mail mode is first turned on.
-    OnScreenKeyboard *keyboard() const { return m_keyboard; }
+    OnScreenKeyboard *keyboard() const;
 
 protected:
     void sync() override;
@@ -46,33 +41,12 @@ protected:
 
 private:
     QCoro::Task<void> _scanned(QString text);
-    QCoro::Task<void> _scanWithCamera();
     void _sendCode();
-    void _startEmail();
-    void _takeFocus();
     void _arrange();
-
-    TextEditingController m_scan;
-    TextEditingController m_email;
-    bool m_emailMode = false;
 
     StyledLabel *m_title = nullptr;
     StyledLabel *m_sub = nullptr;
+    ScanOrType *m_find = nullptr;
     QWidget *m_cards = nullptr;
     QBoxLayout *m_cardsRow = nullptr;
-    QBoxLayout *m_scanColumn = nullptr;
-    ScanCard *m_scanCard = nullptr;
-    ReaderScan *m_readerScan = nullptr;
-    BigButton *m_camera = nullptr;
-    SurfaceCard *m_emailCard = nullptr;
-    StyledLabel *m_emailTitle = nullptr;
-    StyledLabel *m_emailSub = nullptr;
-    KioskTextField *m_field = nullptr;
-    BigButton *m_send = nullptr;
-    QWidget *m_sendBox = nullptr;
-    OnScreenKeyboard *m_keyboard = nullptr;
-    QWidget *m_keyboardBox = nullptr;
-    StyledLabel *m_error = nullptr;
-    QWidget *m_errorBox = nullptr;
-    CardsKeyboard *m_placement = nullptr;
 };

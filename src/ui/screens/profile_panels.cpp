@@ -1,6 +1,7 @@
 #include "screens/profile_panels.h"
 
 #include "l10n/strings.h"
+#include "screens/page_parts.h"
 #include "screens/profile_rules.h"
 #include "screens/status_chip.h"
 #include "screens/visits_bar.h"
@@ -11,16 +12,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace {
+using PageParts::label;
 
-StyledLabel *label(const QString &text, const char *name, StyledLabel::StyleOf style, QWidget *parent)
-{
-    auto *l = new StyledLabel(text, std::move(style), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setWordWrap(true);
-    l->setAccessibleName(text);
-    return l;
-}
+namespace {
 
 BigButton *renewButton(const QString &text, const QString &icon, std::function<void()> onRenew, QWidget *parent)
 {

@@ -2,6 +2,7 @@
 
 #include "api/money.h"
 #include "media/network_image_loader.h"
+#include "screens/page_parts.h"
 #include "screens/profile_avatar.h"
 #include "screens/profile_panels.h"
 #include "screens/profile_rules.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr int doneWidth = 260;
 constexpr int panelGap = 16;
-
-StyledLabel *label(const char *name, StyledLabel::StyleOf style, QWidget *parent)
-{
-    auto *l = new StyledLabel(std::move(style), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setWordWrap(true);
-    return l;
-}
 
 } // namespace
 
@@ -58,10 +51,10 @@ void ProfileScreen::buildHeader(const MemberProfile &profile)
         m_avatar->loadPhoto(url, control ? controller().assetHeaders() : QMap<QString, QString>());
     }
 
-    m_hello = label("profileHello", StyledLabel::fixed(22, 700, &KioskPalette::primaryText), nullptr);
-    m_name = label("profileName", StyledLabel::role(&KioskTheme::displaySmall), nullptr);
+    m_hello = PageParts::label("profileHello", StyledLabel::fixed(22, 700, &KioskPalette::primaryText), true);
+    m_name = PageParts::label("profileName", StyledLabel::role(&KioskTheme::displaySmall), true);
     m_name->setMaximumLines(2);
-    m_memberCode = label("profileMemberCode", StyledLabel::fixed(16, 400, &KioskPalette::muted), nullptr);
+    m_memberCode = PageParts::label("profileMemberCode", StyledLabel::fixed(16, 400, &KioskPalette::muted), true);
     m_memberCodeBox = new QWidget;
     m_memberCodeBox->setObjectName(QStringLiteral("profileMemberCodeBox"));
     auto *codeColumn = new QVBoxLayout(m_memberCodeBox);

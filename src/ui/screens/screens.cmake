@@ -1,3 +1,6 @@
+# Labels and boxes every page makes alike.
+list(APPEND KIOSK_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/page_parts.h ${CMAKE_CURRENT_LIST_DIR}/page_parts.cpp)
 list(APPEND KIOSK_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/attract_screen.h ${CMAKE_CURRENT_LIST_DIR}/attract_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/catalog_screen.h ${CMAKE_CURRENT_LIST_DIR}/catalog_screen.cpp

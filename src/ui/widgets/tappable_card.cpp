@@ -29,6 +29,12 @@ qreal TappableCard::radius() const
     return KioskColors::of(this).radius;
 }
 
+void TappableCard::keepOwnTaps(QWidget *child)
+{
+    m_ownTaps.append(child);
+    child->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
 void TappableCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -54,6 +60,9 @@ void TappableCard::changeEvent(QEvent *event)
 void TappableCard::childEvent(QChildEvent *event)
 {
     QAbstractButton::childEvent(event);
-    if ((event->added() || event->polished()) && event->child()->isWidgetType())
-        static_cast<QWidget *>(event->child())->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if ((event->added() || event->polished()) && event->child()->isWidgetType()) {
+        auto *child = static_cast<QWidget *>(event->child());
+        if (!m_ownTaps.contains(child))
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 }

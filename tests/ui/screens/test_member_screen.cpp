@@ -2,6 +2,7 @@
 #include "live_control_fixture.h"
 #include "scripted_camera.h"
 #include "temp_settings.h"
+#include "access/kiosk_accessibility.h"
 #include "chrome/scaffold_header.h"
 #include "chrome/kiosk_scaffold.h"
 #include "screens/member_screen.h"
@@ -119,11 +120,14 @@ const FakeReply nobody = FakeReply::json(200, R"({"member":null})");
 
 enum class Typing { onScreen, hardware };
 enum class Submit { doneKey, findButton, enter };
+// What a tap on one of the cards does.
+enum class CardTap { startsTyping, looksUp, choosesNew };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Typing)
 Q_DECLARE_METATYPE(Submit)
+Q_DECLARE_METATYPE(CardTap)
 
 class TestMemberScreen : public QObject {
     Q_OBJECT
@@ -424,6 +428,68 @@ private slots:
         QCOMPARE(scene.controller->step(), KioskStep::member);
         QVERIFY(scene.read(cardOfMemberB, true));
         QVERIFY(scene.page->busy());
+    }
+
+    // A finger lands on whatever lies under it, and a screen reader's press
+    // taps only what a finger there would: on the type card the field and
+    // the find button take their own taps, anywhere else on a card is the
+    // card's.
+    void tapsOnTheCardsReachTheirControls_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("corner");
+        QTest::addColumn<bool>("screenReader");
+        QTest::addColumn<CardTap>("does");
+        for (const bool reader : {false, true}) {
+            const char *how = reader ? "screen reader" : "finger";
+            QTest::addRow("%s, typed field", how) << "memberTypedField" << false << reader << CardTap::startsTyping;
+            QTest::addRow("%s, find button", how) << "memberFindButton" << false << reader << CardTap::looksUp;
+        }
+        QTest::newRow("finger, type card's title") << "memberTypeTitle" << false << false << CardTap::startsTyping;
+        QTest::newRow("finger, type card's empty corner") << "memberTypeCard" << true << false << CardTap::startsTyping;
+        QTest::newRow("finger, new member's arrow") << "memberNewArrow" << false << false << CardTap::choosesNew;
+        QTest::newRow("screen reader, type card") << "memberTypeCard" << false << true << CardTap::startsTyping;
+        QTest::newRow("screen reader, new-member card") << "memberNewCard" << false << true << CardTap::choosesNew;
+    }
+    void tapsOnTheCardsReachTheirControls()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, corner);
+        QFETCH(bool, screenReader);
+        QFETCH(CardTap, does);
+        KioskAccessibility::install();
+        MemberScene scene;
+        if (does == CardTap::looksUp) {
+            scene.click("memberTypedField");
+            QVERIFY(scene.read(QStringLiteral("ana@example.com")));
+        }
+        QCoreApplication::processEvents();
+        QWidget *w = scene.page->findChild<QWidget *>(target);
+        QVERIFY(w && w->isVisible());
+        if (screenReader) {
+            QAccessibleInterface *control = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(control && control->actionInterface());
+            control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            const QPoint at = corner ? QPoint(w->width() - 6, w->height() - 6) : w->rect().center();
+            QTest::mouseClick(scene.window->windowHandle(), Qt::LeftButton, {}, w->mapTo(scene.window.get(), at));
+        }
+        switch (does) {
+        case CardTap::startsTyping:
+            QVERIFY(scene.page->typing());
+            QVERIFY(scene.shown("memberKeyboard"));
+            QVERIFY(!scene.page->busy());
+            break;
+        case CardTap::looksUp:
+            QVERIFY(scene.page->busy());
+            scene.clock.advance(demoAnswerMs);
+            QVERIFY(scene.controller->step() != KioskStep::member);
+            break;
+        case CardTap::choosesNew:
+            QCOMPARE(scene.controller->step(), KioskStep::details);
+            QVERIFY(!scene.page->typing());
+            break;
+        }
     }
 
     void newMemberGoesToDetails()
