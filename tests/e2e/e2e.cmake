@@ -1,5 +1,5 @@
 # The probe the end-to-end runs read, tested offscreen like any widget.
-kiosk_add_test(test_kiosk_probe LABEL ui SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_kiosk_probe.cpp LIBS kiosk_ui)
+kiosk_add_test(test_kiosk_probe LABEL ui SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_kiosk_probe.cpp LIBS kiosk_app)
 
 # The end-to-end runs: the real korvane-kiosk against korvane-control-stub,
 # driven with xdotool on a virtual display and read back with OCR. The
