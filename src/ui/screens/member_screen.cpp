@@ -139,7 +139,7 @@ KioskScaffold::Options frameFor(const KioskController &controller)
 } // namespace
 
 MemberScreen::MemberScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller, frameFor(controller), parent)
+    : ScanOrTypePage(controller, frameFor(controller), parent)
 {
     setObjectName(QStringLiteral("memberScreen"));
     auto *column = new QVBoxLayout(body());
@@ -213,31 +213,6 @@ MemberScreen::MemberScreen(KioskController &controller, QWidget *parent)
 
 MemberScreen::~MemberScreen() = default;
 
-bool MemberScreen::typing() const
-{
-    return m_find->typing();
-}
-
-const TextEditingController &MemberScreen::scanText() const
-{
-    return m_find->scanText();
-}
-
-const TextEditingController &MemberScreen::typedText() const
-{
-    return m_find->typedText();
-}
-
-ReaderInput *MemberScreen::readerInput() const
-{
-    return m_find->readerInput();
-}
-
-OnScreenKeyboard *MemberScreen::keyboard() const
-{
-    return m_find->keyboard();
-}
-
 QString MemberScreen::chosenItemText() const
 {
     const std::optional<CartItem> &item = controller().cart().mainItem;
@@ -270,15 +245,9 @@ void MemberScreen::sync()
     m_newCard->setAccessibleName(m_newTitle->text());
 }
 
-void MemberScreen::showEvent(QShowEvent *event)
-{
-    ScaffoldPage::showEvent(event);
-    m_find->takeFocus();
-}
-
 void MemberScreen::resizeEvent(QResizeEvent *event)
 {
-    ScaffoldPage::resizeEvent(event);
+    ScanOrTypePage::resizeEvent(event);
     // Portrait and landscape lay the cards out differently.
     m_cards->updateGeometry();
     m_find->place();

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "chrome/scaffold_page.h"
 #include "screens/reader_scan.h"
+#include "screens/scan_or_type.h"
 #include "time/scheduler.h"
 #include "widgets/text_editing.h"
 
 #include <QCoro/QCoroTask>
 
-class OnScreenKeyboard;
-class ReaderInput;
-class ScanOrType;
 class StyledLabel;
 class TappableCard;
 
@@ -22,7 +19,7 @@ class CardsArea;
 // types a phone number or e-mail address; a new customer goes on to the
 // details. A member found moves the sale on by itself (the controller does
 // that); one not found leaves the controller's error text under the cards.
-class MemberScreen : public ScaffoldPage {
+class MemberScreen : public ScanOrTypePage {
     Q_OBJECT
 
 public:
@@ -35,17 +32,12 @@ public:
     ~MemberScreen() override;
 
     bool busy() const { return m_busy; }
-    bool typing() const;
-    // What the reader has typed so far, and the phone or e-mail typed by hand.
-    const TextEditingController &scanText() const;
-    const TextEditingController &typedText() const;
-    ReaderInput *readerInput() const;
-    // Null until typing mode is first turned on.
-    OnScreenKeyboard *keyboard() const;
+    bool typing() const { return m_find->typing(); }
+    // The phone or e-mail typed by hand.
+    const TextEditingController &typedText() const { return m_find->typedText(); }
 
 protected:
     void sync() override;
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -56,7 +48,6 @@ private:
 
     StyledLabel *m_item = nullptr;
     StyledLabel *m_title = nullptr;
-    ScanOrType *m_find = nullptr;
     MemberParts::CardsArea *m_cards = nullptr;
     TappableCard *m_newCard = nullptr;
     StyledLabel *m_newTitle = nullptr;

@@ -11,7 +11,7 @@
 #include <QPointer>
 
 ProfileFindScreen::ProfileFindScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller, {.showBack = true, .showStartOver = true, .scroll = true}, parent)
+    : ScanOrTypePage(controller, {.showBack = true, .showStartOver = true, .scroll = true}, parent)
 {
     setObjectName(QStringLiteral("profileFindScreen"));
 
@@ -77,31 +77,6 @@ ProfileFindScreen::ProfileFindScreen(KioskController &controller, QWidget *paren
 
 ProfileFindScreen::~ProfileFindScreen() = default;
 
-bool ProfileFindScreen::emailMode() const
-{
-    return m_find->typing();
-}
-
-const TextEditingController &ProfileFindScreen::scanText() const
-{
-    return m_find->scanText();
-}
-
-const TextEditingController &ProfileFindScreen::emailText() const
-{
-    return m_find->typedText();
-}
-
-ReaderInput *ProfileFindScreen::readerInput() const
-{
-    return m_find->readerInput();
-}
-
-OnScreenKeyboard *ProfileFindScreen::keyboard() const
-{
-    return m_find->keyboard();
-}
-
 void ProfileFindScreen::sync()
 {
     const Strings t = controller().t();
@@ -117,15 +92,9 @@ void ProfileFindScreen::sync()
                  busy, ProfileRules::emailLooksRight(emailText().text()) && !busy, controller().profileError());
 }
 
-void ProfileFindScreen::showEvent(QShowEvent *event)
-{
-    ScaffoldPage::showEvent(event);
-    m_find->takeFocus();
-}
-
 void ProfileFindScreen::resizeEvent(QResizeEvent *event)
 {
-    ScaffoldPage::resizeEvent(event);
+    ScanOrTypePage::resizeEvent(event);
     _arrange();
     m_find->place();
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "chrome/scaffold_page.h"
+#include "screens/scan_or_type.h"
 #include "widgets/text_editing.h"
 
 #include <QCoro/QCoroTask>
 
-class OnScreenKeyboard;
 class QBoxLayout;
-class ReaderInput;
-class ScanOrType;
 class StyledLabel;
 
 // Where a member opens their profile: by a member card or the member app's
@@ -16,7 +13,7 @@ class StyledLabel;
 // camera, or by asking for a code by e-mail. What Control answers moves the
 // flow on by itself (the controller does that); a failure leaves its text
 // under the cards.
-class ProfileFindScreen : public ScaffoldPage {
+class ProfileFindScreen : public ScanOrTypePage {
     Q_OBJECT
 
 public:
@@ -27,16 +24,11 @@ public:
     explicit ProfileFindScreen(KioskController &controller, QWidget *parent = nullptr);
     ~ProfileFindScreen() override;
 
-    bool emailMode() const;
-    const TextEditingController &scanText() const;
-    const TextEditingController &emailText() const;
-    ReaderInput *readerInput() const;
-    // Null until e-mail mode is first turned on.
-    OnScreenKeyboard *keyboard() const;
+    bool emailMode() const { return m_find->typing(); }
+    const TextEditingController &emailText() const { return m_find->typedText(); }
 
 protected:
     void sync() override;
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -46,7 +38,6 @@ private:
 
     StyledLabel *m_title = nullptr;
     StyledLabel *m_sub = nullptr;
-    ScanOrType *m_find = nullptr;
     QWidget *m_cards = nullptr;
     QBoxLayout *m_cardsRow = nullptr;
 };

@@ -210,3 +210,9 @@ QCoro::Task<void> ScanOrType::_scanWithCamera()
     if (text)
         emit cameraScanned(*text);
 }
+
+void ScanOrTypePage::showEvent(QShowEvent *event)
+{
+    ScaffoldPage::showEvent(event);
+    m_find->takeFocus();
+}

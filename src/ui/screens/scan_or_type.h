@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chrome/scaffold_page.h"
 #include "state/kiosk_step.h"
 #include "widgets/text_editing.h"
 
@@ -17,7 +18,6 @@ class OnScreenKeyboard;
 class QVBoxLayout;
 class ReaderInput;
 class ReaderScan;
-class ScaffoldPage;
 class ScanCard;
 class StyledLabel;
 
@@ -139,4 +139,26 @@ private:
     StyledLabel *m_error = nullptr;
     QWidget *m_errorBox = nullptr;
     CardsKeyboard *m_placement = nullptr;
+};
+
+// A page that finds a member through a ScanOrType: what tests and the
+// gallery ask of either page, and the keys back to the reader whenever the
+// page comes into view.
+class ScanOrTypePage : public ScaffoldPage {
+    Q_OBJECT
+
+public:
+    using ScaffoldPage::ScaffoldPage;
+
+    // What the reader has typed so far.
+    const TextEditingController &scanText() const { return m_find->scanText(); }
+    ReaderInput *readerInput() const { return m_find->readerInput(); }
+    // Null until typing is first turned on.
+    OnScreenKeyboard *keyboard() const { return m_find->keyboard(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    // Made by the page's constructor.
+    ScanOrType *m_find = nullptr;
 };
