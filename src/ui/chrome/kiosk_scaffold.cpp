@@ -87,6 +87,12 @@ QWidget *KioskScaffold::docked() const
     return m_dock && m_dock->body()->parent() == m_dock ? m_dock->body() : nullptr;
 }
 
+int KioskScaffold::bodyRoom() const
+{
+    const QWidget *body = m_scroll ? static_cast<QWidget *>(m_scroll) : m_column;
+    return m_footer->geometry().top() - body->geometry().top();
+}
+
 void KioskScaffold::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

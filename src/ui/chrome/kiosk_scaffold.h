@@ -45,6 +45,10 @@ public:
     // on screens too short for the field and the keyboard together.
     void setDocked(QWidget *widget);
     QWidget *docked() const;
+    // The height the page's body and a docked widget share, between the
+    // header and the footer. Docking moves the line between the two, not
+    // this, so it holds also while the layout catches up with a change.
+    int bodyRoom() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -37,9 +37,10 @@ void CardsKeyboard::place()
     if (!m_keyboard || !m_field || !m_cards || !m_keyboardBox)
         return;
     QWidget *body = m_scaffold->body();
-    QScrollArea *scroll = m_scaffold->scrollArea();
     const bool docked = m_scaffold->docked() == m_keyboardBox;
-    const int room = scroll->height() + (docked ? m_keyboardBox->height() : 0);
+    // Not the scroll area's height: right after docking or undocking it is
+    // still the old one, and the keyboard would go back and forth for good.
+    const int room = m_scaffold->bodyRoom();
     const int width = body->width();
     const int keyboard = m_keyboardBox->hasHeightForWidth() ? m_keyboardBox->heightForWidth(width)
                                                             : m_keyboardBox->sizeHint().height();

@@ -357,13 +357,53 @@ private slots:
         };
         // Laid out first: a keyboard just made sits at the top left until then.
         QVERIFY(settle([&] { return (frame->docked() != nullptr) == docked; }, 2000));
-        QCoreApplication::sendPostedEvents();
+        // And stays there: reading the page's height halfway through docking
+        // once sent the keyboard back and forth on every layout.
+        for (int round = 0; round < 20; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(frame->docked() != nullptr, docked);
+        }
         QVERIFY(inView(scene.find("memberTypedField")));
         QVERIFY(inView(scene.page->keyboard()));
         QVERIFY(frame->docked() == nullptr || frame->docked()->isAncestorOf(scene.page->keyboard()));
         // The keyboard still types into the field, wherever it sits.
         scene.tap(QStringLiteral("a"));
         QCOMPARE(scene.page->typedText().text(), QStringLiteral("a"));
+    }
+
+    // A screen turned while the customer types: the keyboard moves to where
+    // the new height has room for it, once, and stays there.
+    void keyboardFollowsATurnedScreen_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<bool>("docked");
+        QTest::newRow("tall to short") << QSize(1920, 1080) << QSize(800, 600) << true;
+        QTest::newRow("short to tall") << QSize(800, 600) << QSize(1080, 1920) << false;
+        QTest::newRow("short to wide") << QSize(1280, 800) << QSize(1920, 1080) << false;
+    }
+    void keyboardFollowsATurnedScreen()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QFETCH(bool, docked);
+        MemberScene scene(from);
+        scene.click("memberTypedField");
+        KioskScaffold *frame = scene.page->scaffold();
+        QVERIFY(settle([&] { return (frame->docked() != nullptr) != docked; }, 2000));
+        scene.window->resize(to);
+        QVERIFY(settle([&] { return (frame->docked() != nullptr) == docked; }, 2000));
+        int moves = 0;
+        bool was = docked;
+        for (int round = 0; round < 20; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            moves += (frame->docked() != nullptr) != was;
+            was = frame->docked() != nullptr;
+        }
+        QCOMPARE(moves, 0);
+        QCOMPARE(frame->docked() != nullptr, docked);
     }
 
     // The typed text goes to Control as typed; only spaces send nothing; a
