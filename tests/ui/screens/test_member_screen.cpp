@@ -33,13 +33,7 @@ const QString notFound = QStringLiteral("We could not find that account. Try aga
 template <typename Done>
 bool settle(Done done, int ms = 5000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return done();
+    return PageScene<MemberScreen>::settle(done, ms);
 }
 
 // The member page of a sale that has its membership, on the demo service or

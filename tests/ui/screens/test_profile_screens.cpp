@@ -48,13 +48,7 @@ const QColor red(0xDC, 0x26, 0x26);
 template <typename Done>
 bool settle(Done done, int ms = 5000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return done();
+    return PageScene<ProfileScreen>::settle(done, ms);
 }
 
 QByteArray profileJson(const QByteArray &memberships, int visits = 2, const QByteArray &name = "Ana Marija Stojanova",
