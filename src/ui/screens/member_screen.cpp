@@ -155,7 +155,6 @@ MemberScreen::MemberScreen(KioskController &controller, QWidget *parent)
                                    .step = KioskStep::member,
                                    .scanMinimum = scanMinimum,
                                    .tappableCard = true,
-                                   .sub = false,
                                    .cardGap = 16,
                                    .keyboardGap = 24,
                                    .errorGap = 16,

@@ -24,7 +24,6 @@ ProfileFindScreen::ProfileFindScreen(KioskController &controller, QWidget *paren
                                    .step = KioskStep::profileFind,
                                    .scanMinimum = scanMinimum,
                                    .tappableCard = false,
-                                   .sub = true,
                                    .cardGap = 12,
                                    .keyboardGap = 16,
                                    .errorGap = 14,

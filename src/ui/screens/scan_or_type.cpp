@@ -74,7 +74,7 @@ ScanOrType::ScanOrType(ScaffoldPage *page, Options options)
     column->setSpacing(0);
     m_title = PageParts::label(o.titleName, StyledLabel::role(&KioskTheme::titleLarge), true);
     column->addWidget(m_title);
-    if (o.sub) {
+    if (o.subName) {
         m_sub = PageParts::label(o.subName, mutedLines(15), true);
         column->addSpacing(6);
         column->addWidget(m_sub);

@@ -46,15 +46,14 @@ public:
         int scanMinimum;
         // A tap anywhere on the typing card starts typing, not only on its field.
         bool tappableCard;
-        // A line under the typing card's title.
-        bool sub;
         // Above the field, and above the button under it.
         int cardGap;
         int keyboardGap;
         int errorGap;
         QString fieldIcon;
         QString submitIcon;
-        // The object names of the typing card's parts and of the error.
+        // The object names of the typing card's parts and of the error; a
+        // card without a line under its title names none (subName null).
         const char *cardName;
         const char *titleName;
         const char *subName;
