@@ -15,11 +15,11 @@
 
 #include "figures.h"
 #include "scripted_camera.h"
-#include "camera/picture_camera.h"
-#include "theme/kiosk_theme.h"
-#include "theming/kiosk_fonts.h"
-#include "theming/theme_host.h"
-#include "widgets/camera_square.h"
+#include "core/camera/picture_camera.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "ui/theming/theme_host.h"
+#include "ui/widgets/camera_square.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

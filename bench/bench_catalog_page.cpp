@@ -17,11 +17,11 @@
 #include "fake_http_server.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
-#include "config/memory_token_store.h"
-#include "screens/catalog_screen.h"
-#include "state/kiosk_controller.h"
-#include "theming/kiosk_fonts.h"
-#include "time/manual_scheduler.h"
+#include "core/config/memory_token_store.h"
+#include "ui/screens/sale/catalog_screen.h"
+#include "core/state/kiosk_controller.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "core/time/manual_scheduler.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // The catalogue is the size of a large gym chain: 200 memberships in 20
 // groups, 2,000 products, 50 agreements.
 
-#include "api/catalog.h"
+#include "core/api/catalog.h"
 #include "figures.h"
 
 #include <QCoreApplication>

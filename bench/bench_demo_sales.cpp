@@ -3,10 +3,10 @@
 // sales (it must not).
 
 #include "figures.h"
-#include "api/demo_control_client.h"
-#include "config/memory_token_store.h"
-#include "state/kiosk_controller.h"
-#include "time/manual_scheduler.h"
+#include "core/api/demo_control_client.h"
+#include "core/config/memory_token_store.h"
+#include "core/state/kiosk_controller.h"
+#include "core/time/manual_scheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

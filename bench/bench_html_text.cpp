@@ -9,10 +9,10 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "figures.h"
-#include "api/demo_data.h"
-#include "theme/kiosk_theme.h"
-#include "theming/kiosk_fonts.h"
-#include "widgets/html_text.h"
+#include "core/api/demo_data.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "ui/widgets/html_text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,15 +5,15 @@
 // that the load of other programs falls on both alike.
 
 #include "figures.h"
-#include "api/demo_control_client.h"
-#include "config/memory_token_store.h"
-#include "screens/payment_illustration.h"
-#include "screens/payment_screen.h"
-#include "state/kiosk_controller.h"
-#include "theme/kiosk_theme.h"
-#include "theming/kiosk_fonts.h"
-#include "theming/theme_host.h"
-#include "time/system_scheduler.h"
+#include "core/api/demo_control_client.h"
+#include "core/config/memory_token_store.h"
+#include "ui/screens/sale/payment_illustration.h"
+#include "ui/screens/sale/payment_screen.h"
+#include "core/state/kiosk_controller.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "ui/theming/theme_host.h"
+#include "core/time/system_scheduler.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 // bench_qr_decode [--rounds N] [--per-kind N] [--keep DIR]
 //   --keep DIR writes the pictures into DIR (for a look at the ones missed).
 
-#include "camera/qr_decoder.h"
+#include "core/camera/qr_decoder.h"
 #include "figures.h"
 #include "qr_pictures.h"
 

@@ -4,16 +4,16 @@
 // many presses on the offscreen platform.
 
 #include "figures.h"
-#include "api/appearance.h"
-#include "theme/kiosk_theme.h"
-#include "theming/kiosk_fonts.h"
-#include "theming/theme_host.h"
-#include "time/manual_scheduler.h"
-#include "widgets/keyboard_key.h"
-#include "widgets/kiosk_text_field.h"
-#include "widgets/on_screen_keyboard.h"
-#include "widgets/physical_keyboard.h"
-#include "widgets/text_editing.h"
+#include "core/api/appearance.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "ui/theming/theme_host.h"
+#include "core/time/manual_scheduler.h"
+#include "ui/widgets/keyboard_key.h"
+#include "ui/widgets/kiosk_text_field.h"
+#include "ui/widgets/on_screen_keyboard.h"
+#include "ui/widgets/physical_keyboard.h"
+#include "ui/widgets/text_editing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,14 +9,14 @@
 
 #include "figures.h"
 #include "app/kiosk_app.h"
-#include "config/memory_token_store.h"
-#include "screens/attract_screen.h"
-#include "screens/placeholder_page.h"
-#include "theme/kiosk_theme.h"
-#include "time/manual_scheduler.h"
-#include "time/system_scheduler.h"
-#include "media/mpv_runtime.h"
-#include "theming/theme_host.h"
+#include "core/config/memory_token_store.h"
+#include "ui/screens/shared/attract_screen.h"
+#include "ui/screens/shared/placeholder_page.h"
+#include "core/theme/kiosk_theme.h"
+#include "core/time/manual_scheduler.h"
+#include "core/time/system_scheduler.h"
+#include "ui/media/mpv_runtime.h"
+#include "ui/theming/theme_host.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

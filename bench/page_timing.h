@@ -4,9 +4,9 @@
 // a themed window of the kiosk's screen size, as the shell gives it.
 
 #include "figures.h"
-#include "state/kiosk_controller.h"
-#include "theme/kiosk_theme.h"
-#include "theming/theme_host.h"
+#include "core/state/kiosk_controller.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/theme_host.h"
 
 #include <QCoreApplication>
 #include <QDir>

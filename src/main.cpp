@@ -3,9 +3,9 @@
 
 #include "app/full_screen.h"
 #include "app/kiosk_app.h"
-#include "media/mpv_startup.h"
-#include "theming/kiosk_fonts.h"
-#include "time/system_scheduler.h"
+#include "ui/media/mpv_startup.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "core/time/system_scheduler.h"
 
 #include <QAccessible>
 #include <QApplication>

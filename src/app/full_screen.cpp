@@ -1,4 +1,4 @@
-#include "full_screen.h"
+#include "app/full_screen.h"
 
 #include <QGuiApplication>
 #include <QPointer>

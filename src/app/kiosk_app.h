@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/kiosk_controller.h"
+#include "core/state/kiosk_controller.h"
 
 #include <QPointer>
 #include <QWidget>

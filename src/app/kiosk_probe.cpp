@@ -1,8 +1,8 @@
-#include "kiosk_probe.h"
+#include "app/kiosk_probe.h"
 
-#include "access/kiosk_accessibility.h"
-#include "kiosk_app.h"
-#include "page_host.h"
+#include "ui/access/kiosk_accessibility.h"
+#include "app/kiosk_app.h"
+#include "app/page_host.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
-#include "page_announcer.h"
+#include "app/page_announcer.h"
 
-#include "access/kiosk_accessibility.h"
-#include "kiosk_app.h"
+#include "ui/access/kiosk_accessibility.h"
+#include "app/kiosk_app.h"
 
 #include <QAccessible>
 #include <QEvent>

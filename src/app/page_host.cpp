@@ -1,6 +1,6 @@
-#include "page_host.h"
+#include "app/page_host.h"
 
-#include "theming/theme_host.h"
+#include "ui/theming/theme_host.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QParallelAnimationGroup>

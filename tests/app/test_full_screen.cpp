@@ -4,10 +4,10 @@
 
 #include "app/full_screen.h"
 #include "app/kiosk_app.h"
-#include "config/memory_token_store.h"
+#include "core/config/memory_token_store.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
-#include "time/manual_scheduler.h"
+#include "core/time/manual_scheduler.h"
 #include "test_main.h"
 
 #include <QScreen>

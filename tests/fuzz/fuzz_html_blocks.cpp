@@ -1,7 +1,7 @@
 // Any bytes as an agreement text: the block model must neither crash, leak
 // nor nest its quotes deeper than it promises.
 
-#include "widgets/html_blocks.h"
+#include "ui/widgets/html_blocks.h"
 
 #include <cstdint>
 #include <cstdlib>

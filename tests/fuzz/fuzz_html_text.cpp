@@ -3,8 +3,8 @@
 // at a wide, a narrow and a one-pixel width, and paints. None of it may
 // crash, leak or trip a sanitizer, and a height must never be negative.
 
-#include "theme/kiosk_theme.h"
-#include "widgets/html_text.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/widgets/html_text.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,8 +3,8 @@
 // JsonTypeError may refuse it. The tables built from it must answer the
 // lookups the service makes.
 
-#include "api/json_read.h"
-#include "api/preview_data.h"
+#include "core/api/json_read.h"
+#include "core/api/preview_data.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 
 #include FUZZ_RECORD_HEADER
 
-#include "api/json_read.h"
+#include "core/api/json_read.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,8 +7,8 @@
 // its promises: 204 is an empty object whatever the body; a reply it lets
 // through is a JSON object with a status below 400.
 
-#include "api/control_errors.h"
-#include "api/reply_decoding.h"
+#include "core/api/control_errors.h"
+#include "core/api/reply_decoding.h"
 
 #include <array>
 #include <cstdint>

@@ -4,14 +4,14 @@
 //   fuzz_seed_writer tests/fuzz/corpus
 // The files are named after what they hold, so writing again replaces them.
 
-#include "api/code_check.h"
-#include "api/control_health.h"
-#include "api/demo_codes.h"
-#include "api/demo_data.h"
-#include "api/demo_profiles.h"
-#include "api/json_read.h"
-#include "api/order.h"
-#include "api/profile.h"
+#include "core/api/code_check.h"
+#include "core/api/control_health.h"
+#include "core/api/demo_codes.h"
+#include "core/api/demo_data.h"
+#include "core/api/demo_profiles.h"
+#include "core/api/json_read.h"
+#include "core/api/order.h"
+#include "core/api/profile.h"
 
 #include <QDate>
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "walk_steps.h"
 
-#include "api/demo_payment.h"
-#include "screens/profile_code_screen.h"
-#include "screens/profile_find_screen.h"
-#include "widgets/on_screen_keyboard.h"
-#include "widgets/reader_input.h"
+#include "core/api/demo_payment.h"
+#include "ui/screens/profile/profile_code_screen.h"
+#include "ui/screens/profile/profile_find_screen.h"
+#include "ui/widgets/on_screen_keyboard.h"
+#include "ui/widgets/reader_input.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "sale_soak.h"
 
-#include "api/demo_control_client.h"
-#include "api/demo_payment.h"
-#include "config/memory_token_store.h"
+#include "core/api/demo_control_client.h"
+#include "core/api/demo_payment.h"
+#include "core/config/memory_token_store.h"
 #include "demo_harness.h"
 
 #include <QCoreApplication>

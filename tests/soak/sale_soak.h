@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/order.h"
-#include "state/kiosk_controller.h"
-#include "time/manual_scheduler.h"
+#include "core/api/order.h"
+#include "core/state/kiosk_controller.h"
+#include "core/time/manual_scheduler.h"
 
 #include <QMap>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/control_client.h"
-#include "time/manual_scheduler.h"
+#include "core/api/control_client.h"
+#include "core/time/manual_scheduler.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "ledger_control.h"
 
-#include "api/appearance.h"
-#include "api/catalog.h"
-#include "api/control_errors.h"
-#include "api/control_health.h"
-#include "api/json_read.h"
+#include "core/api/appearance.h"
+#include "core/api/catalog.h"
+#include "core/api/control_errors.h"
+#include "core/api/control_health.h"
+#include "core/api/json_read.h"
 #include "fake_http_server.h"
 
 #include <QUrlQuery>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/control_client.h"
-#include "api/order.h"
-#include "time/manual_scheduler.h"
+#include "core/api/control_client.h"
+#include "core/api/order.h"
+#include "core/time/manual_scheduler.h"
 
 #include <QList>
 #include <QMap>

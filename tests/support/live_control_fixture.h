@@ -1,10 +1,10 @@
 #pragma once
 
 #include "fake_http_server.h"
-#include "config/memory_token_store.h"
-#include "state/kiosk_controller.h"
+#include "core/config/memory_token_store.h"
+#include "core/state/kiosk_controller.h"
 #include "task_helpers.h"
-#include "time/manual_scheduler.h"
+#include "core/time/manual_scheduler.h"
 
 #include <QSettings>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/kiosk_controller.h"
-#include "theme/kiosk_theme.h"
-#include "theming/theme_host.h"
+#include "core/state/kiosk_controller.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/theme_host.h"
 
 #include <QTest>
 #include <QVBoxLayout>

@@ -3,9 +3,9 @@
 #include "demo_harness.h"
 #include "live_control_fixture.h"
 #include "page_harness.h"
-#include "config/memory_token_store.h"
-#include "state/kiosk_controller.h"
-#include "time/manual_scheduler.h"
+#include "core/config/memory_token_store.h"
+#include "core/state/kiosk_controller.h"
+#include "core/time/manual_scheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "qr_pictures.h"
 
-#include "qr/qr_code.h"
+#include "core/qr/qr_code.h"
 
 #include <QBuffer>
 #include <QLinearGradient>

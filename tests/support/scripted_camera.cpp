@@ -1,7 +1,7 @@
 #include "scripted_camera.h"
 
-#include "camera/picture_camera.h"
-#include "qr/qr_code.h"
+#include "core/camera/picture_camera.h"
+#include "core/qr/qr_code.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "camera/kiosk_camera.h"
-#include "camera/still_files.h"
-#include "time/one_shot.h"
+#include "core/camera/kiosk_camera.h"
+#include "core/camera/still_files.h"
+#include "core/time/one_shot.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "scripted_orders.h"
 
-#include "api/demo_payment.h"
+#include "core/api/demo_payment.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/catalog.h"
-#include "api/order.h"
+#include "core/api/catalog.h"
+#include "core/api/order.h"
 #include "fake_http_server.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "test_main.h"
 #include "test_rerun.h"
-#include "theming/kiosk_fonts.h"
+#include "ui/theming/kiosk_fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>

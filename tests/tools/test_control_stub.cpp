@@ -5,9 +5,9 @@
 #include "control_stub_server.h"
 
 #include "../core/api/client_failure.h"
-#include "api/live_control_client.h"
+#include "core/api/live_control_client.h"
 #include "task_helpers.h"
-#include "time/manual_scheduler.h"
+#include "core/time/manual_scheduler.h"
 #include "test_main.h"
 
 #include <QNetworkAccessManager>

@@ -1,10 +1,10 @@
 // korvane-control-probe: asks a Korvane Control what the kiosk would ask,
 // with the kiosk's own client, and prints what it read or why it failed.
 
-#include "api/control_errors.h"
-#include "api/failure_text.h"
-#include "api/live_control_client.h"
-#include "api/secret_redaction.h"
+#include "core/api/control_errors.h"
+#include "core/api/failure_text.h"
+#include "core/api/live_control_client.h"
+#include "core/api/secret_redaction.h"
 #include "probe_input.h"
 
 #include <QCommandLineParser>

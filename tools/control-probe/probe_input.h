@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/cart.h"
-#include "api/member.h"
+#include "core/api/cart.h"
+#include "core/api/member.h"
 
 #include <QString>
 

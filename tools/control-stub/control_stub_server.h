@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/demo_control_client.h"
+#include "core/api/demo_control_client.h"
 #include "asset_files.h"
 #include "order_waiters.h"
 #include "stub_exchange.h"
@@ -9,7 +9,7 @@
 #include "stub_request.h"
 #include "stub_state.h"
 #include "stub_stats.h"
-#include "time/scheduler.h"
+#include "core/time/scheduler.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
 

@@ -1,7 +1,7 @@
 #include "kiosk_routes.h"
 
-#include "api/control_errors.h"
-#include "api/profile.h"
+#include "core/api/control_errors.h"
+#include "core/api/profile.h"
 
 namespace {
 

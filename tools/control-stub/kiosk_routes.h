@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/demo_control_client.h"
+#include "core/api/demo_control_client.h"
 #include "stub_exchange.h"
 #include "stub_faults.h"
 #include "stub_request.h"

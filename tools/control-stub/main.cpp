@@ -3,7 +3,7 @@
 
 #include "control_stub_server.h"
 
-#include "time/system_scheduler.h"
+#include "core/time/system_scheduler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/order.h"
-#include "time/scheduler.h"
+#include "core/api/order.h"
+#include "core/time/scheduler.h"
 
 #include <QString>
 

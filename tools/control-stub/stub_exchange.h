@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/json_read.h"
+#include "core/api/json_read.h"
 
 #include <QtHttpServer/QHttpServerResponder>
 

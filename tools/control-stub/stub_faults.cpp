@@ -1,6 +1,6 @@
 #include "stub_faults.h"
 
-#include "api/demo_payment.h"
+#include "core/api/demo_payment.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "api/cart.h"
-#include "api/catalog.h"
-#include "api/json_read.h"
-#include "api/member.h"
+#include "core/api/cart.h"
+#include "core/api/catalog.h"
+#include "core/api/json_read.h"
+#include "core/api/member.h"
 
 #include <QByteArray>
 #include <QList>

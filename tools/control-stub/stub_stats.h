@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/json_read.h"
-#include "api/order.h"
+#include "core/api/json_read.h"
+#include "core/api/order.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // reads its camera's pictures, so that a picture a member complains about can
 // be tried on a desk with the kiosk's own reader.
 
-#include "camera/qr_decoder.h"
+#include "core/camera/qr_decoder.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

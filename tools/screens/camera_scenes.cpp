@@ -1,8 +1,8 @@
 #include "camera_scenes.h"
 
-#include "time/one_shot.h"
-#include "camera/picture_camera.h"
-#include "qr/qr_code.h"
+#include "core/time/one_shot.h"
+#include "core/camera/picture_camera.h"
+#include "core/qr/qr_code.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "camera/kiosk_camera.h"
+#include "core/camera/kiosk_camera.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -2,9 +2,9 @@
 
 #include "stress_catalog.h"
 
-#include "api/catalog.h"
-#include "screens/catalog_screen.h"
-#include "state/kiosk_controller.h"
+#include "core/api/catalog.h"
+#include "ui/screens/sale/catalog_screen.h"
+#include "core/state/kiosk_controller.h"
 
 namespace {
 

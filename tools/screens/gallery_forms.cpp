@@ -1,14 +1,14 @@
 #include "gallery_forms.h"
 
-#include "screens/addon_tile.h"
-#include "screens/addons_screen.h"
-#include "screens/agreement_tick.h"
-#include "screens/details_screen.h"
-#include "screens/email_screen.h"
-#include "screens/giftcard_screen.h"
-#include "state/kiosk_controller.h"
-#include "widgets/big_button.h"
-#include "widgets/text_editing.h"
+#include "ui/screens/sale/addon_tile.h"
+#include "ui/screens/sale/addons_screen.h"
+#include "ui/screens/sale/agreement_tick.h"
+#include "ui/screens/sale/details_screen.h"
+#include "ui/screens/sale/email_screen.h"
+#include "ui/screens/sale/giftcard_screen.h"
+#include "core/state/kiosk_controller.h"
+#include "ui/widgets/big_button.h"
+#include "ui/widgets/text_editing.h"
 
 #include <QAbstractButton>
 

@@ -1,9 +1,9 @@
 #include "gallery_member.h"
 
-#include "screens/member_screen.h"
-#include "state/kiosk_controller.h"
-#include "widgets/kiosk_text_field.h"
-#include "widgets/reader_input.h"
+#include "ui/screens/sale/member_screen.h"
+#include "core/state/kiosk_controller.h"
+#include "ui/widgets/kiosk_text_field.h"
+#include "ui/widgets/reader_input.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 #include "gallery_paying.h"
 
-#include "screens/done_screen.h"
-#include "screens/payment_screen.h"
+#include "ui/screens/sale/done_screen.h"
+#include "ui/screens/sale/payment_screen.h"
 #include "scripted_control.h"
-#include "state/kiosk_controller.h"
-#include "time/manual_scheduler.h"
+#include "core/state/kiosk_controller.h"
+#include "core/time/manual_scheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

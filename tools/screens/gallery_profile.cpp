@@ -2,13 +2,13 @@
 
 #include "gallery_profile_data.h"
 #include "scripted_control.h"
-#include "screens/profile_code_screen.h"
-#include "screens/profile_find_screen.h"
-#include "screens/profile_screen.h"
-#include "state/kiosk_controller.h"
-#include "time/manual_scheduler.h"
-#include "widgets/kiosk_text_field.h"
-#include "widgets/reader_input.h"
+#include "ui/screens/profile/profile_code_screen.h"
+#include "ui/screens/profile/profile_find_screen.h"
+#include "ui/screens/profile/profile_screen.h"
+#include "core/state/kiosk_controller.h"
+#include "core/time/manual_scheduler.h"
+#include "ui/widgets/kiosk_text_field.h"
+#include "ui/widgets/reader_input.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

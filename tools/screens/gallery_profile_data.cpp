@@ -1,6 +1,6 @@
 #include "gallery_profile_data.h"
 
-#include "time/scheduler.h"
+#include "core/time/scheduler.h"
 
 #include <QDateTime>
 

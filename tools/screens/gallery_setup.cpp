@@ -1,11 +1,11 @@
 #include "gallery_setup.h"
 
 #include "build_config.h"
-#include "screens/setup_screen.h"
-#include "state/kiosk_controller.h"
-#include "widgets/big_button.h"
-#include "widgets/on_screen_keyboard.h"
-#include "widgets/text_editing.h"
+#include "ui/screens/setup/setup_screen.h"
+#include "core/state/kiosk_controller.h"
+#include "ui/widgets/big_button.h"
+#include "ui/widgets/on_screen_keyboard.h"
+#include "ui/widgets/text_editing.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "gallery_summary.h"
 
 #include "camera_scenes.h"
-#include "screens/summary_screen.h"
+#include "ui/screens/sale/summary_screen.h"
 #include "scripted_control.h"
-#include "state/kiosk_controller.h"
-#include "time/manual_scheduler.h"
-#include "widgets/link_button.h"
-#include "widgets/text_editing.h"
+#include "core/state/kiosk_controller.h"
+#include "core/time/manual_scheduler.h"
+#include "ui/widgets/link_button.h"
+#include "ui/widgets/text_editing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/catalog.h"
+#include "core/api/catalog.h"
 
 #include <QByteArray>
 #include <QString>

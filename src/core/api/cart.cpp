@@ -1,8 +1,8 @@
-#include "api/cart.h"
+#include "core/api/cart.h"
 
-#include "api/catalog.h"
-#include "api/money.h"
-#include "api/order.h"
+#include "core/api/catalog.h"
+#include "core/api/money.h"
+#include "core/api/order.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "api/catalog.h"
+#include "core/api/catalog.h"
 
-#include "api/money.h"
+#include "core/api/money.h"
 
 using JsonRead::toStd;
 

@@ -1,6 +1,6 @@
-#include "api/client_network.h"
+#include "core/api/client_network.h"
 
-#include "api/request_deadline.h"
+#include "core/api/request_deadline.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "api/code_check.h"
+#include "core/api/code_check.h"
 
 CodeCheck CodeCheck::fromJson(const Json &obj)
 {

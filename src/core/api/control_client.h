@@ -1,13 +1,13 @@
 #pragma once
 
-#include "api/catalog.h"
-#include "api/cart.h"
-#include "api/code_check.h"
-#include "api/control_health.h"
-#include "api/member.h"
-#include "api/order.h"
-#include "api/profile.h"
-#include "api/appearance.h"
+#include "core/api/catalog.h"
+#include "core/api/cart.h"
+#include "core/api/code_check.h"
+#include "core/api/control_health.h"
+#include "core/api/member.h"
+#include "core/api/order.h"
+#include "core/api/profile.h"
+#include "core/api/appearance.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "api/control_health.h"
+#include "core/api/control_health.h"
 
 ControlHealth ControlHealth::fromJson(const Json &obj)
 {

@@ -1,4 +1,4 @@
-#include "api/demo_codes.h"
+#include "core/api/demo_codes.h"
 
 #include <QtNumeric>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/cart.h"
-#include "api/code_check.h"
-#include "api/member_table.h"
+#include "core/api/cart.h"
+#include "core/api/code_check.h"
+#include "core/api/member_table.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "api/demo_control_client.h"
+#include "core/api/demo_control_client.h"
 
-#include "api/control_errors.h"
-#include "api/demo_codes.h"
-#include "api/demo_data.h"
-#include "api/demo_profiles.h"
+#include "core/api/control_errors.h"
+#include "core/api/demo_codes.h"
+#include "core/api/demo_data.h"
+#include "core/api/demo_profiles.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "api/control_client.h"
-#include "api/demo_payment.h"
-#include "api/demo_random.h"
-#include "api/member_table.h"
-#include "time/scheduler.h"
-#include "time/sleeps.h"
+#include "core/api/control_client.h"
+#include "core/api/demo_payment.h"
+#include "core/api/demo_random.h"
+#include "core/api/member_table.h"
+#include "core/time/scheduler.h"
+#include "core/time/sleeps.h"
 
 #include <QRandomGenerator>
 

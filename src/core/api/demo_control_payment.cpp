@@ -2,9 +2,9 @@
 // timed steps that carry an order from the terminal to the receipt. Each
 // order has its own chain of steps, so payments never move each other.
 
-#include "api/demo_control_client.h"
+#include "core/api/demo_control_client.h"
 
-#include "api/control_errors.h"
+#include "core/api/control_errors.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "api/demo_data.h"
+#include "core/api/demo_data.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "api/catalog.h"
-#include "api/control_health.h"
-#include "api/member.h"
-#include "api/member_table.h"
-#include "api/appearance.h"
+#include "core/api/catalog.h"
+#include "core/api/control_health.h"
+#include "core/api/member.h"
+#include "core/api/member_table.h"
+#include "core/api/appearance.h"
 
 // The fixed gym the demo service sells from: a healthy simulated Control,
 // the default look, a small catalogue, two members and two codes.

@@ -1,4 +1,4 @@
-#include "api/demo_payment.h"
+#include "core/api/demo_payment.h"
 
 QList<QString> DemoOutcome::all()
 {

@@ -1,4 +1,4 @@
-#include "api/demo_profiles.h"
+#include "core/api/demo_profiles.h"
 
 #include <QDateTime>
 #include <QTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/catalog.h"
-#include "api/member.h"
-#include "api/profile.h"
+#include "core/api/catalog.h"
+#include "core/api/member.h"
+#include "core/api/profile.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "api/demo_random.h"
+#include "core/api/demo_random.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "api/failure_text.h"
+#include "core/api/failure_text.h"
 
-#include "api/control_errors.h"
-#include "api/json_read.h"
-#include "api/profile.h"
+#include "core/api/control_errors.h"
+#include "core/api/json_read.h"
+#include "core/api/profile.h"
 
 QString failureText(std::exception_ptr failure)
 {

@@ -1,4 +1,4 @@
-#include "api/json_read.h"
+#include "core/api/json_read.h"
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "api/live_control_client.h"
+#include "core/api/live_control_client.h"
 
-#include "api/send_once_body.h"
+#include "core/api/send_once_body.h"
 
-#include "api/control_errors.h"
-#include "api/reply_decoding.h"
-#include "api/request_deadline.h"
-#include "api/secret_redaction.h"
+#include "core/api/control_errors.h"
+#include "core/api/reply_decoding.h"
+#include "core/api/request_deadline.h"
+#include "core/api/secret_redaction.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

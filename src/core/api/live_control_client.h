@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/client_network.h"
-#include "api/control_client.h"
-#include "api/control_errors.h"
+#include "core/api/client_network.h"
+#include "core/api/control_client.h"
+#include "core/api/control_errors.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "api/member.h"
+#include "core/api/member.h"
 
 using JsonRead::toStd;
 

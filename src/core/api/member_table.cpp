@@ -1,4 +1,4 @@
-#include "api/member_table.h"
+#include "core/api/member_table.h"
 
 void MemberTable::insert(const QString &key, const MemberMatch &member)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/member.h"
+#include "core/api/member.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "api/money.h"
+#include "core/api/money.h"
 
 #include <QtNumeric>
 

@@ -1,4 +1,4 @@
-#include "api/order.h"
+#include "core/api/order.h"
 
 #include <array>
 #include <utility>

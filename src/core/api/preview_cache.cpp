@@ -1,6 +1,6 @@
-#include "api/preview_cache.h"
+#include "core/api/preview_cache.h"
 
-#include "config/owner_only_file.h"
+#include "core/config/owner_only_file.h"
 
 #include <QSettings>
 

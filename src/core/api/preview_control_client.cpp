@@ -1,10 +1,10 @@
-#include "api/preview_control_client.h"
+#include "core/api/preview_control_client.h"
 
-#include "api/control_errors.h"
-#include "api/failure_text.h"
-#include "api/preview_cache.h"
-#include "api/reply_decoding.h"
-#include "api/request_deadline.h"
+#include "core/api/control_errors.h"
+#include "core/api/failure_text.h"
+#include "core/api/preview_cache.h"
+#include "core/api/reply_decoding.h"
+#include "core/api/request_deadline.h"
 #include "build_config.h"
 
 #include <QNetworkAccessManager>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/client_network.h"
-#include "api/demo_control_client.h"
-#include "api/preview_data.h"
+#include "core/api/client_network.h"
+#include "core/api/demo_control_client.h"
+#include "core/api/preview_data.h"
 
 #include <QDateTime>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "api/preview_data.h"
+#include "core/api/preview_data.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "api/catalog.h"
-#include "api/json_read.h"
-#include "api/member_table.h"
-#include "api/appearance.h"
+#include "core/api/catalog.h"
+#include "core/api/json_read.h"
+#include "core/api/member_table.h"
+#include "core/api/appearance.h"
 
 #include <QString>
 

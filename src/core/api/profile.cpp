@@ -1,4 +1,4 @@
-#include "api/profile.h"
+#include "core/api/profile.h"
 
 using JsonRead::toStd;
 

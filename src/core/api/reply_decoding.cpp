@@ -1,6 +1,6 @@
-#include "api/reply_decoding.h"
+#include "core/api/reply_decoding.h"
 
-#include "api/control_errors.h"
+#include "core/api/control_errors.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "api/request_deadline.h"
+#include "core/api/request_deadline.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/control_errors.h"
+#include "core/api/control_errors.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "api/secret_redaction.h"
+#include "core/api/secret_redaction.h"
 
 #include <QRegularExpression>
 

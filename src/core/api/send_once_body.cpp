@@ -1,4 +1,4 @@
-#include "api/send_once_body.h"
+#include "core/api/send_once_body.h"
 
 #include <algorithm>
 #include <cstring>

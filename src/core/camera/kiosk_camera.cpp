@@ -1,6 +1,6 @@
-#include "camera/kiosk_camera.h"
+#include "core/camera/kiosk_camera.h"
 
-#include "camera/platform_camera.h"
+#include "core/camera/platform_camera.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "camera/picture_camera.h"
+#include "core/camera/picture_camera.h"
 
 #include <QFile>
 #include <QVideoFrame>

@@ -1,6 +1,6 @@
-#include "camera/platform_camera.h"
+#include "core/camera/platform_camera.h"
 
-#include "time/system_scheduler.h"
+#include "core/time/system_scheduler.h"
 
 #include <QCamera>
 #include <QCoro/QCoroFuture>

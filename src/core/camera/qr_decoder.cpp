@@ -1,6 +1,6 @@
-#include "camera/qr_decoder.h"
+#include "core/camera/qr_decoder.h"
 
-#include "camera/single_thread_pool.h"
+#include "core/camera/single_thread_pool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,4 +1,4 @@
-#include "camera/still_files.h"
+#include "core/camera/still_files.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "time/one_shot.h"
-#include "time/scheduler.h"
+#include "core/time/one_shot.h"
+#include "core/time/scheduler.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

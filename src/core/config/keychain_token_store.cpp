@@ -1,4 +1,4 @@
-#include "config/keychain_token_store.h"
+#include "core/config/keychain_token_store.h"
 
 #include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/token_store.h"
+#include "core/config/token_store.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
-#include "config/kiosk_settings.h"
+#include "core/config/kiosk_settings.h"
 
-#include "config/owner_only_file.h"
-#include "config/staff_pin.h"
-#include "config/token_store.h"
+#include "core/config/owner_only_file.h"
+#include "core/config/staff_pin.h"
+#include "core/config/token_store.h"
 
 #include <QDebug>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "config/owner_only_file.h"
+#include "core/config/owner_only_file.h"
 
 #include <QDir>
 #include <QFile>

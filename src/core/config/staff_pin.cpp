@@ -1,4 +1,4 @@
-#include "config/staff_pin.h"
+#include "core/config/staff_pin.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -1,6 +1,6 @@
-#include "config/token_store.h"
+#include "core/config/token_store.h"
 
-#include "config/keychain_token_store.h"
+#include "core/config/keychain_token_store.h"
 
 TokenStore::~TokenStore() = default;
 

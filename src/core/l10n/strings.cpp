@@ -1,7 +1,7 @@
-#include "l10n/strings.h"
+#include "core/l10n/strings.h"
 
-#include "l10n/translations.h"
-#include "time/scheduler.h"
+#include "core/l10n/translations.h"
+#include "core/time/scheduler.h"
 
 #include <array>
 

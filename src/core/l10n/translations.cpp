@@ -1,4 +1,4 @@
-#include "l10n/translations.h"
+#include "core/l10n/translations.h"
 
 #include "build_config.h"
 

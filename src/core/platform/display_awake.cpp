@@ -1,4 +1,4 @@
-#include "display_awake.h"
+#include "core/platform/display_awake.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "qr/qr_code.h"
+#include "core/qr/qr_code.h"
 
 
 

@@ -1,5 +1,5 @@
-#include "state/kiosk_step.h"
-#include "state/service_state.h"
+#include "core/state/kiosk_step.h"
+#include "core/state/service_state.h"
 
 QString kioskStepName(KioskStep step)
 {

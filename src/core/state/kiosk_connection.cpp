@@ -1,14 +1,14 @@
 // The connection to Control: settings, the client, the refresh cycle and the
 // service state.
 
-#include "state/kiosk_connection.h"
+#include "core/state/kiosk_connection.h"
 
-#include "api/demo_control_client.h"
-#include "api/failure_text.h"
-#include "api/live_control_client.h"
-#include "api/preview_control_client.h"
+#include "core/api/demo_control_client.h"
+#include "core/api/failure_text.h"
+#include "core/api/live_control_client.h"
+#include "core/api/preview_control_client.h"
 #include "build_config.h"
-#include "config/token_store.h"
+#include "core/config/token_store.h"
 
 #include <QDebug>
 

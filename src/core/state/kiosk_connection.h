@@ -1,17 +1,17 @@
 #pragma once
 
-#include "api/catalog.h"
-#include "api/control_client.h"
-#include "api/control_health.h"
-#include "api/appearance.h"
-#include "api/live_control_client.h"
-#include "api/preview_data.h"
-#include "config/kiosk_settings.h"
-#include "l10n/strings.h"
-#include "state/appearance_value.h"
-#include "state/pin_lockout.h"
-#include "state/service_state.h"
-#include "time/scheduler.h"
+#include "core/api/catalog.h"
+#include "core/api/control_client.h"
+#include "core/api/control_health.h"
+#include "core/api/appearance.h"
+#include "core/api/live_control_client.h"
+#include "core/api/preview_data.h"
+#include "core/config/kiosk_settings.h"
+#include "core/l10n/strings.h"
+#include "core/state/appearance_value.h"
+#include "core/state/pin_lockout.h"
+#include "core/state/service_state.h"
+#include "core/time/scheduler.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>

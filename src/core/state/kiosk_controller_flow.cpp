@@ -1,7 +1,7 @@
 // The core of the sale's flow that the service lifecycle relies on: moving
 // between steps, clearing a sale, the idle countdown and following an order.
 
-#include "state/kiosk_controller.h"
+#include "core/state/kiosk_controller.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 // twice (a second order for a sale whose first was paid) or tells a customer
 // who paid that the payment failed.
 
-#include "state/kiosk_controller.h"
+#include "core/state/kiosk_controller.h"
 
-#include "api/control_errors.h"
+#include "core/api/control_errors.h"
 
 #include <algorithm>
 

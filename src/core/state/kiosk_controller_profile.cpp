@@ -1,9 +1,9 @@
 // A member's own profile: finding it by card, QR code or an e-mailed code,
 // and buying from it.
 
-#include "state/kiosk_controller.h"
+#include "core/state/kiosk_controller.h"
 
-#include "api/control_errors.h"
+#include "core/api/control_errors.h"
 
 namespace {
 

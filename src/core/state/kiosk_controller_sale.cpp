@@ -1,7 +1,7 @@
 // The operations of a sale that screens call: choosing, identifying the
 // customer, add-ons, codes, and the card payment.
 
-#include "state/kiosk_controller.h"
+#include "core/state/kiosk_controller.h"
 
 #include "build_config.h"
 

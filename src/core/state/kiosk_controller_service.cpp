@@ -2,7 +2,7 @@
 // holds the settings, the client and the refresh cycle; here the customer's
 // visit follows its turns.
 
-#include "state/kiosk_controller.h"
+#include "core/state/kiosk_controller.h"
 
 KioskController::KioskController(Scheduler &scheduler, QObject *parent)
     : KioskController(scheduler, Options{}, parent)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "api/cart.h"
-#include "api/catalog.h"
-#include "api/member.h"
-#include "api/order.h"
-#include "api/profile.h"
+#include "core/api/cart.h"
+#include "core/api/catalog.h"
+#include "core/api/member.h"
+#include "core/api/order.h"
+#include "core/api/profile.h"
 
 #include <QString>
 

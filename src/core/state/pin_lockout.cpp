@@ -1,4 +1,4 @@
-#include "state/pin_lockout.h"
+#include "core/state/pin_lockout.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "time/scheduler.h"
+#include "core/time/scheduler.h"
 
 #include <QDateTime>
 #include <QObject>

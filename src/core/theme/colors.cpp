@@ -1,4 +1,4 @@
-#include "theme/colors.h"
+#include "core/theme/colors.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/appearance.h"
+#include "core/api/appearance.h"
 
 #include <QColor>
 #include <QList>

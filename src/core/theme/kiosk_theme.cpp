@@ -1,6 +1,6 @@
-#include "theme/kiosk_theme.h"
+#include "core/theme/kiosk_theme.h"
 
-#include "theme/colors.h"
+#include "core/theme/colors.h"
 
 #include <QFontMetricsF>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/appearance.h"
-#include "theme/kiosk_palette.h"
+#include "core/api/appearance.h"
+#include "core/theme/kiosk_palette.h"
 
 #include <QFont>
 #include <QPalette>

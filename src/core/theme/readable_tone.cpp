@@ -1,6 +1,6 @@
-#include "theme/readable_tone.h"
+#include "core/theme/readable_tone.h"
 
-#include "theme/kiosk_palette.h"
+#include "core/theme/kiosk_palette.h"
 
 #include <QtMath>
 

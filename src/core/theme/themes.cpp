@@ -1,7 +1,7 @@
-#include "theme/kiosk_palette.h"
+#include "core/theme/kiosk_palette.h"
 
-#include "theme/colors.h"
-#include "theme/readable_tone.h"
+#include "core/theme/colors.h"
+#include "core/theme/readable_tone.h"
 
 #include <QtMath>
 

@@ -1,4 +1,4 @@
-#include "time/manual_scheduler.h"
+#include "core/time/manual_scheduler.h"
 
 class ManualTimerImpl final : public TimerHandle::Impl {
 public:

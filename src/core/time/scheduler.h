@@ -1,7 +1,7 @@
 #pragma once
 
-#include "time/sleeps.h"
-#include "time/timer_handle.h"
+#include "core/time/sleeps.h"
+#include "core/time/timer_handle.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

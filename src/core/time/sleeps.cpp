@@ -1,6 +1,6 @@
-#include "time/sleeps.h"
+#include "core/time/sleeps.h"
 
-#include "time/scheduler.h"
+#include "core/time/scheduler.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "time/timer_handle.h"
+#include "core/time/timer_handle.h"
 
 class Scheduler;
 

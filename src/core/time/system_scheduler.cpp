@@ -1,4 +1,4 @@
-#include "time/system_scheduler.h"
+#include "core/time/system_scheduler.h"
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "time/scheduler.h"
+#include "core/time/scheduler.h"
 
 // The real clock and Qt timers, for the running kiosk.
 class SystemScheduler final : public Scheduler {

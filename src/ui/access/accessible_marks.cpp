@@ -1,4 +1,4 @@
-#include "access/accessible_marks.h"
+#include "ui/access/accessible_marks.h"
 
 #include <QLabel>
 #include <QTextDocumentFragment>

@@ -1,9 +1,9 @@
-#include "access/field_accessible.h"
+#include "ui/access/field_accessible.h"
 
-#include "access/kiosk_accessibility.h"
-#include "widgets/kiosk_text_field.h"
-#include "widgets/on_screen_keyboard.h"
-#include "widgets/text_editing.h"
+#include "ui/access/kiosk_accessibility.h"
+#include "ui/widgets/kiosk_text_field.h"
+#include "ui/widgets/on_screen_keyboard.h"
+#include "ui/widgets/text_editing.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "access/kiosk_accessibility.h"
+#include "ui/access/kiosk_accessibility.h"
 
-#include "access/field_accessible.h"
-#include "access/tap_accessible.h"
-#include "widgets/kiosk_text_field.h"
+#include "ui/access/field_accessible.h"
+#include "ui/access/tap_accessible.h"
+#include "ui/widgets/kiosk_text_field.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

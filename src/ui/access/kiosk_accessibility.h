@@ -1,6 +1,6 @@
 #pragma once
 
-#include "access/accessible_marks.h"
+#include "ui/access/accessible_marks.h"
 
 #include <QAccessible>
 #include <QPointF>

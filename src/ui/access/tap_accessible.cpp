@@ -1,6 +1,6 @@
-#include "access/tap_accessible.h"
+#include "ui/access/tap_accessible.h"
 
-#include "access/kiosk_accessibility.h"
+#include "ui/access/kiosk_accessibility.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "gym_mark.h"
+#include "ui/chrome/gym_mark.h"
 
-#include "state/kiosk_controller.h"
-#include "theme/kiosk_theme.h"
-#include "theming/kiosk_colors.h"
-#include "theming/theme_host.h"
+#include "core/state/kiosk_controller.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/theming/theme_host.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "chrome/idle_warning.h"
+#include "ui/chrome/idle_warning.h"
 
-#include "chrome/scaffold_footer.h"
-#include "state/kiosk_controller.h"
-#include "theming/styled_label.h"
-#include "widgets/big_button.h"
+#include "ui/chrome/scaffold_footer.h"
+#include "core/state/kiosk_controller.h"
+#include "ui/theming/styled_label.h"
+#include "ui/widgets/big_button.h"
 
 #include <QAccessible>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/kiosk_step.h"
-#include "widgets/modal_overlay.h"
+#include "core/state/kiosk_step.h"
+#include "ui/widgets/modal_overlay.h"
 
 #include <functional>
 

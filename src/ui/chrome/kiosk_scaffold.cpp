@@ -1,11 +1,11 @@
-#include "kiosk_scaffold.h"
+#include "ui/chrome/kiosk_scaffold.h"
 
-#include "state/kiosk_controller.h"
-#include "widgets/content_column.h"
-#include "theming/kiosk_colors.h"
-#include "chrome/scaffold_footer.h"
-#include "chrome/scaffold_header.h"
-#include "chrome/scaffold_notice.h"
+#include "core/state/kiosk_controller.h"
+#include "ui/widgets/content_column.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/chrome/scaffold_footer.h"
+#include "ui/chrome/scaffold_header.h"
+#include "ui/chrome/scaffold_notice.h"
 
 #include <QAbstractButton>
 #include <QEvent>

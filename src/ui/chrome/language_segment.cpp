@@ -1,10 +1,10 @@
-#include "language_segment.h"
+#include "ui/chrome/language_segment.h"
 
-#include "theme/colors.h"
-#include "theme/kiosk_theme.h"
-#include "theming/kiosk_colors.h"
-#include "chrome/switch_frame.h"
-#include "access/kiosk_accessibility.h"
+#include "core/theme/colors.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/chrome/switch_frame.h"
+#include "ui/access/kiosk_accessibility.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "language_switch.h"
+#include "ui/chrome/language_switch.h"
 
-#include "state/kiosk_controller.h"
-#include "chrome/language_segment.h"
-#include "chrome/switch_frame.h"
-#include "access/kiosk_accessibility.h"
+#include "core/state/kiosk_controller.h"
+#include "ui/chrome/language_segment.h"
+#include "ui/chrome/switch_frame.h"
+#include "ui/access/kiosk_accessibility.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "scaffold_band.h"
+#include "ui/chrome/scaffold_band.h"
 
-#include "theming/kiosk_colors.h"
-#include "widgets/responsive.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/widgets/responsive.h"
 
 #include <QEvent>
 #include <QLayout>

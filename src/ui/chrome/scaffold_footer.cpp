@@ -1,12 +1,12 @@
-#include "scaffold_footer.h"
+#include "ui/chrome/scaffold_footer.h"
 
-#include "state/kiosk_controller.h"
-#include "theme/kiosk_theme.h"
-#include "widgets/glyph_icon.h"
-#include "theming/kiosk_colors.h"
-#include "widgets/responsive.h"
-#include "theming/styled_label.h"
-#include "theming/theme_host.h"
+#include "core/state/kiosk_controller.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/widgets/glyph_icon.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/widgets/responsive.h"
+#include "ui/theming/styled_label.h"
+#include "ui/theming/theme_host.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/kiosk_step.h"
+#include "core/state/kiosk_step.h"
 
-#include "chrome/scaffold_band.h"
+#include "ui/chrome/scaffold_band.h"
 
 #include <QColor>
 

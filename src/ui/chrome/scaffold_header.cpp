@@ -1,15 +1,15 @@
-#include "scaffold_header.h"
+#include "ui/chrome/scaffold_header.h"
 
-#include "state/kiosk_controller.h"
-#include "theme/kiosk_theme.h"
-#include "chrome/gym_mark.h"
-#include "theming/kiosk_colors.h"
-#include "chrome/language_switch.h"
-#include "chrome/switch_frame.h"
-#include "widgets/responsive.h"
-#include "theming/styled_label.h"
-#include "theming/theme_host.h"
-#include "chrome/theme_switch.h"
+#include "core/state/kiosk_controller.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/chrome/gym_mark.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/chrome/language_switch.h"
+#include "ui/chrome/switch_frame.h"
+#include "ui/widgets/responsive.h"
+#include "ui/theming/styled_label.h"
+#include "ui/theming/theme_host.h"
+#include "ui/chrome/theme_switch.h"
 
 #include <QHBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chrome/scaffold_band.h"
+#include "ui/chrome/scaffold_band.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
-#include "scaffold_notice.h"
+#include "ui/chrome/scaffold_notice.h"
 
-#include "state/kiosk_controller.h"
-#include "theme/colors.h"
-#include "theming/kiosk_colors.h"
-#include "theming/styled_label.h"
-#include "widgets/glyph_label.h"
-#include "widgets/responsive.h"
+#include "core/state/kiosk_controller.h"
+#include "core/theme/colors.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/theming/styled_label.h"
+#include "ui/widgets/glyph_label.h"
+#include "ui/widgets/responsive.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

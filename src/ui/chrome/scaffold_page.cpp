@@ -1,6 +1,6 @@
-#include "scaffold_page.h"
+#include "ui/chrome/scaffold_page.h"
 
-#include "state/kiosk_controller.h"
+#include "core/state/kiosk_controller.h"
 
 #include <QVBoxLayout>
 

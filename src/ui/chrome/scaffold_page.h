@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chrome/kiosk_scaffold.h"
-#include "state/kiosk_step.h"
+#include "ui/chrome/kiosk_scaffold.h"
+#include "core/state/kiosk_step.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "switch_frame.h"
+#include "ui/chrome/switch_frame.h"
 
-#include "theme/kiosk_theme.h"
-#include "theming/kiosk_colors.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/kiosk_colors.h"
 
 #include <QFontMetricsF>
 

@@ -1,9 +1,9 @@
-#include "theme_switch.h"
+#include "ui/chrome/theme_switch.h"
 
-#include "state/kiosk_controller.h"
-#include "theming/kiosk_colors.h"
-#include "chrome/switch_frame.h"
-#include "theming/theme_host.h"
+#include "core/state/kiosk_controller.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/chrome/switch_frame.h"
+#include "ui/theming/theme_host.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "backdrop.h"
+#include "ui/media/backdrop.h"
 
-#include "backdrop_scrim.h"
-#include "mpv_runtime.h"
-#include "mpv_video_widget.h"
-#include "state/kiosk_controller.h"
+#include "ui/media/backdrop_scrim.h"
+#include "ui/media/mpv_runtime.h"
+#include "ui/media/mpv_video_widget.h"
+#include "core/state/kiosk_controller.h"
 
 #include <QPainter>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/appearance.h"
-#include "network_image_loader.h"
-#include "time/scheduler.h"
+#include "core/api/appearance.h"
+#include "ui/media/network_image_loader.h"
+#include "core/time/scheduler.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "backdrop_scrim.h"
+#include "ui/media/backdrop_scrim.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "library_preload.h"
+#include "ui/media/library_preload.h"
 
 #if defined(__linux__) && defined(__GLIBC__)
 

@@ -1,7 +1,7 @@
-#include "mpv_runtime.h"
+#include "ui/media/mpv_runtime.h"
 
-#include "mpv_library.h"
-#include "mpv_startup.h"
+#include "ui/media/mpv_library.h"
+#include "ui/media/mpv_startup.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>

@@ -1,8 +1,8 @@
-#include "mpv_startup.h"
+#include "ui/media/mpv_startup.h"
 
-#include "library_preload.h"
-#include "mpv_library.h"
-#include "mpv_runtime.h"
+#include "ui/media/library_preload.h"
+#include "ui/media/mpv_library.h"
+#include "ui/media/mpv_runtime.h"
 
 MpvStartup::MpvStartup(Opener open)
 {

@@ -1,9 +1,9 @@
-#include "mpv_video_widget.h"
+#include "ui/media/mpv_video_widget.h"
 
-#include "platform/display_awake.h"
+#include "core/platform/display_awake.h"
 
-#include "mpv_library.h"
-#include "mpv_runtime.h"
+#include "ui/media/mpv_library.h"
+#include "ui/media/mpv_runtime.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display_awake.h"
+#include "core/platform/display_awake.h"
 
 #include <memory>
 

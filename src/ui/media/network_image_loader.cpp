@@ -1,6 +1,6 @@
-#include "network_image_loader.h"
+#include "ui/media/network_image_loader.h"
 
-#include "api/request_deadline.h"
+#include "core/api/request_deadline.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

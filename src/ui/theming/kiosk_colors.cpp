@@ -1,6 +1,6 @@
-#include "theming/kiosk_colors.h"
+#include "ui/theming/kiosk_colors.h"
 
-#include "theming/theme_host.h"
+#include "ui/theming/theme_host.h"
 
 KioskColors KioskColors::of(const QWidget *widget)
 {

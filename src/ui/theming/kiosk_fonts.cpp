@@ -1,4 +1,4 @@
-#include "theming/kiosk_fonts.h"
+#include "ui/theming/kiosk_fonts.h"
 
 #include <QDir>
 #include <QFontDatabase>

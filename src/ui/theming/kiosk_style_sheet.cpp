@@ -1,7 +1,7 @@
-#include "theming/kiosk_style_sheet.h"
+#include "ui/theming/kiosk_style_sheet.h"
 
-#include "theme/colors.h"
-#include "theme/kiosk_theme.h"
+#include "core/theme/colors.h"
+#include "core/theme/kiosk_theme.h"
 
 #include <QLocale>
 

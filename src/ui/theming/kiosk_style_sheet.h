@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/colors.h"
+#include "core/theme/colors.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "styled_label.h"
+#include "ui/theming/styled_label.h"
 
-#include "theming/theme_host.h"
+#include "ui/theming/theme_host.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/kiosk_theme.h"
+#include "core/theme/kiosk_theme.h"
 
 #include <QLabel>
 

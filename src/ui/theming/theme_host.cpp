@@ -1,6 +1,6 @@
-#include "theming/theme_host.h"
+#include "ui/theming/theme_host.h"
 
-#include "theming/kiosk_style_sheet.h"
+#include "ui/theming/kiosk_style_sheet.h"
 
 #include <QApplication>
 #include <QStyle>

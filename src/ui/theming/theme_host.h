@@ -1,7 +1,7 @@
 #pragma once
 
-#include "theme/kiosk_theme.h"
-#include "theming/kiosk_fonts.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/kiosk_fonts.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
-#include "big_button.h"
+#include "ui/widgets/big_button.h"
 
-#include "theme/colors.h"
-#include "theming/theme_host.h"
+#include "core/theme/colors.h"
+#include "ui/theming/theme_host.h"
 
 #include <QEvent>
 #include <QPainter>

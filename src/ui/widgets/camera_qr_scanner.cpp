@@ -1,10 +1,10 @@
-#include "widgets/camera_qr_scanner.h"
+#include "ui/widgets/camera_qr_scanner.h"
 
-#include "camera/kiosk_camera.h"
-#include "camera/qr_decoder.h"
-#include "theming/styled_label.h"
-#include "widgets/big_button.h"
-#include "widgets/camera_square.h"
+#include "core/camera/kiosk_camera.h"
+#include "core/camera/qr_decoder.h"
+#include "ui/theming/styled_label.h"
+#include "ui/widgets/big_button.h"
+#include "ui/widgets/camera_square.h"
 
 #include <QCoro/QCoroFuture>
 #include <QVBoxLayout>

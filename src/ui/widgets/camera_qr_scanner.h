@@ -1,9 +1,9 @@
 #pragma once
 
-#include "l10n/strings.h"
-#include "time/one_shot.h"
-#include "time/scheduler.h"
-#include "widgets/modal_overlay.h"
+#include "core/l10n/strings.h"
+#include "core/time/one_shot.h"
+#include "core/time/scheduler.h"
+#include "ui/widgets/modal_overlay.h"
 
 #include <QCoro/QCoroTask>
 

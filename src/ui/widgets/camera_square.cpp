@@ -1,9 +1,9 @@
-#include "widgets/camera_square.h"
+#include "ui/widgets/camera_square.h"
 
-#include "theming/kiosk_colors.h"
-#include "theming/styled_label.h"
-#include "widgets/frame_painter.h"
-#include "widgets/glyph_label.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/theming/styled_label.h"
+#include "ui/widgets/frame_painter.h"
+#include "ui/widgets/glyph_label.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "widgets/centred_column.h"
+#include "ui/widgets/centred_column.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

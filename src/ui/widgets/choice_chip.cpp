@@ -1,9 +1,9 @@
-#include "widgets/choice_chip.h"
+#include "ui/widgets/choice_chip.h"
 
-#include "theme/colors.h"
-#include "theming/kiosk_colors.h"
-#include "theming/styled_label.h"
-#include "access/kiosk_accessibility.h"
+#include "core/theme/colors.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/theming/styled_label.h"
+#include "ui/access/kiosk_accessibility.h"
 
 #include <QEvent>
 #include <QPainter>

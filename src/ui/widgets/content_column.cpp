@@ -1,6 +1,6 @@
-#include "content_column.h"
+#include "ui/widgets/content_column.h"
 
-#include "widgets/responsive.h"
+#include "ui/widgets/responsive.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
-#include "widgets/frame_painter.h"
+#include "ui/widgets/frame_painter.h"
 
-#include "camera/single_thread_pool.h"
+#include "core/camera/single_thread_pool.h"
 
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,8 +1,8 @@
-#include "widgets/glyph_button.h"
+#include "ui/widgets/glyph_button.h"
 
-#include "theme/colors.h"
-#include "theming/kiosk_colors.h"
-#include "theming/kiosk_fonts.h"
+#include "core/theme/colors.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/theming/kiosk_fonts.h"
 
 #include <QEvent>
 #include <QPainter>

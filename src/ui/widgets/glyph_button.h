@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/kiosk_palette.h"
+#include "core/theme/kiosk_palette.h"
 
 #include <QAbstractButton>
 

@@ -1,7 +1,7 @@
-#include "widgets/glyph_disc.h"
+#include "ui/widgets/glyph_disc.h"
 
-#include "theming/kiosk_colors.h"
-#include "theming/kiosk_fonts.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/theming/kiosk_fonts.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "glyph_icon.h"
+#include "ui/widgets/glyph_icon.h"
 
-#include "theming/kiosk_fonts.h"
+#include "ui/theming/kiosk_fonts.h"
 
 #include <QPainter>
 #include <QPixmap>

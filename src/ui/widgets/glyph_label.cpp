@@ -1,7 +1,7 @@
-#include "widgets/glyph_label.h"
+#include "ui/widgets/glyph_label.h"
 
-#include "theming/kiosk_colors.h"
-#include "theming/kiosk_fonts.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/theming/kiosk_fonts.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "widgets/hardware_focus.h"
+#include "ui/widgets/hardware_focus.h"
 
 #include <QWidget>
 

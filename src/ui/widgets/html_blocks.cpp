@@ -1,4 +1,4 @@
-#include "widgets/html_blocks.h"
+#include "ui/widgets/html_blocks.h"
 
 #include <gumbo.h>
 

@@ -1,6 +1,6 @@
-#include "widgets/html_text.h"
+#include "ui/widgets/html_text.h"
 
-#include "access/accessible_marks.h"
+#include "ui/access/accessible_marks.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "theme/kiosk_theme.h"
-#include "widgets/html_blocks.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/widgets/html_blocks.h"
 
 #include <QColor>
 #include <QHash>

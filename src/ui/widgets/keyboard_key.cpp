@@ -1,8 +1,8 @@
-#include "keyboard_key.h"
+#include "ui/widgets/keyboard_key.h"
 
-#include "theme/colors.h"
-#include "theming/kiosk_fonts.h"
-#include "theming/theme_host.h"
+#include "core/theme/colors.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "ui/theming/theme_host.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

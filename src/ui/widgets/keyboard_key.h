@@ -1,7 +1,7 @@
 #pragma once
 
-#include "time/scheduler.h"
-#include "widgets/on_screen_keyboard.h"
+#include "core/time/scheduler.h"
+#include "ui/widgets/on_screen_keyboard.h"
 
 #include <QAbstractButton>
 

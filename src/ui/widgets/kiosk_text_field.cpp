@@ -1,10 +1,10 @@
-#include "kiosk_text_field.h"
+#include "ui/widgets/kiosk_text_field.h"
 
-#include "theme/colors.h"
-#include "theming/kiosk_fonts.h"
-#include "theming/styled_label.h"
-#include "theming/theme_host.h"
-#include "widgets/text_editing.h"
+#include "core/theme/colors.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "ui/theming/styled_label.h"
+#include "ui/theming/theme_host.h"
+#include "ui/widgets/text_editing.h"
 
 #include <QAccessible>
 #include <QEvent>

@@ -1,9 +1,9 @@
-#include "widgets/link_button.h"
+#include "ui/widgets/link_button.h"
 
-#include "theme/colors.h"
-#include "theming/styled_label.h"
-#include "theming/theme_host.h"
-#include "widgets/glyph_label.h"
+#include "core/theme/colors.h"
+#include "ui/theming/styled_label.h"
+#include "ui/theming/theme_host.h"
+#include "ui/widgets/glyph_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "widgets/modal_overlay.h"
+#include "ui/widgets/modal_overlay.h"
 
-#include "theming/kiosk_colors.h"
-#include "widgets/hardware_focus.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/widgets/hardware_focus.h"
 
 #include <QApplication>
 #include <QEvent>

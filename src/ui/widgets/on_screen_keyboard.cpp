@@ -1,9 +1,9 @@
-#include "on_screen_keyboard.h"
+#include "ui/widgets/on_screen_keyboard.h"
 
-#include "theme/colors.h"
-#include "theming/theme_host.h"
-#include "widgets/keyboard_key.h"
-#include "widgets/text_editing.h"
+#include "core/theme/colors.h"
+#include "ui/theming/theme_host.h"
+#include "ui/widgets/keyboard_key.h"
+#include "ui/widgets/text_editing.h"
 
 #include <QEvent>
 #include <QPainter>

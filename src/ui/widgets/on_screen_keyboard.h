@@ -1,7 +1,7 @@
 #pragma once
 
-#include "time/scheduler.h"
-#include "widgets/text_editing.h"
+#include "core/time/scheduler.h"
+#include "ui/widgets/text_editing.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "widgets/photo_thumbnail.h"
+#include "ui/widgets/photo_thumbnail.h"
 
 #include <QBuffer>
 #include <QImageReader>

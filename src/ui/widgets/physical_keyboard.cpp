@@ -1,7 +1,7 @@
-#include "physical_keyboard.h"
+#include "ui/widgets/physical_keyboard.h"
 
-#include "widgets/hardware_focus.h"
-#include "widgets/text_editing.h"
+#include "ui/widgets/hardware_focus.h"
+#include "ui/widgets/text_editing.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "widgets/price_chip.h"
+#include "ui/widgets/price_chip.h"
 
-#include "theming/styled_label.h"
-#include "widgets/shrink_to_fit_label.h"
-#include "widgets/tinted_pill.h"
+#include "ui/theming/styled_label.h"
+#include "ui/widgets/shrink_to_fit_label.h"
+#include "ui/widgets/tinted_pill.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/tappable_card.h"
+#include "ui/widgets/tappable_card.h"
 
 class QHBoxLayout;
 class ShrinkToFitLabel;

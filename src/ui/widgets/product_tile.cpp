@@ -1,9 +1,9 @@
-#include "widgets/product_tile.h"
+#include "ui/widgets/product_tile.h"
 
-#include "theming/kiosk_colors.h"
-#include "theming/kiosk_fonts.h"
-#include "theming/styled_label.h"
-#include "widgets/shrink_to_fit_label.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "ui/theming/styled_label.h"
+#include "ui/widgets/shrink_to_fit_label.h"
 
 #include <QEvent>
 #include <QPainter>

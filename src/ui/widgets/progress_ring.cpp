@@ -1,6 +1,6 @@
-#include "progress_ring.h"
+#include "ui/widgets/progress_ring.h"
 
-#include "theming/kiosk_colors.h"
+#include "ui/theming/kiosk_colors.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "widgets/qr_code_box.h"
+#include "ui/widgets/qr_code_box.h"
 
-#include "qr/qr_code.h"
+#include "core/qr/qr_code.h"
 
 #include <QPainter>
 

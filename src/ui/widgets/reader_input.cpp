@@ -1,7 +1,7 @@
-#include "widgets/reader_input.h"
+#include "ui/widgets/reader_input.h"
 
-#include "widgets/hardware_focus.h"
-#include "widgets/text_editing.h"
+#include "ui/widgets/hardware_focus.h"
+#include "ui/widgets/text_editing.h"
 
 #include <QApplication>
 #include <QEvent>

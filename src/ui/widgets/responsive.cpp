@@ -1,4 +1,4 @@
-#include "responsive.h"
+#include "ui/widgets/responsive.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
-#include "widgets/shrink_to_fit_label.h"
+#include "ui/widgets/shrink_to_fit_label.h"
 
-#include "theming/theme_host.h"
+#include "ui/theming/theme_host.h"
 
 #include <QFontMetricsF>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theming/styled_label.h"
+#include "ui/theming/styled_label.h"
 
 // One line of text that gets smaller instead of being cut when the width
 // runs short (prices: a cut amount would be a wrong amount). Font size and

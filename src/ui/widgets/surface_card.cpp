@@ -1,6 +1,6 @@
-#include "widgets/surface_card.h"
+#include "ui/widgets/surface_card.h"
 
-#include "theming/kiosk_colors.h"
+#include "ui/theming/kiosk_colors.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "tap_guard.h"
+#include "ui/widgets/tap_guard.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,8 +1,8 @@
-#include "widgets/tappable_card.h"
+#include "ui/widgets/tappable_card.h"
 
-#include "theme/colors.h"
-#include "theming/kiosk_colors.h"
-#include "widgets/surface_card.h"
+#include "core/theme/colors.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/widgets/surface_card.h"
 
 #include <QChildEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "text_editing.h"
+#include "ui/widgets/text_editing.h"
 
 TextEditingController::TextEditingController(QObject *parent) : QObject(parent) {}
 

@@ -1,4 +1,4 @@
-#include "widgets/tile_grid.h"
+#include "ui/widgets/tile_grid.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
-#include "widgets/tinted_pill.h"
+#include "ui/widgets/tinted_pill.h"
 
-#include "theme/colors.h"
-#include "theming/kiosk_colors.h"
+#include "core/theme/colors.h"
+#include "ui/theming/kiosk_colors.h"
 
 #include <QPainter>
 

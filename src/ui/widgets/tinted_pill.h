@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theming/styled_label.h"
+#include "ui/theming/styled_label.h"
 
 // A short text on a pale tint of its own colour, fully rounded: a saving, a
 // badge. A palette colour tints the pill and writes in its readable text

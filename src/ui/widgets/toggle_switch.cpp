@@ -1,7 +1,7 @@
-#include "widgets/toggle_switch.h"
+#include "ui/widgets/toggle_switch.h"
 
-#include "theme/colors.h"
-#include "theming/kiosk_colors.h"
+#include "core/theme/colors.h"
+#include "ui/theming/kiosk_colors.h"
 
 #include <QPainter>
 

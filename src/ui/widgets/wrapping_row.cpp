@@ -1,4 +1,4 @@
-#include "wrapping_row.h"
+#include "ui/widgets/wrapping_row.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/live_control_client.h"
+#include "core/api/live_control_client.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/control_errors.h"
-#include "api/json_read.h"
-#include "api/profile.h"
+#include "core/api/control_errors.h"
+#include "core/api/json_read.h"
+#include "core/api/profile.h"
 
 #include <QString>
 

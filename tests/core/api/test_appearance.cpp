@@ -1,4 +1,4 @@
-#include "api/appearance.h"
+#include "core/api/appearance.h"
 #include "json_text.h"
 #include "test_main.h"
 

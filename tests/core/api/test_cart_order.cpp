@@ -1,7 +1,7 @@
-#include "api/cart.h"
-#include "api/catalog.h"
-#include "api/member.h"
-#include "api/order.h"
+#include "core/api/cart.h"
+#include "core/api/catalog.h"
+#include "core/api/member.h"
+#include "core/api/order.h"
 #include "json_text.h"
 #include "test_main.h"
 

@@ -1,4 +1,4 @@
-#include "api/catalog.h"
+#include "core/api/catalog.h"
 #include "json_text.h"
 #include "test_main.h"
 

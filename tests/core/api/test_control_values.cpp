@@ -1,11 +1,11 @@
 // The small values of the Control protocol and the text helpers of the live
 // client, without any network.
 
-#include "api/code_check.h"
-#include "api/control_errors.h"
-#include "api/control_health.h"
-#include "api/reply_decoding.h"
-#include "api/secret_redaction.h"
+#include "core/api/code_check.h"
+#include "core/api/control_errors.h"
+#include "core/api/control_health.h"
+#include "core/api/reply_decoding.h"
+#include "core/api/secret_redaction.h"
 #include "test_main.h"
 
 #include <QStringEncoder>

@@ -3,9 +3,9 @@
 // out of stack on them. CTest runs this program with a 1 MiB stack, what a
 // Windows main thread gets.
 
-#include "api/json_read.h"
-#include "api/live_control_client.h"
-#include "api/preview_control_client.h"
+#include "core/api/json_read.h"
+#include "core/api/live_control_client.h"
+#include "core/api/preview_control_client.h"
 
 #include "client_calls.h"
 #include "client_failure.h"
@@ -13,7 +13,7 @@
 #include "preview_failure.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
-#include "time/manual_scheduler.h"
+#include "core/time/manual_scheduler.h"
 #include "test_main.h"
 
 #include <QSettings>

@@ -1,8 +1,8 @@
 // Coupon and gift card codes at the demo kiosk: how typed codes are read and
 // what they take off.
 
-#include "api/demo_codes.h"
-#include "api/demo_control_client.h"
+#include "core/api/demo_codes.h"
+#include "core/api/demo_control_client.h"
 
 #include "demo_harness.h"
 #include "test_main.h"

@@ -1,7 +1,7 @@
 // The demo's fixed gym: what the attract, catalogue and agreement screens
 // show when the kiosk runs without Control.
 
-#include "api/demo_control_client.h"
+#include "core/api/demo_control_client.h"
 
 #include "demo_harness.h"
 #include "task_helpers.h"

@@ -1,8 +1,8 @@
 // Members at the demo kiosk: card, phone and e-mail lookups, the profile by
 // scan or by an e-mailed code, and how long each answer takes.
 
-#include "api/demo_control_client.h"
-#include "api/demo_profiles.h"
+#include "core/api/demo_control_client.h"
+#include "core/api/demo_profiles.h"
 
 #include "demo_harness.h"
 #include "test_main.h"

@@ -1,8 +1,8 @@
 // A sale at the demo kiosk from order to receipt: the simulated terminal and
 // printer, the outcomes staff can choose, cancelling, and the order's answers.
 
-#include "api/control_errors.h"
-#include "api/demo_control_client.h"
+#include "core/api/control_errors.h"
+#include "core/api/demo_control_client.h"
 
 #include "demo_harness.h"
 #include "task_helpers.h"

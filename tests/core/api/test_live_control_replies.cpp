@@ -2,7 +2,7 @@
 // JSON objects, records that do not read, character sets, and the replies
 // that some operations treat as answers rather than failures.
 
-#include "api/live_control_client.h"
+#include "core/api/live_control_client.h"
 
 #include "client_calls.h"
 #include "client_failure.h"

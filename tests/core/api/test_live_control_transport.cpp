@@ -1,8 +1,8 @@
 // Requests that get no usable answer: time-outs, nothing listening, a closed
 // client; and that no failure text gives the token away.
 
-#include "api/live_control_client.h"
-#include "api/request_deadline.h"
+#include "core/api/live_control_client.h"
+#include "core/api/request_deadline.h"
 
 #include "client_calls.h"
 #include "client_failure.h"

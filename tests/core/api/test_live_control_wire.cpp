@@ -1,7 +1,7 @@
 // What LiveControlClient puts on the wire: method, address, headers and the
 // exact body bytes of every operation, against a real HTTP server.
 
-#include "api/live_control_client.h"
+#include "core/api/live_control_client.h"
 
 #include "client_calls.h"
 #include "fake_http_server.h"

@@ -1,5 +1,5 @@
-#include "api/catalog.h"
-#include "api/money.h"
+#include "core/api/catalog.h"
+#include "core/api/money.h"
 #include "test_main.h"
 
 #include <QtTest>

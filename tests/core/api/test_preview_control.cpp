@@ -2,8 +2,8 @@
 // cloud portal: one fetch per refresh, the stored copy when the portal is out
 // of reach, "switched off", and the portal's members and codes.
 
-#include "api/control_errors.h"
-#include "api/preview_control_client.h"
+#include "core/api/control_errors.h"
+#include "core/api/preview_control_client.h"
 #include "build_config.h"
 
 #include "demo_harness.h"

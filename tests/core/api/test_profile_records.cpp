@@ -1,4 +1,4 @@
-#include "api/profile.h"
+#include "core/api/profile.h"
 #include "json_text.h"
 #include "test_main.h"
 

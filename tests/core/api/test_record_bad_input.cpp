@@ -4,11 +4,11 @@
 // row cannot pass by failing for some other reason. ("\/" in addresses keeps
 // moc from reading "//" inside a raw string as a comment.)
 
-#include "api/catalog.h"
-#include "api/member.h"
-#include "api/order.h"
-#include "api/profile.h"
-#include "api/appearance.h"
+#include "core/api/catalog.h"
+#include "core/api/member.h"
+#include "core/api/order.h"
+#include "core/api/profile.h"
+#include "core/api/appearance.h"
 #include "test_main.h"
 
 #include <QtTest>

@@ -1,12 +1,12 @@
-#include "camera/kiosk_camera.h"
-#include "camera/picture_camera.h"
-#include "camera/platform_camera.h"
-#include "camera/still_files.h"
+#include "core/camera/kiosk_camera.h"
+#include "core/camera/picture_camera.h"
+#include "core/camera/platform_camera.h"
+#include "core/camera/still_files.h"
 #include "demo_harness.h"
 #include "message_log.h"
 #include "scripted_camera.h"
 #include "task_helpers.h"
-#include "time/manual_scheduler.h"
+#include "core/time/manual_scheduler.h"
 #include "test_main.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "camera/qr_decoder.h"
+#include "core/camera/qr_decoder.h"
 #include "qr_pictures.h"
 #include "task_helpers.h"
 #include "test_main.h"

@@ -2,8 +2,8 @@
 // session and keyring (with_throwaway_keyring.sh); started any other way it
 // skips, so that nobody's own keyring is touched.
 
-#include "config/keychain_token_store.h"
-#include "config/kiosk_settings.h"
+#include "core/config/keychain_token_store.h"
+#include "core/config/kiosk_settings.h"
 
 #include "kiosk_store.h"
 #include "message_log.h"

@@ -1,16 +1,16 @@
-#include "config/keychain_token_store.h"
-#include "config/kiosk_settings.h"
-#include "config/staff_pin.h"
+#include "core/config/keychain_token_store.h"
+#include "core/config/kiosk_settings.h"
+#include "core/config/staff_pin.h"
 
-#include "config/memory_token_store.h"
+#include "core/config/memory_token_store.h"
 #include "demo_harness.h"
 #include "kiosk_store.h"
 #include "message_log.h"
-#include "state/kiosk_controller.h"
+#include "core/state/kiosk_controller.h"
 #include "task_helpers.h"
 #include "temp_settings.h"
-#include "time/manual_scheduler.h"
-#include "time/one_shot.h"
+#include "core/time/manual_scheduler.h"
+#include "core/time/one_shot.h"
 #include "test_main.h"
 
 #include <QCoro/QCoroFuture>

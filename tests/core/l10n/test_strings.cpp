@@ -1,6 +1,6 @@
-#include "l10n/strings.h"
-#include "l10n/translations.h"
-#include "time/manual_scheduler.h"
+#include "core/l10n/strings.h"
+#include "core/l10n/translations.h"
+#include "core/time/manual_scheduler.h"
 
 #include "build_config.h"
 #include "test_main.h"

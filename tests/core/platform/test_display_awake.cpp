@@ -1,4 +1,4 @@
-#include "platform/display_awake.h"
+#include "core/platform/display_awake.h"
 #include "test_main.h"
 
 #include <QDBusConnection>

@@ -1,5 +1,5 @@
-#include "camera/qr_decoder.h"
-#include "qr/qr_code.h"
+#include "core/camera/qr_decoder.h"
+#include "core/qr/qr_code.h"
 #include "qr_pictures.h"
 #include "test_main.h"
 

@@ -1,7 +1,7 @@
-#include "api/demo_control_client.h"
+#include "core/api/demo_control_client.h"
 #include "demo_harness.h"
-#include "config/memory_token_store.h"
-#include "state/kiosk_controller.h"
+#include "core/config/memory_token_store.h"
+#include "core/state/kiosk_controller.h"
 #include "temp_settings.h"
 #include "test_main.h"
 

@@ -1,8 +1,8 @@
-#include "theme/colors.h"
-#include "theme/kiosk_palette.h"
-#include "theme/kiosk_theme.h"
-#include "theme/readable_tone.h"
-#include "theming/kiosk_style_sheet.h"
+#include "core/theme/colors.h"
+#include "core/theme/kiosk_palette.h"
+#include "core/theme/kiosk_theme.h"
+#include "core/theme/readable_tone.h"
+#include "ui/theming/kiosk_style_sheet.h"
 #include "test_main.h"
 
 #include <QRegularExpression>

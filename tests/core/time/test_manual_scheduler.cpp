@@ -1,4 +1,4 @@
-#include "time/manual_scheduler.h"
+#include "core/time/manual_scheduler.h"
 #include "task_helpers.h"
 #include "test_main.h"
 

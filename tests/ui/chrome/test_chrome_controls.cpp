@@ -1,12 +1,12 @@
 #include "accessible_name.h"
 #include "page_scene.h"
 #include "temp_settings.h"
-#include "widgets/big_button.h"
-#include "chrome/gym_mark.h"
-#include "theming/kiosk_colors.h"
-#include "chrome/language_segment.h"
-#include "chrome/language_switch.h"
-#include "chrome/theme_switch.h"
+#include "ui/widgets/big_button.h"
+#include "ui/chrome/gym_mark.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/chrome/language_segment.h"
+#include "ui/chrome/language_switch.h"
+#include "ui/chrome/theme_switch.h"
 #include "test_main.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "live_control_fixture.h"
-#include "media/backdrop.h"
+#include "ui/media/backdrop.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "backdrop_harness.h"
 #include "temp_settings.h"
-#include "media/mpv_runtime.h"
+#include "ui/media/mpv_runtime.h"
 #include "test_main.h"
 
 #include <QBuffer>

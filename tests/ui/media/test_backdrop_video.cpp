@@ -1,8 +1,8 @@
 #include "backdrop_harness.h"
 #include "message_log.h"
 #include "temp_settings.h"
-#include "media/mpv_runtime.h"
-#include "media/mpv_video_widget.h"
+#include "ui/media/mpv_runtime.h"
+#include "ui/media/mpv_video_widget.h"
 #include "test_main.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // Opening libmpv while the program runs, and starting it beside the toolkit:
 // what the kiosk says and does when the library is missing or is not libmpv.
 
-#include "media/library_preload.h"
-#include "media/mpv_library.h"
-#include "media/mpv_startup.h"
+#include "ui/media/library_preload.h"
+#include "ui/media/mpv_library.h"
+#include "ui/media/mpv_startup.h"
 #include "test_main.h"
 
 #include <QFile>

@@ -2,11 +2,11 @@
 // between lines on screen, measured on a rendered picture; letters are never
 // clipped; a one-line label cuts with an ellipsis; a new theme restyles.
 
-#include "theme/kiosk_theme.h"
-#include "theme/readable_tone.h"
-#include "theming/styled_label.h"
-#include "theming/theme_host.h"
-#include "widgets/tinted_pill.h"
+#include "core/theme/kiosk_theme.h"
+#include "core/theme/readable_tone.h"
+#include "ui/theming/styled_label.h"
+#include "ui/theming/theme_host.h"
+#include "ui/widgets/tinted_pill.h"
 #include "test_main.h"
 
 #include <QVBoxLayout>

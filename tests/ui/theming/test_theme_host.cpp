@@ -1,7 +1,7 @@
-#include "theming/kiosk_colors.h"
-#include "theming/kiosk_fonts.h"
-#include "theming/kiosk_style_sheet.h"
-#include "theming/theme_host.h"
+#include "ui/theming/kiosk_colors.h"
+#include "ui/theming/kiosk_fonts.h"
+#include "ui/theming/kiosk_style_sheet.h"
+#include "ui/theming/theme_host.h"
 #include "test_main.h"
 #include "test_rerun.h"
 

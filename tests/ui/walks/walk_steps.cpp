@@ -1,9 +1,9 @@
 #include "walk_steps.h"
 
-#include "api/demo_data.h"
-#include "api/json_read.h"
-#include "screens/member_screen.h"
-#include "widgets/reader_input.h"
+#include "core/api/demo_data.h"
+#include "core/api/json_read.h"
+#include "ui/screens/sale/member_screen.h"
+#include "ui/widgets/reader_input.h"
 
 #include <QApplication>
 #include <QTest>

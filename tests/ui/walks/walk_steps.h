@@ -2,7 +2,7 @@
 
 #include "walking_kiosk.h"
 
-#include "api/member.h"
+#include "core/api/member.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "walking_kiosk.h"
 
-#include "api/demo_control_client.h"
-#include "api/demo_data.h"
-#include "api/json_read.h"
+#include "core/api/demo_control_client.h"
+#include "core/api/demo_data.h"
+#include "core/api/json_read.h"
 #include "task_helpers.h"
-#include "theming/styled_label.h"
-#include "widgets/keyboard_key.h"
-#include "widgets/on_screen_keyboard.h"
-#include "widgets/tap_guard.h"
+#include "ui/theming/styled_label.h"
+#include "ui/widgets/keyboard_key.h"
+#include "ui/widgets/on_screen_keyboard.h"
+#include "ui/widgets/tap_guard.h"
 
 #include <QAbstractButton>
 #include <QApplication>

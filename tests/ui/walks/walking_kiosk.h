@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/kiosk_app.h"
-#include "config/memory_token_store.h"
+#include "core/config/memory_token_store.h"
 #include "live_control_fixture.h"
 #include "scripted_camera.h"
 #include "scripted_orders.h"
-#include "time/manual_scheduler.h"
+#include "core/time/manual_scheduler.h"
 
 #include <QMetaType>
 #include <QPointer>

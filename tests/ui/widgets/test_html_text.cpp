@@ -1,5 +1,5 @@
-#include "widgets/html_blocks.h"
-#include "widgets/html_text.h"
+#include "ui/widgets/html_blocks.h"
+#include "ui/widgets/html_text.h"
 #include "test_main.h"
 
 #include <QImage>

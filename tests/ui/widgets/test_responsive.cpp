@@ -1,5 +1,5 @@
-#include "widgets/responsive.h"
-#include "widgets/wrapping_row.h"
+#include "ui/widgets/responsive.h"
+#include "ui/widgets/wrapping_row.h"
 #include "test_main.h"
 
 #include <QVBoxLayout>

@@ -2,15 +2,15 @@
 // display-only text field and the hardware keyboard input, all editing one
 // TextEditingController with the same rules.
 
-#include "theme/kiosk_theme.h"
-#include "theming/theme_host.h"
-#include "time/manual_scheduler.h"
-#include "widgets/keyboard_key.h"
-#include "widgets/kiosk_text_field.h"
-#include "widgets/on_screen_keyboard.h"
-#include "widgets/physical_keyboard.h"
-#include "widgets/reader_input.h"
-#include "widgets/text_editing.h"
+#include "core/theme/kiosk_theme.h"
+#include "ui/theming/theme_host.h"
+#include "core/time/manual_scheduler.h"
+#include "ui/widgets/keyboard_key.h"
+#include "ui/widgets/kiosk_text_field.h"
+#include "ui/widgets/on_screen_keyboard.h"
+#include "ui/widgets/physical_keyboard.h"
+#include "ui/widgets/reader_input.h"
+#include "ui/widgets/text_editing.h"
 #include "test_main.h"
 
 #include <QLabel>

@@ -1,0 +1,26 @@
+# A sale: the catalogue, the member, add-ons, the buyer's details, the summary, payment and the receipt.
+list(APPEND KIOSK_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/catalog_screen.h ${CMAKE_CURRENT_LIST_DIR}/catalog_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/member_screen.h ${CMAKE_CURRENT_LIST_DIR}/member_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/addon_tile.h ${CMAKE_CURRENT_LIST_DIR}/addon_tile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/addons_screen.h ${CMAKE_CURRENT_LIST_DIR}/addons_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/agreement_dialog.h ${CMAKE_CURRENT_LIST_DIR}/agreement_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/agreement_tick.h ${CMAKE_CURRENT_LIST_DIR}/agreement_tick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/details_screen.h ${CMAKE_CURRENT_LIST_DIR}/details_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/email_screen.h ${CMAKE_CURRENT_LIST_DIR}/email_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form_rules.h ${CMAKE_CURRENT_LIST_DIR}/form_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/giftcard_screen.h ${CMAKE_CURRENT_LIST_DIR}/giftcard_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_view.h ${CMAKE_CURRENT_LIST_DIR}/payment_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_illustration.h ${CMAKE_CURRENT_LIST_DIR}/payment_illustration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_screen.h ${CMAKE_CURRENT_LIST_DIR}/payment_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/done_texts.h ${CMAKE_CURRENT_LIST_DIR}/done_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gift_card_block.h ${CMAKE_CURRENT_LIST_DIR}/gift_card_block.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/account_block.h ${CMAKE_CURRENT_LIST_DIR}/account_block.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/done_screen.h ${CMAKE_CURRENT_LIST_DIR}/done_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/photo_screen.h ${CMAKE_CURRENT_LIST_DIR}/photo_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/summary_screen.h ${CMAKE_CURRENT_LIST_DIR}/summary_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/summary_rows.h ${CMAKE_CURRENT_LIST_DIR}/summary_rows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/day_month_year.h ${CMAKE_CURRENT_LIST_DIR}/day_month_year.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/order_card.h ${CMAKE_CURRENT_LIST_DIR}/order_card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/order_row.h ${CMAKE_CURRENT_LIST_DIR}/order_row.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/code_block.h ${CMAKE_CURRENT_LIST_DIR}/code_block.cpp)

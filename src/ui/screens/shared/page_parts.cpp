@@ -1,0 +1,35 @@
+#include "ui/screens/shared/page_parts.h"
+
+#include <QVBoxLayout>
+
+namespace PageParts {
+
+StyledLabel *label(const char *name, StyledLabel::StyleOf style, bool wrap, QWidget *parent)
+{
+    auto *l = new StyledLabel(std::move(style), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setWordWrap(wrap);
+    return l;
+}
+
+StyledLabel *label(const QString &text, const char *name, StyledLabel::StyleOf style, QWidget *parent)
+{
+    StyledLabel *l = label(name, std::move(style), true, parent);
+    l->setText(text);
+    l->setAccessibleName(text);
+    return l;
+}
+
+QWidget *withGapAbove(QWidget *content, int gap, const char *name)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QString::fromLatin1(name));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, gap, 0, 0);
+    column->setSpacing(0);
+    if (content)
+        column->addWidget(content);
+    return box;
+}
+
+} // namespace PageParts
