@@ -100,7 +100,7 @@ ProfileCodeScreen::ProfileCodeScreen(KioskController &controller, QWidget *paren
     auto *bodyLayout = new QVBoxLayout(body());
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(content);
-    connect(&m_code, &TextEditingController::changed, this, &ProfileCodeScreen::_onCodeChanged);
+    connect(&m_code, &TextEditingController::changed, this, &ProfileCodeScreen::onCodeChanged);
     sync();
 }
 
@@ -129,7 +129,7 @@ void ProfileCodeScreen::sync()
     m_resend->setEnabled(!controller().profileBusy());
 }
 
-void ProfileCodeScreen::_onCodeChanged()
+void ProfileCodeScreen::onCodeChanged()
 {
     const QString code = m_code.text();
     if (code.size() > codeLength) {

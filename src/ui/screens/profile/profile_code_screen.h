@@ -28,7 +28,7 @@ protected:
     void sync() override;
 
 private:
-    void _onCodeChanged();
+    void onCodeChanged();
     QCoro::Task<void> _verify();
 
     TextEditingController m_code;

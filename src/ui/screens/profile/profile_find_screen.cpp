@@ -70,7 +70,7 @@ ProfileFindScreen::ProfileFindScreen(KioskController &controller, QWidget *paren
     column->addSpacing(20);
     column->addStretch(1);
 
-    _arrange();
+    arrange();
     sync();
 }
 
@@ -94,11 +94,11 @@ void ProfileFindScreen::sync()
 void ProfileFindScreen::resizeEvent(QResizeEvent *event)
 {
     ScanOrTypePage::resizeEvent(event);
-    _arrange();
+    arrange();
     m_find->place();
 }
 
-void ProfileFindScreen::_arrange()
+void ProfileFindScreen::arrange()
 {
     // Portrait: the scan card, the camera button and the e-mail card one
     // below the other. Otherwise side by side at equal heights, the scan

@@ -34,7 +34,7 @@ protected:
 private:
     QCoro::Task<void> _scanned(QString text);
     void _sendCode();
-    void _arrange();
+    void arrange();
 
     StyledLabel *m_title = nullptr;
     StyledLabel *m_sub = nullptr;

@@ -76,7 +76,7 @@ AddonsScreen::AddonsScreen(KioskController &controller, QWidget *parent)
         m_gridScroll->setAutoFillBackground(false);
         column->addWidget(m_gridScroll, 1);
     }
-    _showTiles(parent);
+    showTiles(parent);
 
     column->addSpacing(gap);
     auto *buttons = new QHBoxLayout;
@@ -112,7 +112,7 @@ QList<Product> AddonsScreen::offered() const
     return products;
 }
 
-void AddonsScreen::_showTiles(QWidget *screen)
+void AddonsScreen::showTiles(QWidget *screen)
 {
     const QList<Product> products = offered();
     m_shown = products;
@@ -152,7 +152,7 @@ void AddonsScreen::sync()
     // (out of stock, taken off) leaves the cart, and the page names it.
     QList<CartItem> gone;
     if (offered() != m_shown) {
-        _showTiles(this);
+        showTiles(this);
         for (const CartItem &addon : c.cart().addons) {
             const bool still = std::any_of(m_shown.cbegin(), m_shown.cend(),
                                            [&](const Product &p) { return addon.id == p.id; });

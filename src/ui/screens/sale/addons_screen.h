@@ -30,7 +30,7 @@ protected:
 private:
     QList<Product> offered() const;
     // The tiles for what is offered now; `screen` gives the grid's columns.
-    void _showTiles(QWidget *screen);
+    void showTiles(QWidget *screen);
 
     StyledLabel *m_hello = nullptr;
     StyledLabel *m_title = nullptr;

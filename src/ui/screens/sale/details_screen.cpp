@@ -70,7 +70,7 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
         // A message goes as soon as what it asked for is there; a new one
         // only comes with the next Continue.
         connect(m_values[i], &TextEditingController::changed, this, [this, i] {
-            if (m_errors.contains(i) && !_messageFor(i)) {
+            if (m_errors.contains(i) && !messageFor(i)) {
                 m_errors.remove(i);
                 sync();
             }
@@ -89,7 +89,7 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
     agreementsColumn->setContentsMargins(0, 0, 0, 0);
     agreementsColumn->setSpacing(formColumn->spacing());
     formColumn->addWidget(m_agreementsBox);
-    _showAgreements();
+    showAgreements();
     formColumn->addSpacing(6);
     m_continue = new BigButton(QString(), form);
     m_continue->setObjectName(QStringLiteral("detailsContinue"));
@@ -123,7 +123,7 @@ KeyboardLayout DetailsScreen::layoutFor(int index) const
     }
 }
 
-void DetailsScreen::_showAgreements()
+void DetailsScreen::showAgreements()
 {
     const QList<Agreement> &agreements = controller().catalog().agreements;
     QSet<QString> ids;
@@ -166,7 +166,7 @@ void DetailsScreen::sync()
     // The catalogue is read again every few seconds; the ticks follow it
     // only when its agreements changed.
     if (c.catalog().agreements != m_shownAgreements)
-        _showAgreements();
+        showAgreements();
     m_title->setText(t.get(QStringLiteral("your_details")));
     for (int i = 0; i < 3; ++i) {
         m_fields[i]->setLabel(t.get(QString::fromLatin1(labelKeys[i])));
@@ -212,7 +212,7 @@ bool DetailsScreen::_allAgreed() const
     return true;
 }
 
-std::optional<QString> DetailsScreen::_messageFor(int index) const
+std::optional<QString> DetailsScreen::messageFor(int index) const
 {
     const QString text = m_values[index]->text();
     const char *key = nullptr;
@@ -236,7 +236,7 @@ bool DetailsScreen::_validate()
 {
     m_errors.clear();
     for (int i = 0; i < 3; ++i)
-        if (const std::optional<QString> message = _messageFor(i))
+        if (const std::optional<QString> message = messageFor(i))
             m_errors.insert(i, *message);
     if (!m_errors.isEmpty())
         m_focus = m_errors.firstKey();

@@ -42,14 +42,14 @@ private:
     void _focus(int index);
     void _next();
     // The message field `index` shows after Continue; none when it passes.
-    std::optional<QString> _messageFor(int index) const;
+    std::optional<QString> messageFor(int index) const;
     bool _validate();
     void _submit();
     void _toggle(const Agreement &agreement, std::optional<bool> value = std::nullopt);
     QCoro::Task<void> _read(Agreement agreement);
     bool _allAgreed() const;
     // The ticks for the catalogue's agreements as they are now.
-    void _showAgreements();
+    void showAgreements();
 
     std::array<TextEditingController *, 3> m_values{};
     std::array<KioskTextField *, 3> m_fields{};

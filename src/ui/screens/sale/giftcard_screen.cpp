@@ -46,8 +46,8 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     setObjectName(QStringLiteral("giftCardScreen"));
     // Built inside what reads the hardware keys, where it stays.
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _submit(); },
-                                           [this] { _advance(); }, nullptr, body());
-    keys->setOnBacktab([this] { _retreat(); });
+                                           [this] { advance(); }, nullptr, body());
+    keys->setOnBacktab([this] { retreat(); });
     auto *bodyLayout = new QVBoxLayout(body());
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(keys);
@@ -60,7 +60,7 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         m_values[i] = new TextEditingController(this);
         if (i == amount)
-            connect(m_values[i], &TextEditingController::changed, this, &GiftCardScreen::_dropPassedMessage);
+            connect(m_values[i], &TextEditingController::changed, this, &GiftCardScreen::dropPassedMessage);
         m_fields[i] = new KioskTextField(controller.scheduler(), m_values[i], QString(), form);
         m_fields[i]->setObjectName(QString::fromLatin1(fieldNames[i]));
         m_fields[i]->setIcon(QString::fromLatin1(icons[i]));
@@ -85,7 +85,7 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     m_amountsBox->setObjectName(QStringLiteral("giftCardAmountsBox"));
     auto *amountsColumn = new QVBoxLayout(m_amountsBox);
     amountsColumn->setContentsMargins(0, 12, 0, 0);
-    _showAmounts();
+    showAmounts();
 
     formColumn->addWidget(m_fields[amount]);
     formColumn->addWidget(m_range);
@@ -99,7 +99,7 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     formColumn->addStretch(1);
 
     m_keyboard = new OnScreenKeyboard(controller.scheduler(), m_values[m_focus], layoutFor(m_focus),
-                                      [this] { _advance(); }, QString(), QString(), true, content);
+                                      [this] { advance(); }, QString(), QString(), true, content);
     m_keyboard->setObjectName(QStringLiteral("giftCardKeyboard"));
 
     m_title = new StyledLabel(StyledLabel::role(&KioskTheme::displaySmall), content);
@@ -141,7 +141,7 @@ KeyboardLayout GiftCardScreen::layoutFor(int index) const
     }
 }
 
-void GiftCardScreen::_showAmounts()
+void GiftCardScreen::showAmounts()
 {
     const GiftCardOptions &gift = controller().catalog().giftCards;
     // What the customer chose stays where the gym still sells it; where it
@@ -186,7 +186,7 @@ void GiftCardScreen::_showAmounts()
     if (lost)
         m_error = controller().t().get(QStringLiteral("gift_card_amount_needed"));
     else if (m_error)
-        m_error = _amountMessage(); // a range with new ends says them; an amount now sold clears it
+        m_error = amountMessage(); // a range with new ends says them; an amount now sold clears it
 }
 
 void GiftCardScreen::sync()
@@ -195,7 +195,7 @@ void GiftCardScreen::sync()
     // The catalogue is read again every few seconds; the chips follow it
     // only when its gift card options changed.
     if (controller().catalog().giftCards != m_shownGift)
-        _showAmounts();
+        showAmounts();
     m_title->setText(t.get(QStringLiteral("gift_card_title")));
     m_sub->setText(t.get(QStringLiteral("gift_card_sub")));
     const QList<qint64> &amounts = m_shownGift.amounts;
@@ -229,7 +229,7 @@ void GiftCardScreen::_focus(int index)
     sync();
 }
 
-void GiftCardScreen::_advance()
+void GiftCardScreen::advance()
 {
     // Round the fields: the amount of one's own only while it is shown, so
     // the keyboard never types into a field nobody sees.
@@ -239,7 +239,7 @@ void GiftCardScreen::_advance()
     _focus(next);
 }
 
-void GiftCardScreen::_retreat()
+void GiftCardScreen::retreat()
 {
     int previous = (m_focus + 3) % 4;
     if (previous == amount && !m_custom)
@@ -262,19 +262,19 @@ void GiftCardScreen::_startCustom()
     m_custom = true;
     m_selected.reset();
     m_focus = amount;
-    _dropPassedMessage();
+    dropPassedMessage();
     sync();
     controller().touch();
 }
 
-std::optional<qint64> GiftCardScreen::_chosen() const
+std::optional<qint64> GiftCardScreen::chosenAmount() const
 {
     return m_custom ? FormRules::unitsToMinor(m_values[amount]->text()) : m_selected;
 }
 
-std::optional<QString> GiftCardScreen::_amountMessage() const
+std::optional<QString> GiftCardScreen::amountMessage() const
 {
-    const std::optional<qint64> chosen = _chosen();
+    const std::optional<qint64> chosen = chosenAmount();
     // Digits beyond what the kiosk counts in are an amount all the same,
     // one out of range.
     const bool typedSome = m_custom && !FormRules::digits(m_values[amount]->text()).isEmpty();
@@ -287,11 +287,11 @@ std::optional<QString> GiftCardScreen::_amountMessage() const
     return std::nullopt;
 }
 
-void GiftCardScreen::_dropPassedMessage()
+void GiftCardScreen::dropPassedMessage()
 {
     // The message goes as soon as the amount is one the gym sells; a new
     // one only comes with the next Continue.
-    if (m_error && !_amountMessage()) {
+    if (m_error && !amountMessage()) {
         m_error.reset();
         sync();
     }
@@ -299,8 +299,8 @@ void GiftCardScreen::_dropPassedMessage()
 
 void GiftCardScreen::_submit()
 {
-    const std::optional<qint64> chosen = _chosen();
-    m_error = _amountMessage();
+    const std::optional<qint64> chosen = chosenAmount();
+    m_error = amountMessage();
     if (!m_error) {
         GiftCardRecipient recipient{m_values[name]->text().trimmed(), m_values[email]->text().trimmed(),
                                     m_values[message]->text().trimmed()};

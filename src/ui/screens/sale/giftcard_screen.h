@@ -41,19 +41,19 @@ protected:
 private:
     QString currency() const;
     // The chips for the catalogue's gift card options as they are now.
-    void _showAmounts();
+    void showAmounts();
     QString rangeText() const;
     void _focus(int index);
-    void _advance();
-    void _retreat();
+    void advance();
+    void retreat();
     void _pick(qint64 amount);
     void _startCustom();
     // The amount Continue would buy: the one picked, or the one typed.
-    std::optional<qint64> _chosen() const;
+    std::optional<qint64> chosenAmount() const;
     // What the message under the form says about that amount after
     // Continue; none when the gym sells it.
-    std::optional<QString> _amountMessage() const;
-    void _dropPassedMessage();
+    std::optional<QString> amountMessage() const;
+    void dropPassedMessage();
     void _submit();
 
     std::array<TextEditingController *, 4> m_values{};

@@ -53,10 +53,10 @@ PhotoScreen::PhotoScreen(KioskController &controller, QWidget *parent)
     m_use = button("photoUse", "check", false);
     m_retake = button("photoRetake", "refresh", true);
     m_skip = button("photoSkip", "", true);
-    connect(m_take, &QPushButton::clicked, this, [this] { _take(); });
-    connect(m_use, &QPushButton::clicked, this, &PhotoScreen::_use);
-    connect(m_retake, &QPushButton::clicked, this, &PhotoScreen::_retake);
-    connect(m_skip, &QPushButton::clicked, this, &PhotoScreen::_skip);
+    connect(m_take, &QPushButton::clicked, this, [this] { take(); });
+    connect(m_use, &QPushButton::clicked, this, &PhotoScreen::use);
+    connect(m_retake, &QPushButton::clicked, this, &PhotoScreen::retake);
+    connect(m_skip, &QPushButton::clicked, this, &PhotoScreen::skip);
     // In the page from the start: the buttons measure themselves by its theme.
     m_buttons = new WrappingRow(14, 12, body());
     m_buttons->setObjectName(QStringLiteral("photoButtons"));
@@ -141,7 +141,7 @@ QCoro::Task<void> PhotoScreen::_open()
     sync();
 }
 
-QCoro::Task<void> PhotoScreen::_take()
+QCoro::Task<void> PhotoScreen::take()
 {
     if (!m_camera || m_taking)
         co_return;
@@ -170,20 +170,20 @@ QCoro::Task<void> PhotoScreen::_take()
     sync();
 }
 
-void PhotoScreen::_use()
+void PhotoScreen::use()
 {
     if (!m_photo)
         return;
     controller().submitPhoto(QString::fromLatin1(m_photo->toBase64()));
 }
 
-void PhotoScreen::_retake()
+void PhotoScreen::retake()
 {
     m_photo.reset();
     sync();
 }
 
-void PhotoScreen::_skip()
+void PhotoScreen::skip()
 {
     controller().submitPhoto(std::nullopt);
 }

@@ -36,10 +36,10 @@ protected:
 
 private:
     QCoro::Task<void> _open();
-    QCoro::Task<void> _take();
-    void _use();
-    void _retake();
-    void _skip();
+    QCoro::Task<void> take();
+    void use();
+    void retake();
+    void skip();
 
     std::shared_ptr<KioskCamera> m_camera;
     bool m_starting = true;

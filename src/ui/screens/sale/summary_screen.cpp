@@ -83,7 +83,7 @@ SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
 
     m_codeBlock = new CodeBlock(controller.scheduler(), m_code, column);
     m_codeBlock->setContentsMargins(0, codeGap, 0, 0);
-    connect(m_codeBlock, &CodeBlock::openRequested, this, &SummaryScreen::_openCodeEntry);
+    connect(m_codeBlock, &CodeBlock::openRequested, this, &SummaryScreen::openCodeEntry);
     connect(m_codeBlock, &CodeBlock::applyRequested, this, [this] { _applyCode(); });
     stack->addWidget(m_codeBlock);
 
@@ -122,12 +122,12 @@ SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
     QScrollArea *scroll = scaffold()->scrollArea();
     connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         if (m_codeEntryOpen)
-            _revealCodeEntry();
+            revealCodeEntry();
     });
     sync();
 }
 
-void SummaryScreen::_revealCodeEntry()
+void SummaryScreen::revealCodeEntry()
 {
     QScrollArea *scroll = scaffold()->scrollArea();
     // The keys first, then the field: where both do not fit, the field wins.
@@ -188,7 +188,7 @@ void SummaryScreen::sync()
     m_pay->setEnabled(!c.checkingCode() && !c.reconnecting() && !overLimit);
 }
 
-void SummaryScreen::_openCodeEntry()
+void SummaryScreen::openCodeEntry()
 {
     m_codeEntryOpen = true;
     sync();

@@ -38,8 +38,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void _openCodeEntry();
-    void _revealCodeEntry();
+    void openCodeEntry();
+    void revealCodeEntry();
     QCoro::Task<void> _applyCode();
 
     TextEditingController *m_code = nullptr;

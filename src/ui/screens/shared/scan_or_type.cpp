@@ -61,7 +61,7 @@ ScanOrType::ScanOrType(ScaffoldPage *page, Options options)
     QWidget *card = nullptr;
     if (o.tappableCard) {
         auto *tappable = new TappableCard;
-        connect(tappable, &QAbstractButton::clicked, this, &ScanOrType::_startTyping);
+        connect(tappable, &QAbstractButton::clicked, this, &ScanOrType::startTyping);
         card = tappable;
     } else {
         card = new SurfaceCard;
@@ -83,7 +83,7 @@ ScanOrType::ScanOrType(ScaffoldPage *page, Options options)
     m_field->setObjectName(QString::fromLatin1(o.fieldName));
     m_field->setIcon(o.fieldIcon);
     connect(m_field, &KioskTextField::tapped, this, [this] {
-        _startTyping();
+        startTyping();
         m_controller.touch();
     });
     m_submit = new BigButton(QString());
@@ -179,7 +179,7 @@ void ScanOrType::place()
     m_placement->place();
 }
 
-void ScanOrType::_startTyping()
+void ScanOrType::startTyping()
 {
     if (m_typing)
         return;

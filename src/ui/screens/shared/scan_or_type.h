@@ -114,7 +114,7 @@ signals:
 
 private:
     QCoro::Task<void> _scanWithCamera();
-    void _startTyping();
+    void startTyping();
 
     ScaffoldPage *m_page;
     KioskController &m_controller;
