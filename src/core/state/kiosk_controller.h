@@ -11,9 +11,12 @@
 #include "core/api/appearance.h"
 #include "core/config/kiosk_settings.h"
 #include "core/l10n/strings.h"
+#include "core/state/await_helpers.h"
 #include "core/state/kiosk_connection.h"
+#include "core/state/kiosk_profile_visit.h"
 #include "core/state/kiosk_sale.h"
 #include "core/state/kiosk_step.h"
+#include "core/state/visit_flow.h"
 #include "core/time/scheduler.h"
 #include "core/time/sleeps.h"
 
@@ -28,14 +31,16 @@
 #include <memory>
 #include <optional>
 
-// The one object every screen reads and calls: the sale's flow, cart and
-// order, the member profile flow and the timers, and the connection to
-// Control, which it owns as a room of its own (connection()). It emits
-// changed() after every change a screen must show, the connection's included.
+// The one object every screen reads and calls: the step, the flow between
+// steps and the idle countdown, and the rooms it owns and hands out: the
+// connection to Control (connection()), the sale's cart and order, and the
+// member's profile visit (profileVisit()). It emits changed() after every
+// change a screen must show, every room's included; stepChanged() and each
+// room's own signal say which part moved, for a page that follows only those.
 //
 // The service accessors below (settings(), serviceState(), t(), ...) hand on
 // the connection's, for the many pages that read them.
-class KioskController : public QObject, private ConnectionFollower {
+class KioskController : public QObject, private ConnectionFollower, private VisitFlow, private SafeCalls {
     Q_OBJECT
 
 public:
@@ -47,6 +52,8 @@ public:
 
     KioskConnection &connection() { return m_connection; }
     const KioskConnection &connection() const { return m_connection; }
+    KioskProfileVisit &profileVisit() { return m_profileVisit; }
+    const KioskProfileVisit &profileVisit() const { return m_profileVisit; }
 
     // Service lifecycle, the connection's.
     QCoro::Task<void> boot() { return m_connection.boot(); }
@@ -54,6 +61,7 @@ public:
     QCoro::Task<void> refresh() { return m_connection.refresh(); }
     QCoro::Task<void> saveSettings(KioskSettings settings) { return m_connection.saveSettings(std::move(settings)); }
     void dispose();
+    bool disposed() const { return m_disposed; }
 
     void setDark(bool dark) { m_connection.setDark(dark); }
     void setLanguage(std::optional<QString> code) { m_connection.setLanguage(std::move(code)); }
@@ -94,14 +102,14 @@ public:
     QCoro::Task<void> cancelPayment();
     void back();
     void finish();
-    void touch();
+    void touch() override;
 
     // The member's own profile.
-    void openProfile();
-    QCoro::Task<void> profileByEmail(QString email);
-    QCoro::Task<void> profileScan(QString text);
-    QCoro::Task<bool> verifyProfileCode(QString code);
-    QCoro::Task<void> resendProfileCode();
+    void openProfile() { m_profileVisit.openProfile(); }
+    QCoro::Task<void> profileByEmail(QString email) { return m_profileVisit.profileByEmail(std::move(email)); }
+    QCoro::Task<void> profileScan(QString text) { return m_profileVisit.profileScan(std::move(text)); }
+    QCoro::Task<bool> verifyProfileCode(QString code) { return m_profileVisit.verifyProfileCode(std::move(code)); }
+    QCoro::Task<void> resendProfileCode() { return m_profileVisit.resendProfileCode(); }
     void renewFromProfile();
     void buyFromProfile(const Product &product);
     void giftCardFromProfile();
@@ -116,17 +124,17 @@ public:
     AppearanceValue &styledAppearance() { return m_connection.styledAppearance(); }
     const AppearanceValue &styledAppearance() const { return m_connection.styledAppearance(); }
     const Catalog &catalog() const { return m_connection.catalog(); }
-    KioskStep step() const { return m_step; }
+    KioskStep step() const override { return m_step; }
     const Cart &cart() const { return m_sale.cart; }
     const MemberInput &member() const { return m_sale.member; }
     const std::optional<MemberMatch> &memberMatch() const { return m_sale.memberMatch; }
     bool newMember() const { return m_sale.newMember; }
     bool fromProfile() const { return m_sale.fromProfile; }
-    const std::optional<MemberProfile> &profile() const { return m_sale.profile; }
-    const std::optional<ProfileStart> &profileStart() const { return m_sale.profileStart; }
-    const QString &profileEmail() const { return m_sale.profileEmail; }
-    const std::optional<QString> &profileError() const { return m_sale.profileError; }
-    bool profileBusy() const { return m_sale.profileBusy; }
+    const std::optional<MemberProfile> &profile() const { return m_profileVisit.profile(); }
+    const std::optional<ProfileStart> &profileStart() const { return m_profileVisit.profileStart(); }
+    const QString &profileEmail() const { return m_profileVisit.profileEmail(); }
+    const std::optional<QString> &profileError() const { return m_profileVisit.profileError(); }
+    bool profileBusy() const { return m_profileVisit.profileBusy(); }
     const std::optional<Order> &order() const { return m_sale.order; }
     const std::optional<QString> &error() const { return m_sale.error; }
     const std::optional<QString> &codeError() const { return m_sale.codeError; }
@@ -153,65 +161,23 @@ public:
     // reconnecting and Pay waits; a second such refresh ends the sale.
     bool reconnecting() const;
     const std::optional<Membership> &chosenMembership() const { return m_sale.chosenMembership; }
-    bool idleTimerRunning() const { return m_idleTimer.isActive(); }
+    bool idleTimerRunning() const override { return m_idleTimer.isActive(); }
     bool refreshTimerRunning() const { return m_connection.refreshTimerRunning(); }
     int idleSecondsLeft() const { return m_idleSecondsLeft; }
     bool settingsLoaded() const { return m_connection.settingsLoaded(); }
 
 Q_SIGNALS:
+    // After every change a screen must show, of any room or of the flow.
     void changed();
+    // The step moved; comes before the rooms' signals and changed() of the
+    // same notify, so a page of the step before lets go first.
+    void stepChanged();
 
 private:
-    // Runs one service call that the kiosk can do without: a failure becomes a
-    // "control: " debug line and an absent result.
-    template <typename T>
-    static QCoro::Task<std::optional<T>> _safe(QCoro::Task<T> call)
-    {
-        try {
-            // A named local: g++ 12 mishandles a co_await inside co_return.
-            T value = co_await std::move(call);
-            co_return std::optional<T>(std::move(value));
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("control: ") + failureText(std::current_exception());
-        }
-        co_return std::nullopt;
-    }
-
-    // _safe for a call without a value: true when it succeeded.
-    static QCoro::Task<bool> _safeVoid(QCoro::Task<void> call)
-    {
-        try {
-            co_await std::move(call);
-            co_return true;
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("control: ") + failureText(std::current_exception());
-        }
-        co_return false;
-    }
-
-    // Taken before an await and asked after it: whether what the await was
-    // for is still wanted. The controller must still live and not be
-    // disposed, and the generation it was taken in must still be current:
-    // the customer's visit (saleGuard) or the order-following loop
-    // (pollGuard); the connection has a guard of its own. An answer whose
-    // guard no longer holds is dropped whole, flags included: they belong to
-    // whoever came since.
-    class AwaitGuard {
-    public:
-        AwaitGuard(KioskController *controller, quint64 KioskController::*generation)
-            : m_controller(controller), m_generation(generation), m_taken(controller->*generation)
-        {
-        }
-        bool holds() const
-        {
-            return m_controller && !m_controller->m_disposed && m_controller->*m_generation == m_taken;
-        }
-
-    private:
-        QPointer<KioskController> m_controller;
-        quint64 KioskController::*m_generation;
-        quint64 m_taken;
-    };
+    // Whether what an await was for is still wanted: the customer's visit
+    // (saleGuard) or the order-following loop (pollGuard); the connection and
+    // the profile visit have guards of their own.
+    using AwaitGuard = ::AwaitGuard<KioskController>;
     AwaitGuard saleGuard() { return AwaitGuard(this, &KioskController::m_saleGeneration); }
     AwaitGuard pollGuard() { return AwaitGuard(this, &KioskController::m_pollGeneration); }
 
@@ -221,10 +187,11 @@ private:
     void refreshTold(const std::shared_ptr<ControlClient> &client, bool reached) override;
     QCoro::Task<void> connected(std::shared_ptr<ControlClient> client) override;
 
-    void notify();
-
-    void _go(KioskStep step);
-    void _next(KioskStep from);
+    // The flow's side of the rooms.
+    void notify() override;
+    void _go(KioskStep step) override;
+    void _next(KioskStep from) override;
+    void showStep(KioskStep step) override;
     QString currencyOfMain() const;
     std::optional<AccountSetup> demoAccountFor() const;
     // The sale's order in Control.
@@ -241,10 +208,9 @@ private:
     QCoro::Task<void> payOn(std::shared_ptr<ControlClient> client, QString orderId);
     void resumeOrder(const Order &order);
     QCoro::Task<void> askForOrderInProgress(std::shared_ptr<ControlClient> client);
-    QCoro::Task<void> _profileStart(ControlClient::ProfileQuery query);
-    void _asProfileMember();
-    void _resetFlow();
-    void _armIdle();
+    bool _asProfileMember();
+    void _resetFlow() override;
+    void _armIdle() override;
     int _idleFor(KioskStep step) const;
     void idleTick();
     QCoro::Task<void> _startPolling();
@@ -256,7 +222,10 @@ private:
     KioskConnection m_connection;
     bool m_disposed = false;
 
+    KioskProfileVisit m_profileVisit{m_connection, *this};
     KioskStep m_step = KioskStep::attract;
+    // The step last told, for stepChanged().
+    KioskStep m_toldStep = KioskStep::attract;
     KioskSale m_sale;
     TimerHandle m_idleTimer;
     bool m_idleEverStarted = false;

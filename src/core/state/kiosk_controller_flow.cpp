@@ -29,6 +29,12 @@ void KioskController::_resetFlow()
     ++m_saleGeneration;
     m_stallTimer.cancel();
     m_sale = KioskSale();
+    m_profileVisit.reset();
+}
+
+void KioskController::showStep(KioskStep step)
+{
+    m_step = step;
 }
 
 int KioskController::_idleFor(KioskStep step) const
@@ -112,7 +118,7 @@ void KioskController::_next(KioskStep from)
 void KioskController::back()
 {
     if (m_step == KioskStep::profileCode) {
-        m_sale.profileError.reset();
+        m_profileVisit.clearError();
         _go(KioskStep::profileFind);
         return;
     }

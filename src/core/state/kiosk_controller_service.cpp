@@ -23,8 +23,16 @@ KioskController::~KioskController()
 
 void KioskController::notify()
 {
-    if (!m_disposed)
-        Q_EMIT changed();
+    if (m_disposed)
+        return;
+    // Each part that moved says so on its own signal first, the step before
+    // the rooms; changed() then tells the whole.
+    if (m_step != m_toldStep) {
+        m_toldStep = m_step;
+        Q_EMIT stepChanged();
+    }
+    m_profileVisit.tellIfChanged();
+    Q_EMIT changed();
 }
 
 void KioskController::clientClosing()
@@ -78,6 +86,7 @@ void KioskController::dispose()
     // Disposed before the waits end: the coroutines they resume find their
     // guards broken and stop instead of carrying the sale on.
     m_disposed = true;
+    m_profileVisit.dispose();
     m_connection.dispose();
     m_sleeps.close();
 }

@@ -4,14 +4,12 @@
 #include "core/api/catalog.h"
 #include "core/api/member.h"
 #include "core/api/order.h"
-#include "core/api/profile.h"
 
 #include <QString>
 
 #include <optional>
 
-// What one customer's visit holds, from the first tap to the attract screen:
-// the sale and the member profile pages alike. A new visit starts from a
+// What one customer's sale holds, from the first tap to the attract screen. A new visit starts from a
 // default value, so clearing it is one assignment and a field added here can
 // never be left over from the customer before.
 struct KioskSale {
@@ -20,13 +18,6 @@ struct KioskSale {
     std::optional<MemberMatch> memberMatch;
     bool newMember = false;
     bool fromProfile = false;
-
-    std::optional<MemberProfile> profile;
-    std::optional<ProfileStart> profileStart;
-    QString profileEmail;
-    std::optional<QString> profileError;
-    // A profile request or code check is under way.
-    bool profileBusy = false;
 
     std::optional<Order> order;
     std::optional<QString> error;

@@ -267,6 +267,68 @@ private slots:
         QVERIFY(!c->profileBusy());
     }
 
+    // The profile visit tells its own changes, in one notify with the step's
+    // and the controller's: the step first, so a page of the step before lets
+    // go before it sees the new state, and changed() last, as the whole.
+    void profileVisitTellsItsOwnChanges()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, R"({"products":[{"id":9,"name":"Massage","amount":150000}]})"));
+        control.server.route("POST", "/members/profile", FakeReply::json(200, anaProfile).after(200));
+        auto c = onFindPage(clock, control);
+        QStringList told;
+        connect(c.get(), &KioskController::stepChanged, c.get(), [&] { told << "step"; });
+        connect(&c->profileVisit(), &KioskProfileVisit::changed, c.get(), [&] { told << "profile"; });
+        connect(c.get(), &KioskController::changed, c.get(), [&] { told << "changed"; });
+
+        auto scanning = c->profileScan(QStringLiteral("KV004821"));
+        QCOMPARE(told, QStringList({"profile", "changed"}));
+        told.clear();
+        runTask(std::move(scanning));
+        QCOMPARE(c->step(), KioskStep::profile);
+        QCOMPARE(told, QStringList({"step", "profile", "changed"}));
+
+        // Buying moves the sale and the step; the profile it was bought from
+        // stays as it was and the visit says nothing.
+        told.clear();
+        c->buyFromProfile(c->catalog().products.first());
+        QCOMPARE(c->step(), KioskStep::summary);
+        QCOMPARE(told, QStringList({"step", "changed"}));
+        // Nor does the idle countdown's last seconds.
+        told.clear();
+        clock.advance(qint64(c->idleSecondsLeft() - 3) * 1000);
+        QVERIFY(told.contains("changed"));
+        QVERIFY(!told.contains("profile"));
+        QVERIFY(!told.contains("step"));
+
+        // Leaving empties the visit: told with the step.
+        told.clear();
+        c->finish();
+        QCOMPARE(told, QStringList({"step", "profile", "changed"}));
+    }
+
+    // An expired code sends the member back to the find page without a _go:
+    // the step is still told, once, with the visit's error.
+    void expiredCodeTellsTheStep()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.server.route("POST", "/members/profile/verify",
+                             FakeReply::json(422, R"({"reason":"expired"})"));
+        auto c = onCodePage(clock, control);
+        QSignalSpy steps(c.get(), &KioskController::stepChanged);
+        QSignalSpy visit(&c->profileVisit(), &KioskProfileVisit::changed);
+        QSignalSpy changed(c.get(), &KioskController::changed);
+
+        QVERIFY(!runTask(c->verifyProfileCode(QStringLiteral("000000"))));
+        QCOMPARE(c->step(), KioskStep::profileFind);
+        QCOMPARE(steps.count(), 1);
+        // Busy, then the error on the find page.
+        QCOMPARE(visit.count(), 2);
+        QCOMPARE(changed.count(), 2);
+    }
+
     void buyingFromTheProfile()
     {
         ManualScheduler clock;
