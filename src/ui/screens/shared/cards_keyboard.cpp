@@ -17,12 +17,19 @@ CardsKeyboard::CardsKeyboard(KioskScaffold *scaffold, QWidget *cards, QWidget *k
     // Cards laid out anew (the page's first layout after typing began, a
     // turned screen) may leave room for the keyboard under them, or none.
     cards->installEventFilter(this);
+    // The page's height can settle before the keyboard has its own place and
+    // height in it (its keys are laid out after the column that holds it):
+    // the keyboard is brought into view again once it has them.
+    keyboardBox->installEventFilter(this);
 }
 
 bool CardsKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_cards && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    const bool laidOut = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (laidOut && watched == m_cards)
         place();
+    else if (laidOut && watched == m_keyboardBox && m_keyboardBox->isVisible())
+        bringIntoView();
     return QObject::eventFilter(watched, event);
 }
 
@@ -62,6 +69,11 @@ void CardsKeyboard::place()
 void CardsKeyboard::keepInView()
 {
     place();
+    bringIntoView();
+}
+
+void CardsKeyboard::bringIntoView()
+{
     // On a short screen the keyboard, and an error under the cards (and
     // under the keyboard), would begin below the fold. Only a change of the
     // page's height scrolls to them, never the customer's own scrolling.

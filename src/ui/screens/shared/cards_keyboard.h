@@ -30,6 +30,7 @@ protected:
 
 private:
     void keepInView();
+    void bringIntoView();
 
     KioskScaffold *m_scaffold;
     QPointer<QWidget> m_cards;
