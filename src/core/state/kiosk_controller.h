@@ -18,7 +18,6 @@
 #include "core/state/kiosk_step.h"
 #include "core/state/visit_flow.h"
 #include "core/time/scheduler.h"
-#include "core/time/sleeps.h"
 
 #include <QCoro/QCoroTask>
 #include <QDebug>
@@ -52,6 +51,8 @@ public:
 
     KioskConnection &connection() { return m_connection; }
     const KioskConnection &connection() const { return m_connection; }
+    KioskSale &sale() { return m_sale; }
+    const KioskSale &sale() const { return m_sale; }
     KioskProfileVisit &profileVisit() { return m_profileVisit; }
     const KioskProfileVisit &profileVisit() const { return m_profileVisit; }
 
@@ -79,27 +80,30 @@ public:
     QList<KioskStep> flow() const;
     std::optional<int> stepIndexOf(KioskStep step) const;
     int stepCount() const { return int(flow().size()); }
-    bool needsInvoiceEmail() const;
-    QString firstName() const;
-    bool hasAddon(const Product &product) const;
+    bool needsInvoiceEmail() const { return m_sale.needsInvoiceEmail(); }
+    QString firstName() const { return m_sale.firstName(); }
+    bool hasAddon(const Product &product) const { return m_sale.hasAddon(product); }
 
     void start();
-    void choose(const Membership &membership);
-    void chooseProduct(const Product &product);
-    void startGiftCard();
-    void chooseGiftCard(qint64 amount, std::optional<GiftCardRecipient> recipient);
-    QCoro::Task<bool> lookup(QString text);
-    void chooseNew();
-    void submitDetails(const MemberInput &input);
-    void submitPhoto(std::optional<QString> photo);
-    void toggleAddon(const Product &product);
-    void submitAddons();
-    void submitEmail(const QString &email);
-    QCoro::Task<bool> applyCode(QString text);
-    void removeCode();
-    QCoro::Task<void> pay();
-    QCoro::Task<void> retryPayment();
-    QCoro::Task<void> cancelPayment();
+    void choose(const Membership &membership) { m_sale.choose(membership); }
+    void chooseProduct(const Product &product) { m_sale.chooseProduct(product); }
+    void startGiftCard() { m_sale.startGiftCard(); }
+    void chooseGiftCard(qint64 amount, std::optional<GiftCardRecipient> recipient)
+    {
+        m_sale.chooseGiftCard(amount, std::move(recipient));
+    }
+    QCoro::Task<bool> lookup(QString text) { return m_sale.lookup(std::move(text)); }
+    void chooseNew() { m_sale.chooseNew(); }
+    void submitDetails(const MemberInput &input) { m_sale.submitDetails(input); }
+    void submitPhoto(std::optional<QString> photo) { m_sale.submitPhoto(std::move(photo)); }
+    void toggleAddon(const Product &product) { m_sale.toggleAddon(product); }
+    void submitAddons() { m_sale.submitAddons(); }
+    void submitEmail(const QString &email) { m_sale.submitEmail(email); }
+    QCoro::Task<bool> applyCode(QString text) { return m_sale.applyCode(std::move(text)); }
+    void removeCode() { m_sale.removeCode(); }
+    QCoro::Task<void> pay() { return m_sale.pay(); }
+    QCoro::Task<void> retryPayment() { return m_sale.retryPayment(); }
+    QCoro::Task<void> cancelPayment() { return m_sale.cancelPayment(); }
     void back();
     void finish();
     void touch() override;
@@ -125,42 +129,42 @@ public:
     const AppearanceValue &styledAppearance() const { return m_connection.styledAppearance(); }
     const Catalog &catalog() const { return m_connection.catalog(); }
     KioskStep step() const override { return m_step; }
-    const Cart &cart() const { return m_sale.cart; }
-    const MemberInput &member() const { return m_sale.member; }
-    const std::optional<MemberMatch> &memberMatch() const { return m_sale.memberMatch; }
-    bool newMember() const { return m_sale.newMember; }
-    bool fromProfile() const { return m_sale.fromProfile; }
+    const Cart &cart() const { return m_sale.cart(); }
+    const MemberInput &member() const { return m_sale.member(); }
+    const std::optional<MemberMatch> &memberMatch() const { return m_sale.memberMatch(); }
+    bool newMember() const { return m_sale.newMember(); }
+    bool fromProfile() const { return m_sale.fromProfile(); }
     const std::optional<MemberProfile> &profile() const { return m_profileVisit.profile(); }
     const std::optional<ProfileStart> &profileStart() const { return m_profileVisit.profileStart(); }
     const QString &profileEmail() const { return m_profileVisit.profileEmail(); }
     const std::optional<QString> &profileError() const { return m_profileVisit.profileError(); }
     bool profileBusy() const { return m_profileVisit.profileBusy(); }
-    const std::optional<Order> &order() const { return m_sale.order; }
-    const std::optional<QString> &error() const { return m_sale.error; }
-    const std::optional<QString> &codeError() const { return m_sale.codeError; }
-    bool checkingCode() const { return m_sale.checkingCode; }
+    const std::optional<Order> &order() const { return m_sale.order(); }
+    const std::optional<QString> &error() const { return m_sale.error(); }
+    const std::optional<QString> &codeError() const { return m_sale.codeError(); }
+    bool checkingCode() const { return m_sale.checkingCode(); }
     // Creating the order or asking for the card payment is under way: pay()
     // and retryPayment() do nothing meanwhile, and the payment page shows
     // progress instead of its buttons.
-    bool paymentStarting() const { return m_sale.paymentStarting; }
+    bool paymentStarting() const { return m_sale.paymentStarting(); }
     // An answer about the sale's order was lost and the kiosk is asking
     // Control where the order stands: the payment page shows a wait, and
     // neither the order held nor any button counts until Control answers.
-    bool orderUnconfirmed() const { return m_sale.orderUnconfirmed; }
+    bool orderUnconfirmed() const { return m_sale.orderUnconfirmed(); }
     // The order made no progress (or Control could not be asked about it)
     // for a bounded time: the page says the payment could not be confirmed
     // and offers Finish, while the kiosk keeps asking in the background.
-    bool orderStalled() const { return m_sale.orderStalled; }
+    bool orderStalled() const { return m_sale.orderStalled(); }
     // Control holds the sale's order and its card payment never started
     // (a payment whose request was lost before Control took it, or an order
     // resumed after a restart): the page offers paying on that same order
     // (pay()) and Start over, and the idle countdown runs.
-    bool orderAwaitsPayment() const;
+    bool orderAwaitsPayment() const { return m_sale.orderAwaitsPayment(); }
     // Control could not be reached at the last refresh while a customer is
     // in a sale: the sale keeps its data, pages say the kiosk is
     // reconnecting and Pay waits; a second such refresh ends the sale.
     bool reconnecting() const;
-    const std::optional<Membership> &chosenMembership() const { return m_sale.chosenMembership; }
+    const std::optional<Membership> &chosenMembership() const { return m_sale.chosenMembership(); }
     bool idleTimerRunning() const override { return m_idleTimer.isActive(); }
     bool refreshTimerRunning() const { return m_connection.refreshTimerRunning(); }
     int idleSecondsLeft() const { return m_idleSecondsLeft; }
@@ -172,15 +176,11 @@ Q_SIGNALS:
     // The step moved; comes before the rooms' signals and changed() of the
     // same notify, so a page of the step before lets go first.
     void stepChanged();
+    // The idle countdown's seconds moved since last told: each second in
+    // its last ten, and on the done page, which shows them.
+    void idleChanged();
 
 private:
-    // Whether what an await was for is still wanted: the customer's visit
-    // (saleGuard) or the order-following loop (pollGuard); the connection and
-    // the profile visit have guards of their own.
-    using AwaitGuard = ::AwaitGuard<KioskController>;
-    AwaitGuard saleGuard() { return AwaitGuard(this, &KioskController::m_saleGeneration); }
-    AwaitGuard pollGuard() { return AwaitGuard(this, &KioskController::m_pollGeneration); }
-
     // The visit's side of the connection's turns.
     void clientClosing() override;
     bool followRefresh() override;
@@ -192,54 +192,23 @@ private:
     void _go(KioskStep step) override;
     void _next(KioskStep from) override;
     void showStep(KioskStep step) override;
-    QString currencyOfMain() const;
-    std::optional<AccountSetup> demoAccountFor() const;
-    // The sale's order in Control.
-    enum class OrderLookup { adopted, none, unknown };
-    bool waitingOnControl() const;
-    bool paymentUnderWay() const;
-    int stallSeconds() const;
-    void watchForStall();
-    void takeOrder(const Order &order);
-    void adoptOrder(const Order &order);
-    QCoro::Task<OrderLookup> lookForThisSalesOrder(std::shared_ptr<ControlClient> client);
-    QCoro::Task<void> continueWithAdopted(std::shared_ptr<ControlClient> client);
-    void paymentNotStarted(const QString &text);
-    QCoro::Task<void> payOn(std::shared_ptr<ControlClient> client, QString orderId);
-    void resumeOrder(const Order &order);
-    QCoro::Task<void> askForOrderInProgress(std::shared_ptr<ControlClient> client);
     bool _asProfileMember();
     void _resetFlow() override;
     void _armIdle() override;
     int _idleFor(KioskStep step) const;
     void idleTick();
-    QCoro::Task<void> _startPolling();
-    void _onOrderEvent(const Order &order);
 
     Scheduler &m_scheduler;
-    // The controller's own pauses (between polls); dispose() ends them.
-    Sleeps m_sleeps{m_scheduler};
     KioskConnection m_connection;
     bool m_disposed = false;
 
+    KioskSale m_sale{m_scheduler, m_connection, *this};
     KioskProfileVisit m_profileVisit{m_connection, *this};
     KioskStep m_step = KioskStep::attract;
     // The step last told, for stepChanged().
     KioskStep m_toldStep = KioskStep::attract;
-    KioskSale m_sale;
     TimerHandle m_idleTimer;
     bool m_idleEverStarted = false;
-    // Fires when the sale's order has made no progress for stallSeconds().
-    TimerHandle m_stallTimer;
-    // Control could not say at connect whether it holds an order of this
-    // kiosk in progress: asked again after each refresh until it answers.
-    bool m_orderInProgressUnknown = false;
-    // The connection whose question for an order in progress is on its way.
-    std::optional<quint64> m_orderAskedInConnection;
-    QMetaObject::Connection m_orderSubscription;
     int m_idleSecondsLeft = 0;
-    quint64 m_pollGeneration = 0;
-    // Raised by every _resetFlow(): an answer that arrives for a sale the
-    // customer has left is dropped instead of reviving it.
-    quint64 m_saleGeneration = 0;
+    int m_toldIdleSecondsLeft = 0;
 };

@@ -1,5 +1,5 @@
-// The core of the sale's flow that the service lifecycle relies on: moving
-// between steps, clearing a sale, the idle countdown and following an order.
+// The flow between steps: moving on and back, starting and clearing a visit,
+// and the idle countdown.
 
 #include "core/state/kiosk_controller.h"
 
@@ -23,12 +23,7 @@ void KioskController::_go(KioskStep step)
 
 void KioskController::_resetFlow()
 {
-    // Stops any order-polling loop, and drops every answer still on its way
-    // for the customer before.
-    ++m_pollGeneration;
-    ++m_saleGeneration;
-    m_stallTimer.cancel();
-    m_sale = KioskSale();
+    m_sale.reset();
     m_profileVisit.reset();
 }
 
@@ -56,7 +51,7 @@ void KioskController::_armIdle()
     m_idleTimer.cancel();
     // A card payment under way is never cut short; one that waits for the
     // customer, has ended or has stalled is.
-    if (paymentUnderWay())
+    if (m_sale.paymentUnderWay())
         return;
     m_idleSecondsLeft = _idleFor(m_step);
     m_idleEverStarted = true;
@@ -77,18 +72,18 @@ void KioskController::idleTick()
 QList<KioskStep> KioskController::flow() const
 {
     QList<KioskStep> steps{KioskStep::catalog};
-    if (m_sale.cart.hasGiftCard())
+    if (m_sale.cart().hasGiftCard())
         steps << KioskStep::giftcard;
-    if (!m_sale.fromProfile)
+    if (!m_sale.fromProfile())
         steps << KioskStep::member;
-    if (m_sale.newMember) {
+    if (m_sale.newMember()) {
         steps << KioskStep::details;
         if (appearance().cameraEnabled)
             steps << KioskStep::photo;
     }
     if (!catalog().addons.isEmpty())
         steps << KioskStep::addons;
-    if (needsInvoiceEmail() && !m_sale.member.id && m_sale.member.email.isEmpty())
+    if (needsInvoiceEmail() && !m_sale.member().id && m_sale.member().email.isEmpty())
         steps << KioskStep::email;
     steps << KioskStep::summary << KioskStep::payment;
     return steps;
@@ -137,6 +132,20 @@ void KioskController::touch()
     m_idleSecondsLeft = _idleFor(m_step);
     if (before <= 10)
         notify();
+}
+
+void KioskController::start()
+{
+    if (serviceState() != ServiceState::ready)
+        return;
+    _resetFlow();
+    _go(KioskStep::catalog);
+}
+
+bool KioskController::reconnecting() const
+{
+    return serviceState() != ServiceState::ready && m_step != KioskStep::attract
+           && m_step != KioskStep::payment && m_step != KioskStep::done;
 }
 
 void KioskController::finish()

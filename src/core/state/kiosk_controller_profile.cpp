@@ -8,10 +8,7 @@ bool KioskController::_asProfileMember()
     const std::optional<MemberMatch> match = m_profileVisit.asMemberMatch();
     if (!match)
         return false;
-    m_sale.member = MemberInput{.id = match->id, .name = match->name};
-    m_sale.memberMatch = match;
-    m_sale.newMember = false;
-    m_sale.fromProfile = true;
+    m_sale.takeProfileMember(*match);
     return true;
 }
 

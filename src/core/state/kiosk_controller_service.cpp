@@ -31,50 +31,47 @@ void KioskController::notify()
         m_toldStep = m_step;
         Q_EMIT stepChanged();
     }
+    m_sale.tellIfChanged();
     m_profileVisit.tellIfChanged();
+    if (m_idleSecondsLeft != m_toldIdleSecondsLeft) {
+        m_toldIdleSecondsLeft = m_idleSecondsLeft;
+        Q_EMIT idleChanged();
+    }
     Q_EMIT changed();
 }
 
 void KioskController::clientClosing()
 {
-    QObject::disconnect(m_orderSubscription);
+    m_sale.clientClosing();
 }
 
 bool KioskController::followRefresh()
 {
     if (serviceState() == ServiceState::ready) {
-        m_sale.keptOutOfService = false;
+        m_sale.setKeptOutOfService(false);
     } else if (m_step == KioskStep::attract) {
         _resetFlow();
     } else if (m_step != KioskStep::payment && m_step != KioskStep::done) {
         // One failed refresh is often a blink (Control restarting): the
         // customer's choices are kept and Pay waits. Still out at the next
         // one, the sale ends and the attract screen says why.
-        if (m_sale.keptOutOfService) {
+        if (m_sale.keptOutOfService()) {
             finish();
             return false;
         }
-        m_sale.keptOutOfService = true;
+        m_sale.setKeptOutOfService(true);
     }
     return true;
 }
 
 void KioskController::refreshTold(const std::shared_ptr<ControlClient> &client, bool reached)
 {
-    // While nobody is in a sale, Control is asked again for an order in
-    // progress that it could not tell about before.
-    if (reached && m_orderInProgressUnknown && m_step == KioskStep::attract)
-        askForOrderInProgress(client);
+    m_sale.refreshTold(client, reached);
 }
 
 QCoro::Task<void> KioskController::connected(std::shared_ptr<ControlClient> client)
 {
-    m_orderSubscription = QObject::connect(client.get(), &ControlClient::orderEvent, this,
-                                           [this](const Order &order) { _onOrderEvent(order); });
-
-    // Control may still hold a sale of this kiosk that is under way: pick it
-    // up on the payment page, where the customer left it.
-    co_await askForOrderInProgress(client);
+    return m_sale.connected(std::move(client));
 }
 
 void KioskController::dispose()
@@ -82,11 +79,8 @@ void KioskController::dispose()
     if (m_disposed)
         return;
     m_idleTimer.cancel();
-    QObject::disconnect(m_orderSubscription);
-    // Disposed before the waits end: the coroutines they resume find their
-    // guards broken and stop instead of carrying the sale on.
     m_disposed = true;
+    m_sale.dispose();
     m_profileVisit.dispose();
     m_connection.dispose();
-    m_sleeps.close();
 }

@@ -84,9 +84,9 @@ const QList<BuiltKey> &builtKeys()
          .argument = "*broken",
          .keysIn = "src/ui/screens/setup/setup_rules.cpp",
          .pattern = R"(\bfirstError\(const Form &form\)\n\{[\s\S]*?\n\})"},
-        {.file = "src/core/state/kiosk_controller_profile.cpp",
+        {.file = "src/core/state/kiosk_profile_visit.cpp",
          .argument = "key",
-         .keysIn = "src/core/state/kiosk_controller_profile.cpp",
+         .keysIn = "src/core/state/kiosk_profile_visit.cpp",
          .pattern = R"(\bkey = [^;]*;)"},
     };
     return keys;

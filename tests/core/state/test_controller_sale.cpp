@@ -291,6 +291,59 @@ private slots:
         }
     }
 
+    // The sale tells its own changes, at the controller's notify and after
+    // the step's: a change of the profile visit or a tick of the countdown
+    // does not wake what follows the sale, and a notify that changed nothing
+    // of the sale says nothing on its signal.
+    void saleTellsItsOwnChanges()
+    {
+        ManualScheduler clock;
+        LiveControlFixture control;
+        control.setCatalog(FakeReply::json(200, withAddons));
+        control.server.route("POST", "/codes/check",
+                             FakeReply::json(200, R"({"ok":true,"kind":"coupon","code":"JOINNOW10","discount":15000})"));
+        control.server.route("POST", "/members/profile", FakeReply::json(200, "{}").after(100));
+        auto c = control.boot(clock, m_tokens);
+        QStringList told;
+        connect(c.get(), &KioskController::stepChanged, c.get(), [&] { told << "step"; });
+        connect(&c->sale(), &KioskSale::changed, c.get(), [&] { told << "sale"; });
+        connect(&c->profileVisit(), &KioskProfileVisit::changed, c.get(), [&] { told << "profile"; });
+        connect(c.get(), &KioskController::idleChanged, c.get(), [&] { told << "idle"; });
+        connect(c.get(), &KioskController::changed, c.get(), [&] { told << "changed"; });
+        const auto take = [&] { return std::exchange(told, QStringList()); };
+
+        c->start();
+        QCOMPARE(take(), QStringList({"step", "idle", "changed"}));
+        c->choose(c->catalog().memberships.first());
+        QCOMPARE(take(), QStringList({"step", "sale", "changed"}));
+        c->toggleAddon(towel());
+        QCOMPARE(take(), QStringList({"sale", "changed"}));
+        QVERIFY(runTask(c->applyCode(QStringLiteral("joinnow10"))));
+        QCOMPARE(take(), QStringList({"sale", "changed", "sale", "changed"}));
+
+        // An event about another order: nothing moved, nothing told.
+        Order other;
+        other.id = QStringLiteral("B2");
+        Q_EMIT c->client()->orderEvent(other);
+        QCOMPARE(take(), QStringList());
+
+        // The countdown's last seconds.
+        clock.advance(qint64(c->idleSecondsLeft() - 5) * 1000);
+        QVERIFY(!told.isEmpty());
+        for (const QString &signal : take())
+            QVERIFY2(signal == u"idle" || signal == u"changed", qPrintable(signal));
+
+        // The profile visit's change on a page of the sale.
+        auto asking = c->profileScan(QStringLiteral("KV1"));
+        QCOMPARE(take(), QStringList({"profile", "changed"}));
+        // Its answer finds the customer elsewhere and moves nothing of the
+        // sale (a refresh may tell the connection's meanwhile).
+        runTask(std::move(asking));
+        QVERIFY(!told.contains("sale"));
+        QVERIFY(!told.contains("step"));
+        QCOMPARE(c->step(), KioskStep::member);
+    }
+
     // The customer went back and changed the add-ons while the code was
     // checked: its discount was for other items, so the answer is dropped.
     void codeAnswerForOtherItemsIsDropped()

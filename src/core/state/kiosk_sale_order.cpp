@@ -8,7 +8,9 @@
 // twice (a second order for a sale whose first was paid) or tells a customer
 // who paid that the payment failed.
 
-#include "core/state/kiosk_controller.h"
+#include "core/state/kiosk_sale.h"
+
+#include "core/state/kiosk_connection.h"
 
 #include "core/api/control_errors.h"
 
@@ -59,43 +61,37 @@ bool sameLines(const Order &order, const Cart &cart)
 
 } // namespace
 
-bool KioskController::orderAwaitsPayment() const
+bool KioskSale::orderAwaitsPayment() const
 {
-    const std::optional<Order> &order = m_sale.order;
+    const std::optional<Order> &order = m_state.order;
     return order && order->state == OrderState::created && order->payment == PaymentState::none
-           && !m_sale.paymentStarting && !m_sale.orderUnconfirmed;
+           && !m_state.paymentStarting && !m_state.orderUnconfirmed;
 }
 
-bool KioskController::reconnecting() const
+bool KioskSale::waitingOnControl() const
 {
-    return serviceState() != ServiceState::ready && m_step != KioskStep::attract
-           && m_step != KioskStep::payment && m_step != KioskStep::done;
-}
-
-bool KioskController::waitingOnControl() const
-{
-    if (m_step != KioskStep::payment)
+    if (m_flow.step() != KioskStep::payment)
         return false;
-    if (m_sale.paymentStarting || m_sale.orderUnconfirmed)
+    if (m_state.paymentStarting || m_state.orderUnconfirmed)
         return true;
-    return m_sale.order && !isFinal(m_sale.order->state) && !orderAwaitsPayment();
+    return m_state.order && !isFinal(m_state.order->state) && !orderAwaitsPayment();
 }
 
-bool KioskController::paymentUnderWay() const
+bool KioskSale::paymentUnderWay() const
 {
     // Also when stalled: the page offers Finish, but a payment that may
     // still end well is not cut short by the countdown.
     return waitingOnControl();
 }
 
-int KioskController::stallSeconds() const
+int KioskSale::stallSeconds() const
 {
     // As long as a page may sit idle, within sane bounds: a customer is
     // never left longer than that on a page without a way forward.
-    return int(std::clamp<qint64>(appearance().idleSeconds, 30, 120));
+    return int(std::clamp<qint64>(m_connection.appearance().idleSeconds, 30, 120));
 }
 
-void KioskController::watchForStall()
+void KioskSale::watchForStall()
 {
     m_stallTimer.cancel();
     if (!waitingOnControl())
@@ -104,37 +100,37 @@ void KioskController::watchForStall()
         if (!waitingOnControl())
             return;
         qDebug().noquote() << QStringLiteral("control: no progress of the sale's order for %1 s").arg(stallSeconds());
-        m_sale.orderStalled = true;
-        notify();
+        m_state.orderStalled = true;
+        m_flow.notify();
     });
 }
 
-void KioskController::takeOrder(const Order &order)
+void KioskSale::takeOrder(const Order &order)
 {
-    const std::optional<Order> held = m_sale.order;
-    const bool confirming = m_sale.orderUnconfirmed;
+    const std::optional<Order> held = m_state.order;
+    const bool confirming = m_state.orderUnconfirmed;
     // Answers may overtake one another (a poll, an event, the answer to
     // pay); an older version than the one held says nothing new.
     if (held && !confirming && order.version < held->version) {
-        notify();
+        m_flow.notify();
         return;
     }
     const bool moved = !held || confirming || order.version != held->version || order.state != held->state
                        || order.payment != held->payment;
 
-    m_sale.order = order;
-    m_sale.orderUnconfirmed = false;
-    ++m_sale.orderAnswers;
+    m_state.order = order;
+    m_state.orderUnconfirmed = false;
+    ++m_state.orderAnswers;
     if (moved)
-        m_sale.orderStalled = false;
+        m_state.orderStalled = false;
     // A failure text belongs to a payment that did not start; once Control
     // reports the payment moving, the order's own state says it all.
     if (!orderAwaitsPayment() && !isFinal(order.state))
-        m_sale.error.reset();
+        m_state.error.reset();
 
-    if (order.state == OrderState::completed && m_step == KioskStep::payment) {
+    if (order.state == OrderState::completed && m_flow.step() == KioskStep::payment) {
         m_stallTimer.cancel();
-        _go(KioskStep::done);
+        m_flow._go(KioskStep::done);
         return;
     }
     if (moved)
@@ -142,62 +138,62 @@ void KioskController::takeOrder(const Order &order)
     // The countdown starts afresh when the payment ends, runs while the page
     // waits for the customer, and stops while a payment is under way.
     const bool ended = moved && isFinal(order.state) && (!held || confirming || !isFinal(held->state));
-    if (ended || paymentUnderWay() || !m_idleTimer.isActive())
-        _armIdle();
-    notify();
+    if (ended || paymentUnderWay() || !m_flow.idleTimerRunning())
+        m_flow._armIdle();
+    m_flow.notify();
 }
 
-void KioskController::adoptOrder(const Order &order)
+void KioskSale::adoptOrder(const Order &order)
 {
-    m_sale.order = order;
-    m_sale.createUnsettled = false;
-    m_sale.cart = m_sale.cart.copyWith(Cart::Changes{.discountMinor = order.discount});
+    m_state.order = order;
+    m_state.createUnsettled = false;
+    m_state.cart = m_state.cart.copyWith(Cart::Changes{.discountMinor = order.discount});
 }
 
-QCoro::Task<KioskController::OrderLookup> KioskController::lookForThisSalesOrder(std::shared_ptr<ControlClient> client)
+QCoro::Task<KioskSale::OrderLookup> KioskSale::lookForThisSalesOrder(std::shared_ptr<ControlClient> client)
 {
     const AwaitGuard sale = saleGuard();
     const std::optional<std::optional<Order>> current = co_await _safe(client->currentOrder());
     if (!sale.holds() || !current)
         co_return OrderLookup::unknown;
-    if (*current && sameLines(**current, m_sale.cart)) {
+    if (*current && sameLines(**current, m_state.cart)) {
         adoptOrder(**current);
         co_return OrderLookup::adopted;
     }
     // Control answered: it holds no order of this sale in progress, so a new
     // one cannot make a second charge.
-    m_sale.createUnsettled = false;
+    m_state.createUnsettled = false;
     co_return OrderLookup::none;
 }
 
-QCoro::Task<void> KioskController::pay()
+QCoro::Task<void> KioskSale::pay()
 {
     const std::shared_ptr<ControlClient> client = m_connection.client();
-    if (!m_sale.cart.mainItem || !client || m_sale.paymentStarting || m_sale.orderUnconfirmed)
+    if (!m_state.cart.mainItem || !client || m_state.paymentStarting || m_state.orderUnconfirmed)
         co_return;
     // A sum past what money can hold is no price anyone can pay.
-    if (m_sale.cart.overLimit())
+    if (m_state.cart.overLimit())
         co_return;
-    if (m_sale.order) {
+    if (m_state.order) {
         // The sale owns this order: a payment is only ever asked for on it.
-        if (orderAwaitsPayment() || m_sale.order->state == OrderState::paymentDeclined)
-            co_await payOn(client, m_sale.order->id);
+        if (orderAwaitsPayment() || m_state.order->state == OrderState::paymentDeclined)
+            co_await payOn(client, m_state.order->id);
         co_return;
     }
     // A new order waits while Control cannot be reached; an order that may
     // already exist is looked for all the same.
-    if (!m_sale.createUnsettled && serviceState() != ServiceState::ready)
+    if (!m_state.createUnsettled && m_connection.serviceState() != ServiceState::ready)
         co_return;
 
-    const QString earlierFailure = m_sale.error.value_or(t().get(QStringLiteral("terminal_offline")));
-    m_sale.error.reset();
-    m_sale.orderStalled = false;
-    m_sale.paymentStarting = true;
-    _go(KioskStep::payment);
+    const QString earlierFailure = m_state.error.value_or(m_connection.t().get(QStringLiteral("terminal_offline")));
+    m_state.error.reset();
+    m_state.orderStalled = false;
+    m_state.paymentStarting = true;
+    m_flow._go(KioskStep::payment);
     watchForStall();
     const AwaitGuard sale = saleGuard();
 
-    if (m_sale.createUnsettled) {
+    if (m_state.createUnsettled) {
         const OrderLookup found = co_await lookForThisSalesOrder(client);
         if (!sale.holds())
             co_return;
@@ -215,36 +211,36 @@ QCoro::Task<void> KioskController::pay()
     try {
         client->setPendingAccount(demoAccountFor());
 
-        const QList<CartItem> items = m_sale.cart.items();
-        std::optional<MemberInput> member = m_sale.member;
-        if (!m_sale.member.id && m_sale.member.name.isEmpty())
+        const QList<CartItem> items = m_state.cart.items();
+        std::optional<MemberInput> member = m_state.member;
+        if (!m_state.member.id && m_state.member.name.isEmpty())
             member.reset();
         std::optional<QString> invoiceTo;
-        if (needsInvoiceEmail() && !m_sale.member.email.isEmpty())
-            invoiceTo = m_sale.member.email;
-        const std::optional<QString> code = m_sale.cart.code;
+        if (needsInvoiceEmail() && !m_state.member.email.isEmpty())
+            invoiceTo = m_state.member.email;
+        const std::optional<QString> code = m_state.cart.code;
 
         // From here Control may hold an order of this sale, whatever comes back.
-        m_sale.createUnsettled = true;
+        m_state.createUnsettled = true;
         Order created = co_await client->createOrder(items, member, code, invoiceTo);
         if (!sale.holds())
             co_return;
         adoptOrder(created);
-        notify();
+        m_flow.notify();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!sale.holds())
         co_return;
     if (!failure) {
-        co_await payOn(client, m_sale.order->id);
+        co_await payOn(client, m_state.order->id);
         co_return;
     }
 
     const QString text = failureText(failure);
     qDebug().noquote() << QStringLiteral("control: ") + text;
     if (refusedUnacted(failure)) {
-        m_sale.createUnsettled = false;
+        m_state.createUnsettled = false;
         paymentNotStarted(text);
         co_return;
     }
@@ -260,52 +256,52 @@ QCoro::Task<void> KioskController::pay()
         paymentNotStarted(text);
 }
 
-QCoro::Task<void> KioskController::continueWithAdopted(std::shared_ptr<ControlClient> client)
+QCoro::Task<void> KioskSale::continueWithAdopted(std::shared_ptr<ControlClient> client)
 {
-    const Order order = *m_sale.order;
+    const Order order = *m_state.order;
     if (order.state == OrderState::created && order.payment == PaymentState::none) {
         co_await payOn(client, order.id);
         co_return;
     }
     // Its payment is already under way (the answer to pay was lost too):
     // follow it.
-    m_sale.paymentStarting = false;
-    m_sale.order.reset();
+    m_state.paymentStarting = false;
+    m_state.order.reset();
     takeOrder(order);
     _startPolling();
 }
 
-void KioskController::paymentNotStarted(const QString &text)
+void KioskSale::paymentNotStarted(const QString &text)
 {
-    m_sale.paymentStarting = false;
-    m_sale.error = text;
+    m_state.paymentStarting = false;
+    m_state.error = text;
     m_stallTimer.cancel();
     // With no order the countdown runs again, so the failure page still goes
     // back to the attract screen when left alone.
-    _armIdle();
-    notify();
+    m_flow._armIdle();
+    m_flow.notify();
 }
 
-QCoro::Task<void> KioskController::payOn(std::shared_ptr<ControlClient> client, QString orderId)
+QCoro::Task<void> KioskSale::payOn(std::shared_ptr<ControlClient> client, QString orderId)
 {
     const AwaitGuard sale = saleGuard();
-    const quint64 heard = m_sale.orderAnswers;
-    const bool shown = m_sale.paymentStarting;
-    m_sale.error.reset();
-    m_sale.orderStalled = false;
-    m_sale.paymentStarting = true;
-    _armIdle();
+    const quint64 heard = m_state.orderAnswers;
+    const bool shown = m_state.paymentStarting;
+    m_state.error.reset();
+    m_state.orderStalled = false;
+    m_state.paymentStarting = true;
+    m_flow._armIdle();
     watchForStall();
     // Progress instead of the buttons, unless the page already shows it.
     if (!shown)
-        notify();
+        m_flow.notify();
 
     std::exception_ptr failure;
     try {
         Order paying = co_await client->pay(orderId);
         if (!sale.holds())
             co_return;
-        m_sale.paymentStarting = false;
+        m_state.paymentStarting = false;
         // Control may settle the payment in its answer (a code that covers
         // the whole amount, a terminal that declines at once): no poll would
         // report that again, so it is taken like any later change.
@@ -317,55 +313,55 @@ QCoro::Task<void> KioskController::payOn(std::shared_ptr<ControlClient> client, 
         co_return;
     if (failure) {
         qDebug().noquote() << QStringLiteral("control: ") + failureText(failure);
-        m_sale.paymentStarting = false;
-        if (m_sale.orderAnswers == heard) {
+        m_state.paymentStarting = false;
+        if (m_state.orderAnswers == heard) {
             // Whether the terminal was asked is unknown: Control may have
             // taken the request and lost only its answer. The order is kept
             // and Control asked where it stands; paying again is offered only
             // once Control says the payment never started, and then on this
             // same order.
-            m_sale.error = failureText(failure);
-            m_sale.orderUnconfirmed = true;
+            m_state.error = failureText(failure);
+            m_state.orderUnconfirmed = true;
         }
         // Otherwise Control has told where the order stands since: that
         // word counts, not the failure of a request it overtook.
         watchForStall();
-        if (m_step == KioskStep::payment)
-            _armIdle();
-        notify();
+        if (m_flow.step() == KioskStep::payment)
+            m_flow._armIdle();
+        m_flow.notify();
     }
     _startPolling();
 }
 
-QCoro::Task<void> KioskController::retryPayment()
+QCoro::Task<void> KioskSale::retryPayment()
 {
     const std::shared_ptr<ControlClient> client = m_connection.client();
-    if (!m_sale.order || !client || m_sale.paymentStarting || m_sale.orderUnconfirmed)
+    if (!m_state.order || !client || m_state.paymentStarting || m_state.orderUnconfirmed)
         co_return;
-    if (m_sale.order->state != OrderState::paymentDeclined && !orderAwaitsPayment())
+    if (m_state.order->state != OrderState::paymentDeclined && !orderAwaitsPayment())
         co_return;
-    co_await payOn(client, m_sale.order->id);
+    co_await payOn(client, m_state.order->id);
 }
 
-QCoro::Task<void> KioskController::cancelPayment()
+QCoro::Task<void> KioskSale::cancelPayment()
 {
     const std::shared_ptr<ControlClient> client = m_connection.client();
-    if (!m_sale.order || !client)
+    if (!m_state.order || !client)
         co_return;
-    const QString orderId = m_sale.order->id;
+    const QString orderId = m_state.order->id;
     // Whatever happens to the answer, the outcome arrives through the poll
     // that follows the order.
     co_await _safeVoid(client->cancelPayment(orderId));
 }
 
-QCoro::Task<void> KioskController::_startPolling()
+QCoro::Task<void> KioskSale::_startPolling()
 {
     ++m_pollGeneration;
     const AwaitGuard loop = pollGuard();
     while (loop.holds()) {
-        const std::optional<Order> asked = m_sale.order;
+        const std::optional<Order> asked = m_state.order;
         const std::shared_ptr<ControlClient> client = m_connection.client();
-        const bool confirming = m_sale.orderUnconfirmed;
+        const bool confirming = m_state.orderUnconfirmed;
         if (!asked || !client || (isFinal(asked->state) && !confirming))
             co_return;
 
@@ -380,7 +376,7 @@ QCoro::Task<void> KioskController::_startPolling()
         }
         if (!answer || answer->id != asked->id) {
             co_await m_sleeps.sleep(pollFailurePauseMs);
-        } else if (m_sale.orderUnconfirmed || answer->version > asked->version || answer->state != asked->state) {
+        } else if (m_state.orderUnconfirmed || answer->version > asked->version || answer->state != asked->state) {
             _onOrderEvent(*answer);
         } else {
             co_await m_sleeps.sleep(pollUnchangedPauseMs);
@@ -388,39 +384,62 @@ QCoro::Task<void> KioskController::_startPolling()
     }
 }
 
-void KioskController::_onOrderEvent(const Order &order)
+void KioskSale::_onOrderEvent(const Order &order)
 {
-    if (!m_sale.order || m_sale.order->id != order.id)
+    if (!m_state.order || m_state.order->id != order.id)
         return;
     takeOrder(order);
 }
 
-void KioskController::resumeOrder(const Order &order)
+void KioskSale::clientClosing()
 {
-    _resetFlow();
-    m_sale.order = order;
-    m_sale.cart = Cart::fromOrder(order);
-    if (m_sale.cart.mainItem && m_sale.cart.mainItem->id) {
-        for (const Membership &membership : catalog().memberships) {
-            if (membership.id == *m_sale.cart.mainItem->id) {
-                m_sale.chosenMembership = membership;
+    QObject::disconnect(m_orderSubscription);
+}
+
+QCoro::Task<void> KioskSale::connected(std::shared_ptr<ControlClient> client)
+{
+    m_orderSubscription = QObject::connect(client.get(), &ControlClient::orderEvent, this,
+                                           [this](const Order &order) { _onOrderEvent(order); });
+
+    // Control may still hold a sale of this kiosk that is under way: pick it
+    // up on the payment page, where the customer left it.
+    co_await askForOrderInProgress(client);
+}
+
+void KioskSale::refreshTold(const std::shared_ptr<ControlClient> &client, bool reached)
+{
+    // While nobody is in a sale, Control is asked again for an order in
+    // progress that it could not tell about before.
+    if (reached && m_orderInProgressUnknown && m_flow.step() == KioskStep::attract)
+        askForOrderInProgress(client);
+}
+
+void KioskSale::resumeOrder(const Order &order)
+{
+    m_flow._resetFlow();
+    m_state.order = order;
+    m_state.cart = Cart::fromOrder(order);
+    if (m_state.cart.mainItem && m_state.cart.mainItem->id) {
+        for (const Membership &membership : m_connection.catalog().memberships) {
+            if (membership.id == *m_state.cart.mainItem->id) {
+                m_state.chosenMembership = membership;
                 break;
             }
         }
     }
-    _go(KioskStep::payment);
+    m_flow._go(KioskStep::payment);
     watchForStall();
     _startPolling();
 }
 
-QCoro::Task<void> KioskController::askForOrderInProgress(std::shared_ptr<ControlClient> client)
+QCoro::Task<void> KioskSale::askForOrderInProgress(std::shared_ptr<ControlClient> client)
 {
     // One question at a time per connection; a new connection asks afresh.
     if (m_orderAskedInConnection == m_connection.generation())
         co_return;
     const quint64 asking = m_connection.generation();
     m_orderAskedInConnection = asking;
-    QPointer<KioskController> self(this);
+    QPointer<KioskSale> self(this);
     const KioskConnection::Guard connection = m_connection.guard();
     const AwaitGuard sale = saleGuard();
     const std::optional<std::optional<Order>> current = co_await _safe(client->currentOrder());
@@ -433,7 +452,7 @@ QCoro::Task<void> KioskController::askForOrderInProgress(std::shared_ptr<Control
     m_orderInProgressUnknown = !current.has_value();
     // Only a kiosk with no customer in a sale picks an order up; one that
     // started a sale meanwhile keeps it.
-    if (!current || !*current || !sale.holds() || m_step != KioskStep::attract)
+    if (!current || !*current || !sale.holds() || m_flow.step() != KioskStep::attract)
         co_return;
     resumeOrder(**current);
 }
