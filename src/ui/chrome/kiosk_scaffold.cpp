@@ -14,6 +14,12 @@
 #include <QScroller>
 #include <QVBoxLayout>
 
+KioskScaffold::Options KioskScaffold::Options::forStep(const KioskController &controller, KioskStep step, Options frame)
+{
+    frame.stepIndex = controller.stepIndexOf(step);
+    return frame;
+}
+
 KioskScaffold::KioskScaffold(KioskController &controller, QWidget *body, Options options, QWidget *parent)
     : QWidget(parent), m_body(body)
 {

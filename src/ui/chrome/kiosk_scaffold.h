@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/kiosk_step.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -27,6 +29,10 @@ public:
         // The body scrolls vertically; without it the body must fit the
         // height it gets.
         bool scroll = false;
+
+        // The frame of a page of the sale: `frame`, with the step counter at
+        // `step`'s place in the flow the controller has for this sale.
+        static Options forStep(const KioskController &controller, KioskStep step, Options frame);
     };
 
     // The scaffold takes `body` over.

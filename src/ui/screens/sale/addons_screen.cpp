@@ -18,20 +18,15 @@ bool portraitScreen(QWidget *parent)
     return Responsive::of(parent).portrait();
 }
 
-KioskScaffold::Options frameFor(const KioskController &controller, bool portrait)
-{
-    return {.stepIndex = controller.stepIndexOf(KioskStep::addons),
-            .showBack = true,
-            .showStartOver = true,
-            .scroll = portrait};
-}
-
-constexpr int gap = 16;
+// Between the heading and the tiles, and between the tiles.
+constexpr int addonGap = 16;
 
 } // namespace
 
 AddonsScreen::AddonsScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller, frameFor(controller, portraitScreen(parent)), parent)
+    : ScaffoldPage(controller,
+                   KioskScaffold::Options::forStep(controller, KioskStep::addons, {.scroll = portraitScreen(parent)}),
+                   parent)
 {
     setObjectName(QStringLiteral("addonsScreen"));
     const bool portrait = portraitScreen(parent);
@@ -78,7 +73,7 @@ AddonsScreen::AddonsScreen(KioskController &controller, QWidget *parent)
     }
     showTiles(parent);
 
-    column->addSpacing(gap);
+    column->addSpacing(addonGap);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(14);
     m_noThanks = new BigButton(QString(), body());
@@ -116,7 +111,7 @@ void AddonsScreen::showTiles(QWidget *screen)
 {
     const QList<Product> products = offered();
     m_shown = products;
-    auto *grid = new TileGrid(m_portrait ? 12 : gap, body());
+    auto *grid = new TileGrid(m_portrait ? 12 : addonGap, body());
     grid->setObjectName(QStringLiteral("addonsGrid"));
     grid->setTileHeight(tileHeight);
     grid->setColumns(m_portrait ? 1 : Responsive::of(screen).gridColumns(int(products.size())));

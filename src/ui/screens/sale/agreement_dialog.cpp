@@ -17,7 +17,8 @@
 namespace {
 
 constexpr int textPadding = 18;
-constexpr int gap = 16;
+// Between the title, the text and the buttons, and between the two buttons.
+constexpr int partGap = 16;
 
 } // namespace
 
@@ -100,14 +101,14 @@ AgreementDialog::AgreementDialog(QWidget *context, KioskController &controller, 
         close(true);
     });
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(gap);
+    buttons->setSpacing(partGap);
     buttons->addWidget(m_close, 1);
     buttons->addWidget(m_agree, 1);
 
     content()->addWidget(m_title);
-    content()->addSpacing(gap);
+    content()->addSpacing(partGap);
     content()->addWidget(m_scroll, 1);
-    content()->addSpacing(gap);
+    content()->addSpacing(partGap);
     content()->addLayout(buttons);
 
     connect(this, &ModalOverlay::outsidePressed, this, [this] { close(std::nullopt); });
@@ -135,7 +136,7 @@ void AgreementDialog::fit()
     const int tallest = qMin(int(tallestShare * window.height()), window.height() - 2 * edge);
     const int textHeight = m_text->heightForWidth(inside - 2 * textPadding - m_scroll->verticalScrollBar()->sizeHint().width()) +
                            2 * textPadding + 2;
-    const int wanted = 2 * padding + m_title->heightForWidth(inside) + gap + textHeight + gap +
+    const int wanted = 2 * padding + m_title->heightForWidth(inside) + partGap + textHeight + partGap +
                        m_agree->sizeHint().height();
     card()->setFixedSize(width, qMin(wanted, tallest));
 }

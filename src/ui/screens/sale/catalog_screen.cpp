@@ -44,14 +44,6 @@ constexpr int inviteWidth = 520;
 // A category named at length still leaves room for the tabs beside it.
 constexpr int longestTab = 440;
 
-KioskScaffold::Options frameFor(const KioskController &controller)
-{
-    return {.stepIndex = controller.stepIndexOf(KioskStep::catalog),
-            .showBack = false,
-            .showStartOver = true,
-            .scroll = false};
-}
-
 QString tabName(const CatalogScreen::Tab &tab)
 {
     switch (tab.kind) {
@@ -122,8 +114,10 @@ int tileHeight(const Responsive &screen)
 } // namespace
 
 CatalogScreen::CatalogScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller, frameFor(controller), parent)
+    : ScaffoldPage(controller, KioskScaffold::Options::forStep(controller, KioskStep::catalog, {.showBack = false}),
+                   parent)
 {
+    // What the catalogue shows comes from the connection alone.
     setObjectName(QStringLiteral("catalogScreen"));
     m_column = new QVBoxLayout(body());
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -18,25 +18,27 @@ namespace {
 
 // Every layout the page's keyboard may show: the name's letters (either
 // alphabet), the e-mail keys and the phone's digits.
-const QList<KeyboardLayout> typedLayouts{KeyboardLayout::latin, KeyboardLayout::cyrillic, KeyboardLayout::email,
+const QList<KeyboardLayout> detailsLayouts{KeyboardLayout::latin, KeyboardLayout::cyrillic, KeyboardLayout::email,
                                          KeyboardLayout::numeric};
 
-KioskScaffold::Options frameFor(const KioskController &controller, QWidget *parent)
-{
-    return {.stepIndex = controller.stepIndexOf(KioskStep::details),
-            .showBack = true,
-            .showStartOver = true,
-            .scroll = formPageScrolls(formArrangement(parent, typedLayouts))};
-}
-
-const char *const labelKeys[] = {"full_name", "email", "phone"};
-const char *const icons[] = {"person", "alternate_email", "phone"};
-const char *const fieldNames[] = {"detailsName", "detailsEmail", "detailsPhone"};
+// The name, e-mail and phone fields, in the page's order: each one's label,
+// icon and object name.
+const struct {
+    const char *labelKey;
+    const char *icon;
+    const char *name;
+} detailsFields[] = {{"full_name", "person", "detailsName"},
+                     {"email", "alternate_email", "detailsEmail"},
+                     {"phone", "phone", "detailsPhone"}};
 
 } // namespace
 
 DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller, frameFor(controller, parent), parent)
+    : ScaffoldPage(controller,
+                   KioskScaffold::Options::forStep(
+                       controller, KioskStep::details,
+                       {.scroll = formPageScrolls(formArrangement(parent, detailsLayouts))}),
+                   parent)
 {
     setObjectName(QStringLiteral("detailsScreen"));
     Scheduler &scheduler = controller.scheduler();
@@ -64,8 +66,8 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
         m_values[i] = new TextEditingController(this);
         m_values[i]->setText(initial[i]);
         m_fields[i] = new KioskTextField(scheduler, m_values[i], QString(), form);
-        m_fields[i]->setObjectName(QString::fromLatin1(fieldNames[i]));
-        m_fields[i]->setIcon(QString::fromLatin1(icons[i]));
+        m_fields[i]->setObjectName(QString::fromLatin1(detailsFields[i].name));
+        m_fields[i]->setIcon(QString::fromLatin1(detailsFields[i].icon));
         connect(m_fields[i], &KioskTextField::tapped, this, [this, i] { _focus(i); });
         // A message goes as soon as what it asked for is there; a new one
         // only comes with the next Continue.
@@ -106,8 +108,8 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
     m_title = new StyledLabel(StyledLabel::role(&KioskTheme::displaySmall), content);
     m_title->setObjectName(QStringLiteral("detailsTitle"));
     m_title->setWordWrap(true);
-    layOutFormPage(content, {m_title}, form, m_keyboard, formArrangement(parent, typedLayouts), scaffold(),
-                   typedLayouts);
+    layOutFormPage(content, {m_title}, form, m_keyboard, formArrangement(parent, detailsLayouts), scaffold(),
+                   detailsLayouts);
     sync();
 }
 
@@ -169,7 +171,7 @@ void DetailsScreen::sync()
         showAgreements();
     m_title->setText(t.get(QStringLiteral("your_details")));
     for (int i = 0; i < 3; ++i) {
-        m_fields[i]->setLabel(t.get(QString::fromLatin1(labelKeys[i])));
+        m_fields[i]->setLabel(t.get(QString::fromLatin1(detailsFields[i].labelKey)));
         m_fields[i]->setFocused(i == m_focus);
         m_fields[i]->setError(m_errors.contains(i) ? std::optional<QString>(m_errors.value(i)) : std::nullopt);
     }

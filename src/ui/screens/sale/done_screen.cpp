@@ -4,6 +4,7 @@
 #include "ui/screens/sale/done_texts.h"
 #include "ui/screens/sale/gift_card_block.h"
 #include "core/state/kiosk_controller.h"
+#include "ui/screens/shared/page_parts.h"
 #include "ui/theming/styled_label.h"
 #include "ui/widgets/big_button.h"
 #include "ui/widgets/centred_column.h"
@@ -14,21 +15,6 @@
 
 #include <QBoxLayout>
 
-namespace {
-
-constexpr int maxWidth = 720;
-
-StyledLabel *centred(StyledLabel *label, const QString &name, int maximumLines = 0)
-{
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    label->setMaximumLines(maximumLines);
-    return label;
-}
-
-} // namespace
-
 DoneScreen::DoneScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller, {.stepIndex = std::nullopt, .showBack = false, .showStartOver = false, .scroll = true},
                    parent)
@@ -37,7 +23,7 @@ DoneScreen::DoneScreen(KioskController &controller, QWidget *parent)
     const qreal s = Responsive::of(parent).headingScale();
     const std::optional<Order> &order = controller.order();
 
-    auto *column = centredColumn(body(), maxWidth);
+    auto *column = centredColumn(body(), PageParts::narrowColumnWidth);
     QWidget *content = column->parentWidget();
     column->setContentsMargins(0, 20, 0, 20);
 
@@ -46,12 +32,12 @@ DoneScreen::DoneScreen(KioskController &controller, QWidget *parent)
     m_check->setGlyph(QStringLiteral("check"), &KioskPalette::success, GlyphDisc::Fill::solid);
     column->addWidget(m_check, 0, Qt::AlignHCenter);
     column->addSpacing(28);
-    m_title = centred(new StyledLabel(StyledLabel::role(&KioskTheme::displayMedium), content),
-                      QStringLiteral("doneTitle"));
+    m_title = PageParts::centred(new StyledLabel(StyledLabel::role(&KioskTheme::displayMedium), content),
+                                 QStringLiteral("doneTitle"));
     column->addWidget(m_title);
     column->addSpacing(10);
-    m_subtitle = centred(new StyledLabel(StyledLabel::fixed(20, 400, &KioskPalette::muted), content),
-                         QStringLiteral("doneSubtitle"));
+    m_subtitle = PageParts::centred(new StyledLabel(StyledLabel::fixed(20, 400, &KioskPalette::muted), content),
+                                    QStringLiteral("doneSubtitle"));
     column->addWidget(m_subtitle);
     column->addSpacing(26);
 
@@ -63,11 +49,11 @@ DoneScreen::DoneScreen(KioskController &controller, QWidget *parent)
     card->setSpacing(0);
     // Names come from Control and may be of any length: they wrap, a few
     // lines at most, instead of widening the page.
-    m_bought = centred(new StyledLabel(StyledLabel::role(&KioskTheme::headlineSmall), summary),
-                       QStringLiteral("doneBought"), 4);
+    m_bought = PageParts::centred(new StyledLabel(StyledLabel::role(&KioskTheme::headlineSmall), summary),
+                                  QStringLiteral("doneBought"), 4);
     card->addWidget(m_bought);
-    m_validUntil = centred(new StyledLabel(StyledLabel::fixed(18, 400, &KioskPalette::muted), summary),
-                           QStringLiteral("doneValidUntil"), 2);
+    m_validUntil = PageParts::centred(new StyledLabel(StyledLabel::fixed(18, 400, &KioskPalette::muted), summary),
+                                      QStringLiteral("doneValidUntil"), 2);
     card->addWidget(m_validUntil);
     card->addSpacing(14);
 
@@ -88,12 +74,12 @@ DoneScreen::DoneScreen(KioskController &controller, QWidget *parent)
     numberRow->addWidget(m_receiptNumber, 0, Qt::AlignVCenter);
     numberRow->addStretch(1);
     receipt->addLayout(numberRow);
-    m_takeReceipt = centred(new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), m_receipt),
-                            QStringLiteral("doneTakeReceipt"));
+    m_takeReceipt = PageParts::centred(new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), m_receipt),
+                                       QStringLiteral("doneTakeReceipt"));
     receipt->addWidget(m_takeReceipt);
     card->addWidget(m_receipt);
-    m_invoice = centred(new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), summary),
-                        QStringLiteral("doneInvoice"), 3);
+    m_invoice = PageParts::centred(new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), summary),
+                                   QStringLiteral("doneInvoice"), 3);
     card->addWidget(m_invoice);
     column->addWidget(summary);
 
@@ -118,8 +104,8 @@ DoneScreen::DoneScreen(KioskController &controller, QWidget *parent)
     connect(m_finish, &QPushButton::clicked, this, [this] { this->controller().finish(); });
     column->addWidget(m_finish, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    m_countdown = centred(new StyledLabel(StyledLabel::fixed(14, 400, &KioskPalette::muted), content),
-                          QStringLiteral("doneCountdown"));
+    m_countdown = PageParts::centred(new StyledLabel(StyledLabel::fixed(14, 400, &KioskPalette::muted), content),
+                                     QStringLiteral("doneCountdown"));
     column->addWidget(m_countdown);
 
     sync();

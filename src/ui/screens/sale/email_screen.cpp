@@ -17,16 +17,14 @@ namespace {
 
 // The e-mail keys, and the letters of either alphabet the language key
 // brings.
-const QList<KeyboardLayout> typedLayouts{KeyboardLayout::email, KeyboardLayout::cyrillic};
+const QList<KeyboardLayout> emailLayouts{KeyboardLayout::email, KeyboardLayout::cyrillic};
 
 } // namespace
 
 EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller,
-                   {.stepIndex = controller.stepIndexOf(KioskStep::email),
-                    .showBack = true,
-                    .showStartOver = true,
-                    .scroll = formPageScrolls(formArrangement(parent, typedLayouts))},
+                   KioskScaffold::Options::forStep(controller, KioskStep::email,
+                                                   {.scroll = formPageScrolls(formArrangement(parent, emailLayouts))}),
                    parent)
 {
     setObjectName(QStringLiteral("emailScreen"));
@@ -73,8 +71,8 @@ EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
     m_sub = new StyledLabel(StyledLabel::fixed(18, 400, &KioskPalette::muted), content);
     m_sub->setObjectName(QStringLiteral("emailSub"));
     m_sub->setWordWrap(true);
-    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, formArrangement(parent, typedLayouts), scaffold(),
-                   typedLayouts);
+    layOutFormPage(content, {m_title, m_sub}, form, m_keyboard, formArrangement(parent, emailLayouts), scaffold(),
+                   emailLayouts);
     sync();
 }
 

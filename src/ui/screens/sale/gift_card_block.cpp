@@ -2,6 +2,7 @@
 
 #include "core/api/money.h"
 #include "core/l10n/strings.h"
+#include "ui/screens/shared/page_parts.h"
 #include "ui/theming/styled_label.h"
 #include "ui/widgets/shrink_to_fit_label.h"
 
@@ -18,16 +19,9 @@ StyledLabel::StyleOf codeStyle()
     };
 }
 
-StyledLabel *centred(StyledLabel *label, const QString &name)
-{
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    // Codes and addresses come from Control: however long, they wrap within
-    // the card instead of widening the page.
-    label->setMaximumLines(3);
-    return label;
-}
+// Codes and addresses come from Control: however long, they wrap within the
+// card instead of widening the page.
+constexpr int mostLines = 3;
 
 } // namespace
 
@@ -40,11 +34,12 @@ GiftCardBlock::GiftCardBlock(const IssuedGiftCard &card, const QString &currency
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
 
-    m_heading = centred(new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), this),
-                        QStringLiteral("doneGiftCardHeading"));
+    m_heading = PageParts::centred(new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), this),
+                                   QStringLiteral("doneGiftCardHeading"), mostLines);
     column->addWidget(m_heading);
     column->addSpacing(8);
-    m_code = centred(new StyledLabel(card.code, codeStyle(), this), QStringLiteral("doneGiftCardCode"));
+    m_code = PageParts::centred(new StyledLabel(card.code, codeStyle(), this), QStringLiteral("doneGiftCardCode"),
+                                mostLines);
     column->addWidget(m_code);
     column->addSpacing(6);
     // A cut amount would be a wrong amount: it gets smaller instead.
@@ -54,8 +49,8 @@ GiftCardBlock::GiftCardBlock(const IssuedGiftCard &card, const QString &currency
     m_amount->setText(formatMoney(card.amount, currency));
     column->addWidget(m_amount);
     column->addSpacing(10);
-    m_note = centred(new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), this),
-                     QStringLiteral("doneGiftCardNote"));
+    m_note = PageParts::centred(new StyledLabel(StyledLabel::fixed(16, 400, &KioskPalette::muted), this),
+                                QStringLiteral("doneGiftCardNote"), mostLines);
     column->addWidget(m_note);
 }
 

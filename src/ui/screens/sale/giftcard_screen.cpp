@@ -18,10 +18,16 @@
 
 namespace {
 
-const char *const labelKeys[] = {"gift_card_other", "gift_card_recipient_name", "gift_card_recipient_email",
-                                 "gift_card_message"};
-const char *const icons[] = {"payments", "person", "alternate_email", "chat"};
-const char *const fieldNames[] = {"giftCardAmount", "giftCardName", "giftCardEmail", "giftCardMessage"};
+// The amount, name, e-mail and message fields, in the page's order: each
+// one's label, icon and object name.
+const struct {
+    const char *labelKey;
+    const char *icon;
+    const char *name;
+} giftCardFields[] = {{"gift_card_other", "payments", "giftCardAmount"},
+                      {"gift_card_recipient_name", "person", "giftCardName"},
+                      {"gift_card_recipient_email", "alternate_email", "giftCardEmail"},
+                      {"gift_card_message", "chat", "giftCardMessage"}};
 
 ChoiceChip *amountChip(const QString &label, QWidget *parent)
 {
@@ -30,17 +36,16 @@ ChoiceChip *amountChip(const QString &label, QWidget *parent)
 
 // Every layout the page's keyboard may show: the amount's digits, the
 // letters of either alphabet and the e-mail keys.
-const QList<KeyboardLayout> typedLayouts{KeyboardLayout::numeric, KeyboardLayout::latin, KeyboardLayout::cyrillic,
+const QList<KeyboardLayout> giftCardLayouts{KeyboardLayout::numeric, KeyboardLayout::latin, KeyboardLayout::cyrillic,
                                          KeyboardLayout::email};
 
 } // namespace
 
 GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller,
-                   {.stepIndex = controller.stepIndexOf(KioskStep::giftcard),
-                    .showBack = true,
-                    .showStartOver = true,
-                    .scroll = formPageScrolls(formArrangement(parent, typedLayouts))},
+                   KioskScaffold::Options::forStep(
+                       controller, KioskStep::giftcard,
+                       {.scroll = formPageScrolls(formArrangement(parent, giftCardLayouts))}),
                    parent)
 {
     setObjectName(QStringLiteral("giftCardScreen"));
@@ -62,8 +67,8 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
         if (i == amount)
             connect(m_values[i], &TextEditingController::changed, this, &GiftCardScreen::dropPassedMessage);
         m_fields[i] = new KioskTextField(controller.scheduler(), m_values[i], QString(), form);
-        m_fields[i]->setObjectName(QString::fromLatin1(fieldNames[i]));
-        m_fields[i]->setIcon(QString::fromLatin1(icons[i]));
+        m_fields[i]->setObjectName(QString::fromLatin1(giftCardFields[i].name));
+        m_fields[i]->setIcon(QString::fromLatin1(giftCardFields[i].icon));
         connect(m_fields[i], &KioskTextField::tapped, this, [this, i] { _focus(i); });
     }
     m_range = new StyledLabel(StyledLabel::fixed(14, 400, &KioskPalette::muted), form);
@@ -108,8 +113,8 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     m_sub = new StyledLabel(StyledLabel::fixed(18, 400, &KioskPalette::muted), content);
     m_sub->setObjectName(QStringLiteral("giftCardSub"));
     m_sub->setWordWrap(true);
-    layOutFormPage(content, {m_title, m_sub, m_amountsBox}, form, m_keyboard, formArrangement(parent, typedLayouts),
-                   scaffold(), typedLayouts);
+    layOutFormPage(content, {m_title, m_sub, m_amountsBox}, form, m_keyboard, formArrangement(parent, giftCardLayouts),
+                   scaffold(), giftCardLayouts);
     sync();
 }
 
@@ -207,7 +212,7 @@ void GiftCardScreen::sync()
         m_other->setChosen(m_custom);
     }
     for (int i = 0; i < 4; ++i) {
-        m_fields[i]->setLabel(t.get(QString::fromLatin1(labelKeys[i])));
+        m_fields[i]->setLabel(t.get(QString::fromLatin1(giftCardFields[i].labelKey)));
         m_fields[i]->setFocused(i == m_focus);
     }
     m_fields[amount]->setVisible(m_custom);

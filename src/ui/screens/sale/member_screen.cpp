@@ -126,20 +126,9 @@ private:
 
 } // namespace MemberParts
 
-namespace {
-
-KioskScaffold::Options frameFor(const KioskController &controller)
-{
-    return {.stepIndex = controller.stepIndexOf(KioskStep::member),
-            .showBack = true,
-            .showStartOver = true,
-            .scroll = true};
-}
-
-} // namespace
-
 MemberScreen::MemberScreen(KioskController &controller, QWidget *parent)
-    : ScanOrTypePage(controller, frameFor(controller), parent)
+    : ScanOrTypePage(controller, KioskScaffold::Options::forStep(controller, KioskStep::member, {.scroll = true}),
+                     parent)
 {
     setObjectName(QStringLiteral("memberScreen"));
     auto *column = new QVBoxLayout(body());

@@ -4,6 +4,7 @@
 #include "ui/screens/sale/payment_view.h"
 #include "ui/chrome/scaffold_footer.h"
 #include "core/state/kiosk_controller.h"
+#include "ui/screens/shared/page_parts.h"
 #include "ui/theming/styled_label.h"
 #include "ui/widgets/big_button.h"
 #include "ui/widgets/centred_column.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int maxWidth = 720;
-
 StyledLabel::StyleOf subtitleStyle()
 {
     return [](const KioskTheme &theme) {
@@ -28,22 +27,6 @@ StyledLabel::StyleOf subtitleStyle()
     };
 }
 
-BigButton *button(const QString &name, bool outlined, const char *icon, QWidget *parent)
-{
-    auto *b = new BigButton(QString(), parent);
-    b->setObjectName(name);
-    b->setOutlined(outlined);
-    if (icon)
-        b->setIconName(QString::fromLatin1(icon));
-    return b;
-}
-
-void setLabel(BigButton *b, const QString &label)
-{
-    b->setLabel(label);
-    b->setAccessibleName(label);
-}
-
 } // namespace
 
 PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
@@ -51,10 +34,8 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     // sync() hides it until then. The page fits any screen but the smallest,
     // where a long failure text from Control may need it to scroll.
     : ScaffoldPage(controller,
-                   {.stepIndex = controller.stepIndexOf(KioskStep::payment),
-                    .showBack = false,
-                    .showStartOver = true,
-                    .scroll = Responsive::of(parent).compact()},
+                   KioskScaffold::Options::forStep(controller, KioskStep::payment,
+                                                   {.showBack = false, .scroll = Responsive::of(parent).compact()}),
                    parent)
 {
     setObjectName(QStringLiteral("paymentScreen"));
@@ -63,7 +44,7 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     // in sight under a failure text instead of below the fold.
     const bool compact = Responsive::of(parent).compact();
 
-    auto *column = centredColumn(body(), maxWidth);
+    auto *column = centredColumn(body(), PageParts::narrowColumnWidth);
     QWidget *content = column->parentWidget();
 
     m_illustration = new PaymentIllustration(controller.scheduler(), qRound(180 * s), content);
@@ -125,19 +106,19 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
     m_choices = new WrappingRow(16, 12, content);
     m_choices->setObjectName(QStringLiteral("paymentActions"));
     m_choices->setCentered(true);
-    m_payOnOrder = button(QStringLiteral("paymentPayOnOrder"), false, "credit_card", m_choices);
+    m_payOnOrder = PageParts::button("paymentPayOnOrder", "credit_card", false, m_choices);
     m_tapGuard->connectTap(m_payOnOrder, [this] { this->controller().pay(); });
-    m_retry = button(QStringLiteral("paymentRetry"), false, "replay", m_choices);
+    m_retry = PageParts::button("paymentRetry", "replay", false, m_choices);
     m_tapGuard->connectTap(m_retry, [this] { this->controller().retryPayment(); });
     // The order could not be created: the whole sale is sent again (the
     // controller first asks Control whether an order of it exists).
-    m_payAgain = button(QStringLiteral("paymentPayAgain"), false, nullptr, m_choices);
+    m_payAgain = PageParts::button("paymentPayAgain", nullptr, false, m_choices);
     m_tapGuard->connectTap(m_payAgain, [this] { this->controller().pay(); });
-    m_cancel = button(QStringLiteral("paymentCancel"), true, "close", m_choices);
+    m_cancel = PageParts::button("paymentCancel", "close", true, m_choices);
     m_tapGuard->connectTap(m_cancel, [this] { this->controller().cancelPayment(); });
-    m_startOver = button(QStringLiteral("paymentStartOver"), true, nullptr, m_choices);
+    m_startOver = PageParts::button("paymentStartOver", nullptr, true, m_choices);
     m_tapGuard->connectTap(m_startOver, [this] { this->controller().finish(); });
-    m_finish = button(QStringLiteral("paymentFinish"), true, nullptr, m_choices);
+    m_finish = PageParts::button("paymentFinish", nullptr, true, m_choices);
     m_tapGuard->connectTap(m_finish, [this] { this->controller().finish(); });
     for (BigButton *b : {m_payOnOrder, m_retry, m_payAgain, m_cancel, m_startOver, m_finish})
         m_choices->addControl(b);
@@ -172,12 +153,12 @@ void PaymentScreen::sync()
     }
 
     const PaymentActions actions = paymentActions(situation);
-    setLabel(m_payOnOrder, t.get(QStringLiteral("pay_now")));
-    setLabel(m_retry, t.get(QStringLiteral("try_again")));
-    setLabel(m_payAgain, t.get(QStringLiteral("try_again")));
-    setLabel(m_cancel, t.get(QStringLiteral("cancel")));
-    setLabel(m_startOver, t.get(QStringLiteral("start_over")));
-    setLabel(m_finish, t.get(QStringLiteral("finish")));
+    m_payOnOrder->setLabel(t.get(QStringLiteral("pay_now")));
+    m_retry->setLabel(t.get(QStringLiteral("try_again")));
+    m_payAgain->setLabel(t.get(QStringLiteral("try_again")));
+    m_cancel->setLabel(t.get(QStringLiteral("cancel")));
+    m_startOver->setLabel(t.get(QStringLiteral("start_over")));
+    m_finish->setLabel(t.get(QStringLiteral("finish")));
     m_error->setText(c.error().value_or(QString()));
     m_error->setVisible(actions.error && !m_error->text().isEmpty());
     m_payOnOrder->setVisible(actions.payOnOrder);

@@ -2,6 +2,7 @@
 
 #include "core/camera/kiosk_camera.h"
 #include "core/state/kiosk_controller.h"
+#include "ui/screens/shared/page_parts.h"
 #include "ui/theming/styled_label.h"
 #include "ui/widgets/big_button.h"
 #include "ui/widgets/camera_square.h"
@@ -12,27 +13,11 @@
 
 namespace {
 
-KioskScaffold::Options frameFor(const KioskController &controller)
-{
-    return {.stepIndex = controller.stepIndexOf(KioskStep::photo),
-            .showBack = true,
-            .showStartOver = true,
-            .scroll = true};
-}
-
-BigButton *button(const char *name, const char *icon, bool outlined)
-{
-    auto *b = new BigButton(QString());
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIconName(QString::fromLatin1(icon));
-    b->setOutlined(outlined);
-    return b;
-}
 
 } // namespace
 
 PhotoScreen::PhotoScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller, frameFor(controller), parent)
+    : ScaffoldPage(controller, KioskScaffold::Options::forStep(controller, KioskStep::photo, {.scroll = true}), parent)
 {
     setObjectName(QStringLiteral("photoScreen"));
     auto *column = new QVBoxLayout(body());
@@ -49,10 +34,10 @@ PhotoScreen::PhotoScreen(KioskController &controller, QWidget *parent)
     m_sub->setAlignment(Qt::AlignHCenter);
     m_square = new CameraSquare;
 
-    m_take = button("photoTake", "photo_camera", false);
-    m_use = button("photoUse", "check", false);
-    m_retake = button("photoRetake", "refresh", true);
-    m_skip = button("photoSkip", "", true);
+    m_take = PageParts::button("photoTake", "photo_camera", false);
+    m_use = PageParts::button("photoUse", "check", false);
+    m_retake = PageParts::button("photoRetake", "refresh", true);
+    m_skip = PageParts::button("photoSkip", nullptr, true);
     connect(m_take, &QPushButton::clicked, this, [this] { take(); });
     connect(m_use, &QPushButton::clicked, this, &PhotoScreen::use);
     connect(m_retake, &QPushButton::clicked, this, &PhotoScreen::retake);

@@ -31,10 +31,7 @@ const QString separator = QStringLiteral("  ·  ");
 
 SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller,
-                   {.stepIndex = controller.stepIndexOf(KioskStep::summary),
-                    .showBack = true,
-                    .showStartOver = true,
-                    .scroll = true},
+                   KioskScaffold::Options::forStep(controller, KioskStep::summary, {.scroll = true}),
                    parent)
 {
     setObjectName(QStringLiteral("summaryScreen"));

@@ -66,7 +66,7 @@ protected:
     }
 };
 
-QWidget *gap(int height, QWidget *parent)
+QWidget *fixedSpace(int height, QWidget *parent)
 {
     auto *space = new QWidget(parent);
     space->setFixedHeight(height);
@@ -143,7 +143,7 @@ SetupScreen::SetupScreen(KioskController &controller, bool firstRun, QWidget *pa
         m_closeButton = close;
     }
     m_column->addLayout(header);
-    m_column->addWidget(gap(24, page));
+    m_column->addWidget(fixedSpace(24, page));
 
     auto *keys = new PhysicalKeyboardInput([this] { return keysTarget(); }, [this] { onEnter(); },
                                            [this] { onTab(); }, scroll, this);
@@ -267,12 +267,12 @@ void SetupScreen::buildUnlocked()
         intro->setWordWrap(true);
         intro->setText(m_controller.t().get(QStringLiteral("setup_first_intro")));
         column->addWidget(intro);
-        column->addWidget(gap(20, view));
+        column->addWidget(fixedSpace(20, view));
     }
 
     m_status = new SetupStatusPanel(m_controller, view);
     column->addWidget(m_status);
-    column->addWidget(gap(20, view));
+    column->addWidget(fixedSpace(20, view));
 
     m_demoRow = new SetupSwitchRow(view);
     m_demoRow->setObjectName(QStringLiteral("setupDemo"));
@@ -288,7 +288,7 @@ void SetupScreen::buildUnlocked()
     m_outcomeSlot = new QVBoxLayout;
     m_outcomeSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_outcomeSlot);
-    column->addWidget(gap(12, view));
+    column->addWidget(fixedSpace(12, view));
 
     m_connectionFields = new QWidget(view);
     auto *fields = new QVBoxLayout(m_connectionFields);
@@ -302,14 +302,14 @@ void SetupScreen::buildUnlocked()
     column->addWidget(m_connectionFields);
 
     column->addWidget(buildTestRow(view));
-    column->addWidget(gap(16, view));
+    column->addWidget(fixedSpace(16, view));
 
     m_newPinField = new KioskTextField(clock, m_newPin, QString(), view);
     m_newPinField->setObjectName(QStringLiteral("setupNewPin"));
     m_newPinField->setObscure(true);
     connect(m_newPinField, &KioskTextField::tapped, this, [this] { setActive(newPin); });
     column->addWidget(m_newPinField);
-    column->addWidget(gap(16, view));
+    column->addWidget(fixedSpace(16, view));
 
     m_formKeyboard = new OnScreenKeyboard(clock, activeController(),
                                           m_active == newPin ? KeyboardLayout::numeric : KeyboardLayout::email,
@@ -326,11 +326,11 @@ void SetupScreen::buildUnlocked()
     m_errorText->setWordWrap(true);
     errorColumn->addWidget(m_errorText);
     column->addWidget(m_errorBox);
-    column->addWidget(gap(20, view));
+    column->addWidget(fixedSpace(20, view));
     column->addWidget(buildButtons(view));
 
     if (!m_firstRun) {
-        column->addWidget(gap(12, view));
+        column->addWidget(fixedSpace(12, view));
         m_autoClose = new StyledLabel(StyledLabel::fixed(13, 400, &KioskPalette::muted), view);
         m_autoClose->setObjectName(QStringLiteral("setupAutoClose"));
         m_autoClose->setAlignment(Qt::AlignCenter);

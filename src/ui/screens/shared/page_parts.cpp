@@ -1,5 +1,7 @@
 #include "ui/screens/shared/page_parts.h"
 
+#include "ui/widgets/big_button.h"
+
 #include <QVBoxLayout>
 
 namespace PageParts {
@@ -30,6 +32,25 @@ QWidget *withGapAbove(QWidget *content, int gap, const char *name)
     if (content)
         column->addWidget(content);
     return box;
+}
+
+StyledLabel *centred(StyledLabel *label, const QString &name, int maximumLines)
+{
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    label->setMaximumLines(maximumLines);
+    return label;
+}
+
+BigButton *button(const char *name, const char *icon, bool outlined, QWidget *parent)
+{
+    auto *b = new BigButton(QString(), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setOutlined(outlined);
+    if (icon)
+        b->setIconName(QString::fromLatin1(icon));
+    return b;
 }
 
 } // namespace PageParts

@@ -30,17 +30,17 @@ QString titleKey(KioskStep step)
     return {};
 }
 
-KioskScaffold::Options frameFor(const KioskController &controller)
+KioskScaffold::Options placeholderFrame(const KioskController &controller)
 {
     const KioskStep step = controller.step();
     const bool inSale = step != KioskStep::done && step != KioskStep::payment;
-    return {.stepIndex = controller.stepIndexOf(step), .showBack = inSale, .showStartOver = true, .scroll = false};
+    return KioskScaffold::Options::forStep(controller, step, {.showBack = inSale});
 }
 
 } // namespace
 
 PlaceholderPage::PlaceholderPage(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller, frameFor(controller), parent), m_step(controller.step())
+    : ScaffoldPage(controller, placeholderFrame(controller), parent), m_step(controller.step())
 {
     setObjectName(QStringLiteral("placeholderPage"));
     auto *column = new QVBoxLayout(body());
