@@ -96,8 +96,27 @@ public:
     {
         makeWindow();
         page = window->hold(built);
+        // The kiosk's window is the active one: the focus, and with it what a
+        // reader or a keyboard types, goes where the page puts it.
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window not active");
         settle();
         return page;
+    }
+
+    // The page's part named `name`, null when there is none.
+    template <typename W = QWidget>
+    W *find(const QString &name) const
+    {
+        return page->template findChild<W *>(name);
+    }
+    // A finger on the middle of the page's control `name`.
+    void click(const QString &name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
+    // Whether the page's part `name` is there and shown.
+    bool shown(const QString &name) const
+    {
+        QWidget *w = find(name);
+        return w && w->isVisibleTo(page);
     }
 
     // Lets what the last step asked for take place: layouts, posted events,

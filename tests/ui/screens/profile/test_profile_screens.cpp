@@ -44,13 +44,6 @@ constexpr int demoVerifyMs = 400;  // and a code this late
 const QColor amber(0xD9, 0x77, 0x06);
 const QColor red(0xDC, 0x26, 0x26);
 
-// Real time for what runs outside the clock: sockets.
-template <typename Done>
-bool settle(Done done, int ms = 5000)
-{
-    return PageScene<ProfileScreen>::settle(done, ms);
-}
-
 QByteArray profileJson(const QByteArray &memberships, int visits = 2, const QByteArray &name = "Ana Marija Stojanova",
                        const QByteArray &extra = "")
 {
@@ -67,79 +60,41 @@ QByteArray membership(const QByteArray &fields)
     return j("[{'name':'Monthly','status':'active',") + fields + "}]";
 }
 
-struct PreviewMode {};
-
 // A kiosk at one of the profile pages, on the demo or on a Control on
-// loopback scripted by the test.
-struct ProfileScene {
-    std::unique_ptr<LiveControlFixture> control;
-    ManualScheduler clock;
-    MemoryTokenStore tokens;
-    std::unique_ptr<KioskController> controller;
-    std::unique_ptr<ThemedWindow> window;
-    QPointer<QWidget> page;
+// loopback whose profile search gives `profile`.
+template <typename Page>
+struct ProfileScene : PageScene<Page> {
+    using Scene = PageScene<Page>;
 
-    explicit ProfileScene(QSize size = QSize(1920, 1080)) : size(size) { controller = bootDemoKiosk(clock, tokens); }
-    ProfileScene(const FakeReply &profile, const QByteArray &catalog = LiveControlFixture::twoMemberships(),
-          QSize size = QSize(1920, 1080))
-        : size(size)
+    explicit ProfileScene(QSize size = Scene::fullHd) : Scene(size) {}
+    explicit ProfileScene(const FakeReply &profile, const QByteArray &catalog = LiveControlFixture::twoMemberships(),
+                          QSize size = Scene::fullHd)
+        : Scene(OnControl{.catalog = catalog,
+                          .script = [profile](LiveControlFixture &control) {
+                              control.server.route("POST", "/members/profile", profile);
+                          }},
+                size)
     {
-        control = std::make_unique<LiveControlFixture>();
-        control->setCatalog(FakeReply::json(200, catalog));
-        control->server.route("POST", "/members/profile", profile);
-        controller = control->boot(clock, tokens);
     }
-    // The preview service, its data from a portal on loopback.
-    ProfileScene(QSize size, struct PreviewMode) : size(size)
-    {
-        control = std::make_unique<LiveControlFixture>();
-        control->server.route("GET", "/api/kiosk/preview",
-                              FakeReply::json(200, j("{'config':{},'catalog':") + LiveControlFixture::twoMemberships()
-                                                       + "}"));
-        LiveControlFixture::storeSettings({{"preview", true}, {"setup_done", true}});
-        controller = std::make_unique<KioskController>(
-            clock, KioskController::Options{&tokens, control->server.url(QStringLiteral("/api/kiosk/preview"))});
-        runTask(controller->boot());
-    }
-    QSize size;
+    ProfileScene(const typename Scene::Boot &boot, QSize size) : Scene(boot, size) {}
 
-    template <typename Page>
-    Page *open()
+    // The find page, the profile's first.
+    Page *openFind()
     {
-        window = std::make_unique<ThemedWindow>(*controller, size);
-        auto *p = window->hold(new Page(*controller, window.get()));
-        page = p;
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
-        return p;
-    }
-    ProfileFindScreen *openFind()
-    {
-        controller->openProfile();
-        return open<ProfileFindScreen>();
+        this->controller->openProfile();
+        return this->show();
     }
     // The profile page, once Control has answered a scan.
-    ProfileScreen *openProfile()
+    Page *openProfile()
     {
-        controller->openProfile();
-        auto pending = begin(controller->profileScan(QStringLiteral("1000001207")));
-        if (!settle([&] { return pending->done; }))
+        this->controller->openProfile();
+        auto pending = begin(this->controller->profileScan(QStringLiteral("1000001207")));
+        if (!Scene::settle([&] { return pending->done; }))
             qWarning("no profile");
-        return open<ProfileScreen>();
+        return this->show();
     }
 
-    template <typename W = QWidget>
-    W *find(const QString &name) const
-    {
-        return page->findChild<W *>(name);
-    }
-    void click(const QString &name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
-    bool shown(const QString &name) const
-    {
-        QWidget *w = find(name);
-        return w && w->isVisibleTo(page);
-    }
-    QString text(const QString &name) const { return find<StyledLabel>(name)->text(); }
+    QString text(const QString &name) const { return this->template find<StyledLabel>(name)->text(); }
 
     bool read(const QString &keys, bool enter = false) const
     {
@@ -162,7 +117,7 @@ struct ProfileScene {
     QStringList asked() const
     {
         QStringList out;
-        for (const RecordedRequest &r : control->server.requests())
+        for (const RecordedRequest &r : this->control->server.requests())
             if (r.target == u"/members/profile") {
                 const QJsonObject body = QJsonDocument::fromJson(r.body).object();
                 out << body.value(body.contains(u"scan") ? QStringLiteral("scan") : QStringLiteral("email")).toString();
@@ -170,6 +125,20 @@ struct ProfileScene {
         return out;
     }
 };
+
+// The preview service, its data from a portal on loopback.
+PageScene<ProfileCodeScreen>::Boot bootPreview(LiveControlFixture &portal)
+{
+    const QByteArray data = j("{'config':{},'catalog':") + LiveControlFixture::twoMemberships() + "}";
+    portal.server.route("GET", "/api/kiosk/preview", FakeReply::json(200, data));
+    return [&portal](ManualScheduler &clock, MemoryTokenStore &tokens) {
+        LiveControlFixture::storeSettings({{"preview", true}, {"setup_done", true}});
+        auto controller = std::make_unique<KioskController>(
+            clock, KioskController::Options{&tokens, portal.server.url(QStringLiteral("/api/kiosk/preview"))});
+        runTask(controller->boot());
+        return controller;
+    };
+}
 
 } // namespace
 
@@ -201,7 +170,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(bool, enter);
         QFETCH(QStringList, asked);
-        ProfileScene scene(FakeReply::never());
+        ProfileScene<ProfileFindScreen> scene(FakeReply::never());
         auto *page = scene.openFind();
         QVERIFY(scene.read(keys, enter));
         if (!enter && !asked.isEmpty()) {
@@ -213,14 +182,14 @@ private slots:
         // Long after: still nothing more, and a short read is kept.
         scene.clock.advance(10'000);
         if (!asked.isEmpty())
-            QVERIFY(settle([&] { return scene.asked().size() == asked.size(); }));
-        QVERIFY(!settle([&] { return scene.asked().size() > asked.size(); }, 300));
+            QVERIFY(scene.settle([&] { return scene.asked().size() == asked.size(); }));
+        QVERIFY(!scene.settle([&] { return scene.asked().size() > asked.size(); }, 300));
         QCOMPARE(scene.asked(), asked);
         QCOMPARE(page->scanText().text(), asked.isEmpty() ? keys : QString());
         if (asked.isEmpty()) {
             // The kept characters go in front of the card that follows.
             QVERIFY(scene.read(QStringLiteral("4567"), true));
-            QVERIFY(settle([&] { return scene.asked().size() == 1; }));
+            QVERIFY(scene.settle([&] { return scene.asked().size() == 1; }));
             QCOMPARE(scene.asked(), QStringList{keys + QStringLiteral("4567")});
         }
     }
@@ -229,23 +198,23 @@ private slots:
     // is emptied all the same.
     void scanWhileBusyStillEmptiesTheField()
     {
-        ProfileScene scene(FakeReply::never());
+        ProfileScene<ProfileFindScreen> scene(FakeReply::never());
         auto *page = scene.openFind();
         QVERIFY(scene.read(QStringLiteral("1000001207"), true));
-        QVERIFY(settle([&] { return scene.asked().size() == 1; }));
+        QVERIFY(scene.settle([&] { return scene.asked().size() == 1; }));
         QVERIFY(scene.shown(QStringLiteral("profileScanBusy")));
         QCOMPARE(scene.text(QStringLiteral("profileScanStatusText")), QStringLiteral("…"));
         QVERIFY(!scene.find(QStringLiteral("profileCameraButton"))->isEnabled());
         QVERIFY(scene.read(QStringLiteral("5555"), true));
         QCOMPARE(page->scanText().text(), QString());
-        QVERIFY(!settle([&] { return scene.asked().size() > 1; }, 300));
+        QVERIFY(!scene.settle([&] { return scene.asked().size() > 1; }, 300));
     }
 
     // In e-mail mode the reader types the address, never a scan, and its
     // Enter asks for a code.
     void emailModeTakesTheReader()
     {
-        ProfileScene scene;
+        ProfileScene<ProfileFindScreen> scene;
         auto *page = scene.openFind();
         QVERIFY(!page->keyboard());
         QVERIFY(!scene.shown(QStringLiteral("profileSendCode")));
@@ -285,7 +254,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, enabled);
-        ProfileScene scene;
+        ProfileScene<ProfileFindScreen> scene;
         auto *page = scene.openFind();
         scene.click(QStringLiteral("profileEmailField"));
         QVERIFY(scene.read(address));
@@ -304,11 +273,11 @@ private slots:
     {
         CameraDesk desk;
         desk.camera->pictures = {qrScene(QStringLiteral("1000001207"), "JPG")};
-        ProfileScene scene;
+        ProfileScene<ProfileFindScreen> scene;
         auto *page = scene.openFind();
         scene.click(QStringLiteral("profileCameraButton"));
         QCOMPARE(desk.opened, QList<bool>{true});
-        QVERIFY(settle([&] { return scene.controller->profileBusy(); }));
+        QVERIFY(scene.settle([&] { return scene.controller->profileBusy(); }));
         QCOMPARE(QApplication::focusWidget(), page->readerInput());
         // The scanner closes on its own clock before the demo answers.
         for (int i = 0; i < 50 && scene.controller->profileBusy(); ++i) {
@@ -322,14 +291,14 @@ private slots:
     // The e-mail typed before comes back on the find page.
     void findPagePrefillsTheLastAddress()
     {
-        ProfileScene scene;
+        ProfileScene<ProfileFindScreen> scene;
         scene.controller->openProfile();
         auto pending = begin(scene.controller->profileByEmail(QStringLiteral(" petra@example.com ")));
         scene.clock.advance(demoProfileMs);
         QVERIFY(pending->done);
         scene.controller->back();
         QCOMPARE(scene.controller->step(), KioskStep::profileFind);
-        auto *page = scene.open<ProfileFindScreen>();
+        auto *page = scene.show();
         QCOMPARE(page->emailText().text(), QStringLiteral("petra@example.com"));
         QVERIFY(!page->emailMode());
     }
@@ -356,11 +325,11 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        ProfileScene scene(FakeReply::json(status, body));
+        ProfileScene<ProfileFindScreen> scene(FakeReply::json(status, body));
         auto *page = scene.openFind();
         QVERIFY(!scene.shown(QStringLiteral("profileFindErrorBox")));
         QVERIFY(scene.read(QStringLiteral("1000001207"), true));
-        QVERIFY(settle([&] { return !scene.controller->profileBusy(); }));
+        QVERIFY(scene.settle([&] { return !scene.controller->profileBusy(); }));
         QCOMPARE(scene.controller->step(), KioskStep::profileFind);
         QVERIFY(scene.shown(QStringLiteral("profileFindErrorBox")));
         auto *label = scene.find<StyledLabel>(QStringLiteral("profileFindError"));
@@ -374,12 +343,12 @@ private slots:
     // while the first check goes on.
     void sixthDigitOpensTheProfile()
     {
-        ProfileScene scene;
+        ProfileScene<ProfileCodeScreen> scene;
         scene.controller->openProfile();
         auto asked = begin(scene.controller->profileByEmail(QStringLiteral("ana@example.com")));
         scene.clock.advance(demoProfileMs);
         QCOMPARE(scene.controller->step(), KioskStep::profileCode);
-        auto *page = scene.open<ProfileCodeScreen>();
+        auto *page = scene.show();
         QCOMPARE(scene.text(QStringLiteral("profileCodeSub")),
                  QStringLiteral("We sent a 6-digit code to a***@example.com. It works for 10 minutes."));
         QCOMPARE(page->keyboard()->state().layout, KeyboardLayout::numeric);
@@ -410,21 +379,18 @@ private slots:
     {
         QFETCH(bool, preview);
         QFETCH(QString, hint);
-        std::unique_ptr<ProfileScene> scene;
-        if (preview) {
-            scene = std::make_unique<ProfileScene>(QSize(1080, 1920), PreviewMode{});
-        } else {
-            scene = std::make_unique<ProfileScene>(QSize(1080, 1920));
-        }
-        scene->controller->openProfile();
-        auto asked = begin(scene->controller->profileByEmail(QStringLiteral("ana@example.com")));
-        scene->clock.advance(demoProfileMs);
+        LiveControlFixture portal; // the preview's, unused by the demo
+        ProfileScene<ProfileCodeScreen> scene(
+            preview ? bootPreview(portal) : PageScene<ProfileCodeScreen>::Boot(bootDemoKiosk), QSize(1080, 1920));
+        scene.controller->openProfile();
+        auto asked = begin(scene.controller->profileByEmail(QStringLiteral("ana@example.com")));
+        scene.clock.advance(demoProfileMs);
         QVERIFY(asked->done);
-        QCOMPARE(scene->controller->step(), KioskStep::profileCode);
-        scene->open<ProfileCodeScreen>();
-        QCOMPARE(scene->text(QStringLiteral("profileCodeHint")), hint);
-        QCOMPARE(scene->find<StyledLabel>(QStringLiteral("profileCodeHint"))->textColor(),
-                 KioskColors::of(scene->page).palette.primaryText);
+        QCOMPARE(scene.controller->step(), KioskStep::profileCode);
+        scene.show();
+        QCOMPARE(scene.text(QStringLiteral("profileCodeHint")), hint);
+        QCOMPARE(scene.find<StyledLabel>(QStringLiteral("profileCodeHint"))->textColor(),
+                 KioskColors::of(scene.page).palette.primaryText);
     }
 
     // The keys sit under the code, the way to a new code under the keys,
@@ -444,12 +410,12 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(bool, docked);
-        ProfileScene scene(size);
+        ProfileScene<ProfileCodeScreen> scene(size);
         scene.controller->openProfile();
         auto asked = begin(scene.controller->profileByEmail(QStringLiteral("ana@example.com")));
         scene.clock.advance(demoProfileMs);
         QCOMPARE(scene.controller->step(), KioskStep::profileCode);
-        auto *page = scene.open<ProfileCodeScreen>();
+        auto *page = scene.show();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         const auto place = [&](const QString &name) {
@@ -483,18 +449,18 @@ private slots:
     void wrongCodeEmptiesTheField()
     {
         QFETCH(QSize, size);
-        ProfileScene scene(FakeReply::json(200, j("{'challenge':'c-1','email':'a***@example.com'}")),
-                    LiveControlFixture::twoMemberships(), size);
+        ProfileScene<ProfileCodeScreen> scene(FakeReply::json(200, j("{'challenge':'c-1','email':'a***@example.com'}")),
+                                              LiveControlFixture::twoMemberships(), size);
         scene.control->server.route("POST", "/members/profile/verify",
                                     FakeReply::json(422, j("{'reason':'wrong','tries_left':2}")));
         scene.controller->openProfile();
         auto asked = begin(scene.controller->profileByEmail(QStringLiteral("ana@example.com")));
-        QVERIFY(settle([&] { return asked->done; }));
-        auto *page = scene.open<ProfileCodeScreen>();
+        QVERIFY(scene.settle([&] { return asked->done; }));
+        auto *page = scene.show();
         QVERIFY(!scene.shown(QStringLiteral("profileCodeHint")));
         for (const QChar digit : QStringLiteral("123456"))
             scene.tap(page->keyboard(), digit);
-        QVERIFY(settle([&] { return !scene.controller->profileBusy(); }));
+        QVERIFY(scene.settle([&] { return !scene.controller->profileBusy(); }));
         QCOMPARE(page->codeText().text(), QString());
         QCOMPARE(scene.controller->step(), KioskStep::profileCode);
         const QString wrong = QStringLiteral("That code is not right. 2 tries left.");
@@ -531,7 +497,7 @@ private slots:
         QFETCH(int, days);
         QFETCH(QString, text);
         QFETCH(bool, urgent);
-        ProfileScene scene(FakeReply::json(
+        ProfileScene<ProfileScreen> scene(FakeReply::json(
             200, profileJson(membership(j("'end_date':'2027-03-31','days_left':") + QByteArray::number(days)))));
         scene.openProfile();
         auto *label = scene.find<StyledLabel>(QStringLiteral("profileDaysLeft"));
@@ -559,8 +525,9 @@ private slots:
         QFETCH(int, total);
         QFETCH(QString, text);
         QFETCH(qreal, share);
-        ProfileScene scene(FakeReply::json(200, profileJson(membership(j("'visits_left':") + QByteArray::number(left)
-                                                              + j(",'visits_total':") + QByteArray::number(total)))));
+        const QByteArray visits = j("'visits_left':") + QByteArray::number(left) + j(",'visits_total':")
+                                  + QByteArray::number(total);
+        ProfileScene<ProfileScreen> scene(FakeReply::json(200, profileJson(membership(visits))));
         scene.openProfile();
         QCOMPARE(scene.text(QStringLiteral("profileVisitsLeft")), text);
         QCOMPARE(scene.find<VisitsBar>(QStringLiteral("profileVisitsBar"))->share(), share);
@@ -581,7 +548,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, text);
         QFETCH(QColor, colour);
-        ProfileScene scene(FakeReply::json(
+        ProfileScene<ProfileScreen> scene(FakeReply::json(
             200, profileJson(j("[{'name':'Monthly','status':'") + status.toUtf8() + j("','days_left':9}]"))));
         scene.openProfile();
         auto *chip = scene.find<TintedPill>(QStringLiteral("profileStatusChip"));
@@ -595,7 +562,8 @@ private slots:
     // A frozen membership wears the primary colour, and follows the theme.
     void frozenChipFollowsThePrimaryColour()
     {
-        ProfileScene scene(FakeReply::json(200, profileJson(j("[{'name':'Monthly','status':'frozen'}]"))));
+        ProfileScene<ProfileScreen> scene(
+            FakeReply::json(200, profileJson(j("[{'name':'Monthly','status':'frozen'}]"))));
         scene.openProfile();
         auto *chip = scene.find<TintedPill>(QStringLiteral("profileStatusChip"));
         QCOMPARE(chip->text(), QStringLiteral("Frozen"));
@@ -628,7 +596,7 @@ private slots:
         QFETCH(QByteArray, catalog);
         QFETCH(int, productTiles);
         QFETCH(bool, giftTile);
-        ProfileScene scene(FakeReply::json(200, profileJson(membership(j("'days_left':9")))), catalog);
+        ProfileScene<ProfileScreen> scene(FakeReply::json(200, profileJson(membership(j("'days_left':9")))), catalog);
         scene.openProfile();
         const bool section = productTiles > 0 || giftTile;
         QCOMPARE(scene.shown(QStringLiteral("profileShopTitle")), section);
@@ -654,7 +622,7 @@ private slots:
         const QByteArray catalog =
             j("{'memberships':[{'id':1,'name':'Monthly','amount':150000}],")
             + j("'products':[{'id':11,'name':'Water','amount':5000}],'gift_cards':{'enabled':true,'amounts':[100000]}}");
-        ProfileScene scene(FakeReply::json(200, profileJson(membership(j("'days_left':9")))), catalog);
+        ProfileScene<ProfileScreen> scene(FakeReply::json(200, profileJson(membership(j("'days_left':9")))), catalog);
         scene.openProfile();
         QCOMPARE(scene.controller->step(), KioskStep::profile);
         scene.click(button);
@@ -670,9 +638,9 @@ private slots:
     // Without a profile (the flow ended under the page) there is nothing to show.
     void noProfileShowsNothing()
     {
-        ProfileScene scene;
+        ProfileScene<ProfileScreen> scene;
         scene.controller->openProfile();
-        auto *page = scene.open<ProfileScreen>();
+        auto *page = scene.show();
         QVERIFY(!page->avatar());
         QCOMPARE(page->body()->findChildren<QWidget *>().size(), 0);
     }
@@ -680,7 +648,7 @@ private slots:
     // Without a membership: an invitation to choose one, which starts a sale.
     void noMembershipInvitesToChooseOne()
     {
-        ProfileScene scene(FakeReply::json(200, profileJson("[]", 0)));
+        ProfileScene<ProfileScreen> scene(FakeReply::json(200, profileJson("[]", 0)));
         scene.openProfile();
         QCOMPARE(scene.text(QStringLiteral("profileNoMembership")), QStringLiteral("No active membership"));
         QCOMPARE(scene.text(QStringLiteral("profileNoVisits")), QStringLiteral("No visits yet."));
@@ -694,7 +662,7 @@ private slots:
     // pictures are made.
     void galleryMemberIsDatedByTheGalleryClock()
     {
-        ProfileScene scene(FakeReply::json(404, "{}"));
+        ProfileScene<ProfileScreen> scene(FakeReply::json(404, "{}"));
         scene.clock.setNow(QDateTime(QDate(2024, 11, 20), QTime(9, 30)));
         scene.control->server.route(
             "POST", "/members/profile",
@@ -726,9 +694,8 @@ private slots:
         const QByteArray catalog = j("{'memberships':[{'id':1,'name':'Monthly','amount':150000}],'products':[{'id':11,'name':'")
                                    + longProduct
                                    + j("','amount':5000}],'gift_cards':{'enabled':true,'amounts':[100000]}}");
-        ProfileScene scene(FakeReply::json(200, profileJson(membership(j("'days_left':9,'visits_left':3,'visits_total':12")),
-                                                     500, name)),
-                    catalog, size);
+        const QByteArray left = membership(j("'days_left':9,'visits_left':3,'visits_total':12"));
+        ProfileScene<ProfileScreen> scene(FakeReply::json(200, profileJson(left, 500, name)), catalog, size);
         auto *page = scene.openProfile();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -750,7 +717,8 @@ private slots:
     void avatarPhotoOrInitials()
     {
         QFETCH(bool, served);
-        ProfileScene scene(FakeReply::json(200, profileJson("[]", 1, "Ana Marija Stojanova", j(",'photo':'face-4821.png'"))));
+        ProfileScene<ProfileScreen> scene(
+            FakeReply::json(200, profileJson("[]", 1, "Ana Marija Stojanova", j(",'photo':'face-4821.png'"))));
         QImage face(64, 48, QImage::Format_RGB32);
         face.fill(Qt::darkCyan);
         QByteArray png;
@@ -776,7 +744,7 @@ private slots:
     // Every text follows a change of language.
     void textsFollowTheLanguage()
     {
-        ProfileScene scene;
+        ProfileScene<ProfileFindScreen> scene;
         scene.openFind();
         scene.controller->setLanguage(QStringLiteral("mk"));
         QCOMPARE(scene.text(QStringLiteral("profileFindTitle")), QStringLiteral("Мој профил"));

@@ -29,52 +29,24 @@ constexpr int demoAnswerMs = 500; // the demo's member search takes this long
 const QString cardOfMemberB = QStringLiteral("1000001207");
 const QString notFound = QStringLiteral("We could not find that account. Try again or sign up as new.");
 
-// Real time for what runs outside the clock: sockets and the QR decoding worker.
-template <typename Done>
-bool settle(Done done, int ms = 5000)
-{
-    return PageScene<MemberScreen>::settle(done, ms);
-}
-
 // The member page of a sale that has its membership, on the demo service or
-// on a Control whose member search gives `find`.
-struct MemberScene {
-    std::unique_ptr<LiveControlFixture> control;
-    ManualScheduler clock;
-    MemoryTokenStore tokens;
-    std::unique_ptr<KioskController> controller;
-    std::unique_ptr<ThemedWindow> window;
-    QPointer<MemberScreen> page;
-
-    explicit MemberScene(QSize size = QSize(1920, 1080))
+// on a Control whose member search gives `answer`.
+struct MemberScene : PageScene<MemberScreen> {
+    explicit MemberScene(QSize size = fullHd) : PageScene(size) { open(); }
+    explicit MemberScene(const FakeReply &answer, QSize size = fullHd)
+        : PageScene(OnControl{.script = [answer](LiveControlFixture &control) {
+                                  control.server.route("POST", "/members/find", answer);
+                              }},
+                    size)
     {
-        controller = bootDemoKiosk(clock, tokens);
-        open(size);
+        open();
     }
-    explicit MemberScene(const FakeReply &find, QSize size = QSize(1920, 1080))
-    {
-        control = std::make_unique<LiveControlFixture>();
-        control->server.route("POST", "/members/find", find);
-        controller = control->boot(clock, tokens);
-        open(size);
-    }
-    void open(QSize size)
+    void open()
     {
         controller->start();
         controller->choose(controller->catalog().memberships.first());
-        window = std::make_unique<ThemedWindow>(*controller, size);
-        page = window->hold(new MemberScreen(*controller, window.get()));
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
+        show();
     }
-
-    template <typename W = QWidget>
-    W *find(const char *name) const
-    {
-        return page->findChild<W *>(QString::fromLatin1(name));
-    }
-    void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
-    bool shown(const char *name) const { return find(name)->isVisibleTo(page); }
 
     // Keys as a reader types them: into whatever holds the focus, which must
     // be the page's reader input.
@@ -197,7 +169,7 @@ private slots:
         else
             scene.clock.advance(MemberScreen::scanDebounceMs);
         QVERIFY(scene.page->busy());
-        QVERIFY(settle([&] { return !scene.page->busy(); }));
+        QVERIFY(scene.settle([&] { return !scene.page->busy(); }));
         QCOMPARE(scene.queries(), QStringList{query});
         QCOMPARE(scene.page->scanText().text(), QString());
         // The debounce of the card read with Enter sends nothing more.
@@ -214,7 +186,7 @@ private slots:
         MemberScene scene(nobody);
         QVERIFY(!scene.shown("memberErrorBox"));
         QVERIFY(scene.read(QStringLiteral("1000009999"), true));
-        QVERIFY(settle([&] { return !scene.page->busy(); }));
+        QVERIFY(scene.settle([&] { return !scene.page->busy(); }));
         QCOMPARE(scene.controller->step(), KioskStep::member);
         QVERIFY(scene.shown("memberErrorBox"));
         auto *error = scene.find<StyledLabel>("memberError");
@@ -255,7 +227,7 @@ private slots:
         QVERIFY(!scene.find("memberFindButton")->isEnabled());
         QVERIFY(scene.read(QStringLiteral("ana@example.com"), true));
         // Time for a second request to reach the server, had one been sent.
-        QVERIFY(!settle([&] { return scene.queries().size() > 1; }, 300));
+        QVERIFY(!scene.settle([&] { return scene.queries().size() > 1; }, 300));
         QCOMPARE(scene.queries(), QStringList{"1000009999"});
     }
 
@@ -350,7 +322,7 @@ private slots:
             return w->isVisible() && (viewport.contains(seen) || dock.contains(seen));
         };
         // Laid out first: a keyboard just made sits at the top left until then.
-        QVERIFY(settle([&] { return (frame->docked() != nullptr) == docked; }, 2000));
+        QVERIFY(scene.settle([&] { return (frame->docked() != nullptr) == docked; }, 2000));
         // And stays there: reading the page's height halfway through docking
         // once sent the keyboard back and forth on every layout.
         for (int round = 0; round < 20; ++round) {
@@ -385,9 +357,9 @@ private slots:
         MemberScene scene(from);
         scene.click("memberTypedField");
         KioskScaffold *frame = scene.page->scaffold();
-        QVERIFY(settle([&] { return (frame->docked() != nullptr) != docked; }, 2000));
+        QVERIFY(scene.settle([&] { return (frame->docked() != nullptr) != docked; }, 2000));
         scene.window->resize(to);
-        QVERIFY(settle([&] { return (frame->docked() != nullptr) == docked; }, 2000));
+        QVERIFY(scene.settle([&] { return (frame->docked() != nullptr) == docked; }, 2000));
         int moves = 0;
         bool was = docked;
         for (int round = 0; round < 20; ++round) {
@@ -422,7 +394,7 @@ private slots:
             scene.tap(QStringLiteral("Find my account"));
             QVERIFY(!scene.page->busy());
         } else {
-            QVERIFY(settle([&] { return scene.queries().size() == queries.size() && !scene.page->busy(); }));
+            QVERIFY(scene.settle([&] { return scene.queries().size() == queries.size() && !scene.page->busy(); }));
             QCOMPARE(scene.controller->error(), std::optional<QString>(notFound));
         }
         QCOMPARE(scene.queries(), queries);
@@ -438,7 +410,7 @@ private slots:
         MemberScene scene;
         scene.click("memberCameraButton");
         QCOMPARE(desk.opened, QList<bool>{true});
-        QVERIFY(settle([&] { return scene.page->busy(); }));
+        QVERIFY(scene.settle([&] { return scene.page->busy(); }));
         QVERIFY(!CameraQrScanner::current(scene.window.get()));
         QCOMPARE(QApplication::focusWidget(), scene.page->readerInput());
         scene.clock.advance(demoAnswerMs);
@@ -457,7 +429,7 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(QApplication::focusWidget() != scene.page->readerInput());
         QTest::mouseClick(dialog->findChild<BigButton *>(QStringLiteral("cameraScanCancel")), Qt::LeftButton);
-        QVERIFY(settle([&] { return QApplication::focusWidget() == scene.page->readerInput(); }));
+        QVERIFY(scene.settle([&] { return QApplication::focusWidget() == scene.page->readerInput(); }));
         QVERIFY(!scene.page->busy());
         QCOMPARE(scene.controller->step(), KioskStep::member);
         QVERIFY(scene.read(cardOfMemberB, true));
