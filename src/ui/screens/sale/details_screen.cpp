@@ -21,24 +21,15 @@ namespace {
 const QList<KeyboardLayout> detailsLayouts{KeyboardLayout::latin, KeyboardLayout::cyrillic, KeyboardLayout::email,
                                          KeyboardLayout::numeric};
 
-// The name, e-mail and phone fields, in the page's order: each one's label,
-// icon and object name.
-const struct {
-    const char *labelKey;
-    const char *icon;
-    const char *name;
-} detailsFields[] = {{"full_name", "person", "detailsName"},
-                     {"email", "alternate_email", "detailsEmail"},
-                     {"phone", "phone", "detailsPhone"}};
+// The name, e-mail and phone fields, in the page's order.
+const TypedField detailsFields[] = {{"full_name", "person", "detailsName"},
+                                    {"email", "alternate_email", "detailsEmail"},
+                                    {"phone", "phone", "detailsPhone"}};
 
 } // namespace
 
 DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller,
-                   KioskScaffold::Options::forStep(
-                       controller, KioskStep::details,
-                       {.scroll = formPageScrolls(formArrangement(parent, detailsLayouts))}),
-                   parent)
+    : ScaffoldPage(controller, formPageFrame(controller, KioskStep::details, parent, detailsLayouts), parent)
 {
     setObjectName(QStringLiteral("detailsScreen"));
     Scheduler &scheduler = controller.scheduler();

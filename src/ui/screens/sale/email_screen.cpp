@@ -22,10 +22,7 @@ const QList<KeyboardLayout> emailLayouts{KeyboardLayout::email, KeyboardLayout::
 } // namespace
 
 EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller,
-                   KioskScaffold::Options::forStep(controller, KioskStep::email,
-                                                   {.scroll = formPageScrolls(formArrangement(parent, emailLayouts))}),
-                   parent)
+    : ScaffoldPage(controller, formPageFrame(controller, KioskStep::email, parent, emailLayouts), parent)
 {
     setObjectName(QStringLiteral("emailScreen"));
     m_value = new TextEditingController(this);

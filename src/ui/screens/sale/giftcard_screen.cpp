@@ -18,16 +18,11 @@
 
 namespace {
 
-// The amount, name, e-mail and message fields, in the page's order: each
-// one's label, icon and object name.
-const struct {
-    const char *labelKey;
-    const char *icon;
-    const char *name;
-} giftCardFields[] = {{"gift_card_other", "payments", "giftCardAmount"},
-                      {"gift_card_recipient_name", "person", "giftCardName"},
-                      {"gift_card_recipient_email", "alternate_email", "giftCardEmail"},
-                      {"gift_card_message", "chat", "giftCardMessage"}};
+// The amount, name, e-mail and message fields, in the page's order.
+const TypedField giftCardFields[] = {{"gift_card_other", "payments", "giftCardAmount"},
+                                     {"gift_card_recipient_name", "person", "giftCardName"},
+                                     {"gift_card_recipient_email", "alternate_email", "giftCardEmail"},
+                                     {"gift_card_message", "chat", "giftCardMessage"}};
 
 ChoiceChip *amountChip(const QString &label, QWidget *parent)
 {
@@ -42,11 +37,7 @@ const QList<KeyboardLayout> giftCardLayouts{KeyboardLayout::numeric, KeyboardLay
 } // namespace
 
 GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
-    : ScaffoldPage(controller,
-                   KioskScaffold::Options::forStep(
-                       controller, KioskStep::giftcard,
-                       {.scroll = formPageScrolls(formArrangement(parent, giftCardLayouts))}),
-                   parent)
+    : ScaffoldPage(controller, formPageFrame(controller, KioskStep::giftcard, parent, giftCardLayouts), parent)
 {
     setObjectName(QStringLiteral("giftCardScreen"));
     // Built inside what reads the hardware keys, where it stays.

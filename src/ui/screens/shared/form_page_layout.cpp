@@ -241,3 +241,10 @@ void layOutFormPage(QWidget *content, const QList<QWidget *> &heading, QWidget *
                 field->bringIntoView();
     });
 }
+
+KioskScaffold::Options formPageFrame(const KioskController &controller, KioskStep step, const QWidget *parent,
+                                     const QList<KeyboardLayout> &layouts)
+{
+    return KioskScaffold::Options::forStep(controller, step,
+                                           {.scroll = formPageScrolls(formArrangement(parent, layouts))});
+}

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/chrome/kiosk_scaffold.h"
+
 #include <QList>
 
-class KioskScaffold;
 class QWidget;
 enum class KeyboardLayout;
 
@@ -18,6 +19,14 @@ enum class KeyboardLayout;
 //   above it, so the field being typed and the keys stay in view together.
 enum class FormArrangement { beside, under, docked };
 
+// One field of a typing page: the key of its label, its icon and its
+// object name.
+struct TypedField {
+    const char *labelKey;
+    const char *icon;
+    const char *name;
+};
+
 // The layouts a page's keyboard may show decide how much room its keys
 // need: the widest row and the most rows among them. Without any, letters
 // and digits.
@@ -26,6 +35,12 @@ inline bool formPageScrolls(FormArrangement arrangement)
 {
     return arrangement != FormArrangement::beside;
 }
+
+// The frame of the typing page of the sale's `step`, shown on the screen of
+// `parent` with a keyboard of `layouts`: it scrolls unless the keys sit
+// beside the form.
+KioskScaffold::Options formPageFrame(const KioskController &controller, KioskStep step, const QWidget *parent,
+                                     const QList<KeyboardLayout> &layouts);
 
 // The keyboard for `layouts` at its least keys, and laid out `width` wide
 // (its largest keys that fit, the taller of the layouts).
