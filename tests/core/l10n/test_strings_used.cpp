@@ -56,14 +56,17 @@ const QList<BuiltKey> &builtKeys()
          .argument = "QString::fromLatin1(subtitle)",
          .keysIn = "src/ui/screens/sale/payment_view.cpp",
          .pattern = R"(\bview\(PaymentKind::\w+,[^;]*;)"},
+        // The first literal of each row of the page's table of fields (\G
+        // goes on where the row before ended, \K leaves the rest of that row
+        // out): the label's key, which the icon and the object name follow.
         {.file = "src/ui/screens/sale/giftcard_screen.cpp",
-         .argument = "QString::fromLatin1(labelKeys[i])",
+         .argument = "QString::fromLatin1(giftCardFields[i].labelKey)",
          .keysIn = "src/ui/screens/sale/giftcard_screen.cpp",
-         .pattern = R"(\blabelKeys\[\] = \{[^}]*\})"},
+         .pattern = R"((?:\bgiftCardFields\[\] = \{|\G[^{;]*)\K\{"_+")"},
         {.file = "src/ui/screens/sale/details_screen.cpp",
-         .argument = "QString::fromLatin1(labelKeys[i])",
+         .argument = "QString::fromLatin1(detailsFields[i].labelKey)",
          .keysIn = "src/ui/screens/sale/details_screen.cpp",
-         .pattern = R"(\blabelKeys\[\] = \{[^}]*\})"},
+         .pattern = R"((?:\bdetailsFields\[\] = \{|\G[^{;]*)\K\{"_+")"},
         {.file = "src/ui/screens/sale/details_screen.cpp",
          .argument = "QString::fromLatin1(key)",
          .keysIn = "src/ui/screens/sale/details_screen.cpp",
