@@ -11,6 +11,8 @@
 #include "ui/chrome/scaffold_notice.h"
 #include "ui/chrome/scaffold_page.h"
 #include "ui/chrome/switch_frame.h"
+#include "ui/screens/profile/profile_screen.h"
+#include "ui/screens/sale/catalog_screen.h"
 #include "core/theme/kiosk_palette.h"
 #include "ui/widgets/big_button.h"
 #include "test_main.h"
@@ -51,10 +53,30 @@ public:
     {
     }
     int syncs = 0;
+    void only(Follows follows) { followOnly(follows); }
 
 protected:
     void sync() override { ++syncs; }
 };
+
+// What the controller's rooms and the connection go through while a page
+// stays at its step; `change` names one of them.
+QCoro::Task<void> changeWhileOnThePage(KioskController &c, ManualScheduler &clock, const QString &change)
+{
+    if (change == u"cart") {
+        c.toggleAddon(Product{.id = 990, .name = QStringLiteral("Towel"), .amount = 20000});
+    } else if (change == u"profile") {
+        // The request's start is told; its answer finds the customer off the
+        // profile's pages and shows nothing.
+        return c.profileScan(QStringLiteral("1000001207"));
+    } else if (change == u"countdown") {
+        c.touch();
+        clock.advance(qint64(c.idleSecondsLeft() - 5) * 1000);
+    } else if (change == u"language") {
+        c.setLanguage(QStringLiteral("mk"));
+    }
+    return []() -> QCoro::Task<void> { co_return; }();
+}
 
 } // namespace
 
@@ -605,6 +627,78 @@ private slots:
         QCOMPARE(page->syncs, syncs);
         QCOMPARE(counter->text(), step);
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("backButton"))->text(), QStringLiteral("Back"));
+    }
+
+    // A page re-syncs on the step, the connection and the rooms it follows,
+    // and on nothing else of the controller: a change of the cart does not
+    // wake a page that shows no sale.
+    void pageFollowsTheRoomsItNames_data()
+    {
+        QTest::addColumn<int>("follows");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("synced");
+        using F = ScaffoldPage::Follow;
+        const QList<std::pair<const char *, ScaffoldPage::Follows>> pages{
+            {"every room", F::sale | F::profile | F::idle},
+            {"the sale", F::sale},
+            {"the profile", F::profile},
+            {"the countdown", F::idle},
+            {"the frame alone", {}}};
+        const QList<std::pair<const char *, F>> changes{
+            {"cart", F::sale}, {"profile", F::profile}, {"countdown", F::idle}};
+        for (const auto &[page, follows] : pages) {
+            for (const auto &[change, room] : changes)
+                QTest::addRow("%s, %s", page, change) << int(follows) << change << follows.testFlag(room);
+            QTest::addRow("%s, language", page) << int(follows) << "language" << true;
+        }
+    }
+
+    void pageFollowsTheRoomsItNames()
+    {
+        QFETCH(int, follows);
+        QFETCH(QString, change);
+        QFETCH(bool, synced);
+        PageScene<CountingPage> scene;
+        KioskController *c = scene.controller.get();
+        c->start();
+        auto *page = scene.show();
+        page->only(ScaffoldPage::Follows::fromInt(follows));
+        QSignalSpy syncs(page, &ScaffoldPage::synced);
+        QSignalSpy changed(c, &KioskController::changed);
+
+        auto pending = changeWhileOnThePage(*c, scene.clock, change);
+        QVERIFY(changed.count() > 0);
+        QCOMPARE(page->syncs > 0, synced);
+        QCOMPARE(syncs.count(), page->syncs);
+        finish(scene.clock, std::move(pending));
+        QCOMPARE(c->step(), KioskStep::catalog);
+    }
+
+    // The pages name what they show: the catalogue follows no room, the
+    // member's profile only the profile visit.
+    void catalogueAndProfileFollowOnlyTheirOwn()
+    {
+        PageScene<CatalogScreen> catalogue;
+        KioskController *c = catalogue.controller.get();
+        c->start();
+        QSignalSpy catalogueSyncs(catalogue.show(), &ScaffoldPage::synced);
+        finish(catalogue.clock, changeWhileOnThePage(*c, catalogue.clock, QStringLiteral("profile")));
+        finish(catalogue.clock, changeWhileOnThePage(*c, catalogue.clock, QStringLiteral("cart")));
+        QCOMPARE(catalogueSyncs.count(), 0);
+        c->setLanguage(QStringLiteral("mk"));
+        QCOMPARE(catalogueSyncs.count(), 1);
+
+        PageScene<ProfileScreen> profile;
+        c = profile.controller.get();
+        c->openProfile();
+        finish(profile.clock, c->profileScan(QStringLiteral("1000001207")));
+        QCOMPARE(c->step(), KioskStep::profile);
+        QSignalSpy profileSyncs(profile.show(), &ScaffoldPage::synced);
+        finish(profile.clock, changeWhileOnThePage(*c, profile.clock, QStringLiteral("cart")));
+        QCOMPARE(profileSyncs.count(), 0);
+        // A new scan from the profile page: busy, then the answer.
+        finish(profile.clock, changeWhileOnThePage(*c, profile.clock, QStringLiteral("profile")));
+        QVERIFY(profileSyncs.count() > 0);
     }
 
     // Control could not be reached at a refresh while a customer is in the

@@ -32,6 +32,7 @@ FormArrangement codeArrangement(const QWidget *parent)
 ProfileCodeScreen::ProfileCodeScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller, {.showBack = true, .showStartOver = true, .scroll = true}, parent)
 {
+    followOnly(Follow::profile);
     setObjectName(QStringLiteral("profileCodeScreen"));
     auto *content = new QWidget(body());
 

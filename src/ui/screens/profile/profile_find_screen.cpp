@@ -13,6 +13,7 @@
 ProfileFindScreen::ProfileFindScreen(KioskController &controller, QWidget *parent)
     : ScanOrTypePage(controller, {.showBack = true, .showStartOver = true, .scroll = true}, parent)
 {
+    followOnly(Follow::profile);
     setObjectName(QStringLiteral("profileFindScreen"));
 
     m_title = PageParts::label("profileFindTitle", StyledLabel::role(&KioskTheme::displaySmall), true);

@@ -27,6 +27,7 @@ ProfileScreen::ProfileScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller,
                    {.showBack = true, .showStartOver = true, .scroll = controller.profile().has_value()}, parent)
 {
+    followOnly(Follow::profile);
     setObjectName(QStringLiteral("profileScreen"));
     if (!controller.profile())
         return;

@@ -28,6 +28,7 @@ AddonsScreen::AddonsScreen(KioskController &controller, QWidget *parent)
                    KioskScaffold::Options::forStep(controller, KioskStep::addons, {.scroll = portraitScreen(parent)}),
                    parent)
 {
+    followOnly(Follow::sale);
     setObjectName(QStringLiteral("addonsScreen"));
     const bool portrait = portraitScreen(parent);
     auto *column = new QVBoxLayout(body());

@@ -117,6 +117,8 @@ CatalogScreen::CatalogScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller, KioskScaffold::Options::forStep(controller, KioskStep::catalog, {.showBack = false}),
                    parent)
 {
+    // What the catalogue shows comes from the connection alone.
+    followOnly({});
     setObjectName(QStringLiteral("catalogScreen"));
     m_column = new QVBoxLayout(body());
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -31,6 +31,7 @@ const TypedField detailsFields[] = {{"full_name", "person", "detailsName"},
 DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller, formPageFrame(controller, KioskStep::details, parent, detailsLayouts), parent)
 {
+    followOnly(Follow::sale);
     setObjectName(QStringLiteral("detailsScreen"));
     Scheduler &scheduler = controller.scheduler();
     const MemberInput &member = controller.member();

@@ -19,6 +19,7 @@ DoneScreen::DoneScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller, {.stepIndex = std::nullopt, .showBack = false, .showStartOver = false, .scroll = true},
                    parent)
 {
+    followOnly(Follow::sale | Follow::idle);
     setObjectName(QStringLiteral("doneScreen"));
     const qreal s = Responsive::of(parent).headingScale();
     const std::optional<Order> &order = controller.order();

@@ -24,6 +24,7 @@ const QList<KeyboardLayout> emailLayouts{KeyboardLayout::email, KeyboardLayout::
 EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller, formPageFrame(controller, KioskStep::email, parent, emailLayouts), parent)
 {
+    followOnly(Follow::sale);
     setObjectName(QStringLiteral("emailScreen"));
     m_value = new TextEditingController(this);
     m_value->setText(controller.member().email);

@@ -39,6 +39,7 @@ const QList<KeyboardLayout> giftCardLayouts{KeyboardLayout::numeric, KeyboardLay
 GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller, formPageFrame(controller, KioskStep::giftcard, parent, giftCardLayouts), parent)
 {
+    followOnly(Follow::sale);
     setObjectName(QStringLiteral("giftCardScreen"));
     // Built inside what reads the hardware keys, where it stays.
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _submit(); },

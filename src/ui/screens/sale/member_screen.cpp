@@ -130,6 +130,7 @@ MemberScreen::MemberScreen(KioskController &controller, QWidget *parent)
     : ScanOrTypePage(controller, KioskScaffold::Options::forStep(controller, KioskStep::member, {.scroll = true}),
                      parent)
 {
+    followOnly(Follow::sale);
     setObjectName(QStringLiteral("memberScreen"));
     auto *column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);

@@ -38,6 +38,7 @@ PaymentScreen::PaymentScreen(KioskController &controller, QWidget *parent)
                                                    {.showBack = false, .scroll = Responsive::of(parent).compact()}),
                    parent)
 {
+    followOnly(Follow::sale);
     setObjectName(QStringLiteral("paymentScreen"));
     const qreal s = Responsive::of(parent).headingScale();
     // On the smallest screens the gaps close up, so that the buttons stay

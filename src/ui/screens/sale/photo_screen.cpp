@@ -19,6 +19,7 @@ namespace {
 PhotoScreen::PhotoScreen(KioskController &controller, QWidget *parent)
     : ScaffoldPage(controller, KioskScaffold::Options::forStep(controller, KioskStep::photo, {.scroll = true}), parent)
 {
+    followOnly(Follow::sale);
     setObjectName(QStringLiteral("photoScreen"));
     auto *column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);

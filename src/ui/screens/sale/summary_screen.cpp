@@ -34,6 +34,7 @@ SummaryScreen::SummaryScreen(KioskController &controller, QWidget *parent)
                    KioskScaffold::Options::forStep(controller, KioskStep::summary, {.scroll = true}),
                    parent)
 {
+    followOnly(Follow::sale);
     setObjectName(QStringLiteral("summaryScreen"));
     m_code = new TextEditingController(this);
 
