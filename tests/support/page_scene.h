@@ -151,7 +151,8 @@ public:
     std::unique_ptr<ThemedWindow> window;
     QPointer<Page> page;
 
-private:
+    // The window, made if it is not there yet: the parent of a page the
+    // test builds itself, to watch it from its first event on, before hold().
     void makeWindow()
     {
         if (!window)

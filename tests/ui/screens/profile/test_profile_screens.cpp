@@ -84,13 +84,18 @@ struct ProfileScene : PageScene<Page> {
         this->controller->openProfile();
         return this->show();
     }
-    // The profile page, once Control has answered a scan.
-    Page *openProfile()
+    // The kiosk at the profile page, once Control has answered a scan.
+    void scanCard()
     {
         this->controller->openProfile();
         auto pending = begin(this->controller->profileScan(QStringLiteral("1000001207")));
         if (!Scene::settle([&] { return pending->done; }))
             qWarning("no profile");
+    }
+    // The profile page, on screen.
+    Page *openProfile()
+    {
+        scanCard();
         return this->show();
     }
 
@@ -727,9 +732,14 @@ private slots:
         face.save(&buffer, "PNG");
         if (served)
             scene.control->server.route("GET", "/assets/face-4821.png", FakeReply::raw(200, "image/png", png));
-        auto *page = scene.openProfile();
+        // Watched from before the page's first event: the photo may come
+        // while the page settles on screen.
+        scene.scanCard();
+        scene.makeWindow();
+        auto *page = new ProfileScreen(*scene.controller, scene.window.get());
         QSignalSpy settled(page->avatar(), &ProfileAvatar::photoSettled);
-        QVERIFY(settled.wait(5000));
+        scene.hold(page);
+        QVERIFY(!settled.isEmpty() || settled.wait(5000));
         QCOMPARE(page->avatar()->showsPhoto(), served);
         QCOMPARE(page->avatar()->initials(), QStringLiteral("AM"));
         bool asked = false;
