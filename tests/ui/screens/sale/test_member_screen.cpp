@@ -29,6 +29,18 @@ constexpr int demoAnswerMs = 500; // the demo's member search takes this long
 const QString cardOfMemberB = QStringLiteral("1000001207");
 const QString notFound = QStringLiteral("We could not find that account. Try again or sign up as new.");
 
+// Whether `w` is whole in view on the member page's frame: in the scrolled
+// body's visible part, or in the dock under it.
+bool memberPartInView(KioskScaffold *frame, QWidget *w)
+{
+    const QScrollArea *scroll = frame->scrollArea();
+    const QRect seen(w->mapTo(frame, QPoint(0, 0)), w->size());
+    const QRect viewport(scroll->viewport()->mapTo(frame, QPoint(0, 0)), scroll->viewport()->size());
+    const QRect dock =
+        frame->docked() ? QRect(frame->docked()->mapTo(frame, QPoint(0, 0)), frame->docked()->size()) : QRect();
+    return w->isVisible() && (viewport.contains(seen) || dock.contains(seen));
+}
+
 // The member page of a sale that has its membership, on the demo service or
 // on a Control whose member search gives `answer`.
 struct MemberScene : PageScene<MemberScreen> {
@@ -312,15 +324,7 @@ private slots:
         MemberScene scene(size);
         scene.click("memberTypedField");
         KioskScaffold *frame = scene.page->scaffold();
-        QScrollArea *scroll = frame->scrollArea();
-        const auto inView = [&](QWidget *w) {
-            const QRect seen(w->mapTo(frame, QPoint(0, 0)), w->size());
-            const QRect viewport(scroll->viewport()->mapTo(frame, QPoint(0, 0)), scroll->viewport()->size());
-            const QRect dock = frame->docked() ? QRect(frame->docked()->mapTo(frame, QPoint(0, 0)),
-                                                       frame->docked()->size())
-                                               : QRect();
-            return w->isVisible() && (viewport.contains(seen) || dock.contains(seen));
-        };
+        const auto inView = [frame](QWidget *w) { return memberPartInView(frame, w); };
         // Laid out first: a keyboard just made sits at the top left until then.
         QVERIFY(scene.settle([&] { return (frame->docked() != nullptr) == docked; }, 2000));
         // And stays there: reading the page's height halfway through docking
@@ -336,6 +340,37 @@ private slots:
         // The keyboard still types into the field, wherever it sits.
         scene.tap(QStringLiteral("a"));
         QCOMPARE(scene.page->typedText().text(), QStringLiteral("a"));
+    }
+
+    // Typing that begins before the page's first layout (a tap that reaches
+    // the field as the page comes in) ends with the field and the whole
+    // keyboard in view too: the page's height settles before the keyboard
+    // has its own place and height, which once left its bottom row under
+    // the footer.
+    void typingBegunBeforeTheFirstLayoutEndsInView_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1080x1920") << QSize(1080, 1920);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void typingBegunBeforeTheFirstLayoutEndsInView()
+    {
+        QFETCH(QSize, size);
+        PageScene<MemberScreen> scene(size);
+        scene.controller->start();
+        scene.controller->choose(scene.controller->catalog().memberships.first());
+        scene.makeWindow();
+        auto *page = new MemberScreen(*scene.controller, scene.window.get());
+        Q_EMIT page->findChild<KioskTextField *>(QStringLiteral("memberTypedField"))->tapped();
+        QTest::keyClicks(page->readerInput(), QStringLiteral("petra.t@example"));
+        scene.hold(page);
+        KioskScaffold *frame = page->scaffold();
+        QVERIFY(scene.settle([&] {
+            return memberPartInView(frame, scene.find(QStringLiteral("memberTypedField")))
+                && memberPartInView(frame, page->keyboard());
+        }, 2000));
+        QCOMPARE(page->typedText().text(), QStringLiteral("petra.t@example"));
     }
 
     // A screen turned while the customer types: the keyboard moves to where
