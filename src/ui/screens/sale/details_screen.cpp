@@ -44,16 +44,11 @@ DetailsScreen::DetailsScreen(KioskController &controller, QWidget *parent)
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _next(); },
                                            [this] { _focus((m_focus + 1) % 3); }, nullptr, body());
     keys->setOnBacktab([this] { _focus((m_focus + 2) % 3); });
-    auto *bodyLayout = new QVBoxLayout(body());
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(keys);
-    QWidget *content = keys->child();
-    // The form.
-    auto *form = new QWidget(content);
+    const FormInKeys begun = formInKeys(body(), keys, 14);
+    QWidget *content = begun.content;
+    QWidget *form = begun.form;
     form->setObjectName(QStringLiteral("detailsForm"));
-    auto *formColumn = new QVBoxLayout(form);
-    formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(14);
+    QVBoxLayout *formColumn = begun.column;
     for (int i = 0; i < 3; ++i) {
         m_values[i] = new TextEditingController(this);
         m_values[i]->setText(initial[i]);

@@ -38,14 +38,10 @@ EmailScreen::EmailScreen(KioskController &controller, QWidget *parent)
 
     // Built inside what reads the hardware keys, where it stays.
     auto *keys = new PhysicalKeyboardInput([this] { return m_value; }, [this] { _submit(); }, {}, nullptr, body());
-    auto *bodyLayout = new QVBoxLayout(body());
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(keys);
-    QWidget *content = keys->child();
-    auto *form = new QWidget(content);
-    auto *formColumn = new QVBoxLayout(form);
-    formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(18);
+    const FormInKeys begun = formInKeys(body(), keys, 18);
+    QWidget *content = begun.content;
+    QWidget *form = begun.form;
+    QVBoxLayout *formColumn = begun.column;
     m_field = new KioskTextField(controller.scheduler(), m_value, QString(), form);
     m_field->setObjectName(QStringLiteral("emailField"));
     m_field->setIcon(QStringLiteral("alternate_email"));

@@ -45,14 +45,10 @@ GiftCardScreen::GiftCardScreen(KioskController &controller, QWidget *parent)
     auto *keys = new PhysicalKeyboardInput([this] { return m_values[m_focus]; }, [this] { _submit(); },
                                            [this] { advance(); }, nullptr, body());
     keys->setOnBacktab([this] { retreat(); });
-    auto *bodyLayout = new QVBoxLayout(body());
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(keys);
-    QWidget *content = keys->child();
-    auto *form = new QWidget(content);
-    auto *formColumn = new QVBoxLayout(form);
-    formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(12);
+    const FormInKeys begun = formInKeys(body(), keys, 12);
+    QWidget *content = begun.content;
+    QWidget *form = begun.form;
+    QVBoxLayout *formColumn = begun.column;
 
     for (int i = 0; i < 4; ++i) {
         m_values[i] = new TextEditingController(this);

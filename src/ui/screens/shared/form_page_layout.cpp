@@ -3,6 +3,7 @@
 #include "ui/chrome/kiosk_scaffold.h"
 #include "ui/widgets/kiosk_text_field.h"
 #include "ui/widgets/on_screen_keyboard.h"
+#include "ui/widgets/physical_keyboard.h"
 #include "ui/widgets/responsive.h"
 
 #include <QBoxLayout>
@@ -247,4 +248,17 @@ KioskScaffold::Options formPageFrame(const KioskController &controller, KioskSte
 {
     return KioskScaffold::Options::forStep(controller, step,
                                            {.scroll = formPageScrolls(formArrangement(parent, layouts))});
+}
+
+FormInKeys formInKeys(QWidget *body, PhysicalKeyboardInput *keys, int spacing)
+{
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(keys);
+    QWidget *content = keys->child();
+    auto *form = new QWidget(content);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return {.content = content, .form = form, .column = column};
 }

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+class PhysicalKeyboardInput;
+class QVBoxLayout;
 class QWidget;
 enum class KeyboardLayout;
 
@@ -35,6 +37,16 @@ inline bool formPageScrolls(FormArrangement arrangement)
 {
     return arrangement != FormArrangement::beside;
 }
+
+// A typing page's body filled by `keys`, what reads the hardware keys, and
+// its form begun inside it: `content` is where the page puts the form and
+// its keyboard, `column` the form's own column, `spacing` apart.
+struct FormInKeys {
+    QWidget *content;
+    QWidget *form;
+    QVBoxLayout *column;
+};
+FormInKeys formInKeys(QWidget *body, PhysicalKeyboardInput *keys, int spacing);
 
 // The frame of the typing page of the sale's `step`, shown on the screen of
 // `parent` with a keyboard of `layouts`: it scrolls unless the keys sit
