@@ -76,7 +76,7 @@ QCoro::Task<void> KioskProfileVisit::_profileStart(ControlClient::ProfileQuery q
     const std::shared_ptr<ControlClient> client = m_connection.client();
     if (!client || m_state.profileBusy)
         co_return;
-    const AwaitGuard<KioskProfileVisit> sale = visitGuard();
+    const AwaitGuard<KioskProfileVisit> visit = visitGuard();
 
     m_state.profileBusy = true;
     m_state.profileError.reset();
@@ -93,7 +93,7 @@ QCoro::Task<void> KioskProfileVisit::_profileStart(ControlClient::ProfileQuery q
     }
     // A visit that ended meanwhile took its busy flag with it; the flag now
     // belongs to whoever came since.
-    if (!sale.holds())
+    if (!visit.holds())
         co_return;
     m_state.profileBusy = false;
     // The member went back to the attract screen meanwhile: nothing to show.
@@ -130,7 +130,7 @@ QCoro::Task<bool> KioskProfileVisit::verifyProfileCode(QString code)
     const std::shared_ptr<ControlClient> client = m_connection.client();
     if (!client || !m_state.profileStart || !m_state.profileStart->challenge || m_state.profileBusy)
         co_return false;
-    const AwaitGuard<KioskProfileVisit> sale = visitGuard();
+    const AwaitGuard<KioskProfileVisit> visit = visitGuard();
 
     m_state.profileBusy = true;
     m_state.profileError.reset();
@@ -146,7 +146,7 @@ QCoro::Task<bool> KioskProfileVisit::verifyProfileCode(QString code)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!sale.holds())
+    if (!visit.holds())
         co_return false;
     m_state.profileBusy = false;
     if (m_flow.step() != KioskStep::profileCode)
